@@ -1,0 +1,21 @@
+import contextlib
+
+import pytest
+
+
+@pytest.fixture
+def cleanup():
+    """Ends what a test started: `program = cleanup.enter_context(...)`."""
+    with contextlib.ExitStack() as stack:
+        yield stack
+
+
+@pytest.fixture(autouse=True)
+def sanitizer_reports(tmp_path_factory, monkeypatch):
+    """Fails a test in which any program met a sanitizer, even one whose exit nobody looked at."""
+    reports = tmp_path_factory.mktemp("Reports")
+    monkeypatch.setenv("ASAN_OPTIONS", f"log_path={reports}/asan:handle_abort=1")
+    monkeypatch.setenv("UBSAN_OPTIONS", f"log_path={reports}/ubsan:print_stacktrace=1:abort_on_error=1")
+    yield
+    found = "".join(report.read_text(errors="replace") for report in reports.iterdir())
+    assert not found, found
