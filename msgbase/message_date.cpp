@@ -1,0 +1,106 @@
+#include "msgbase/message_date.h"
+
+#include "records/support/clock.h"
+#include "records/support/format.h"
+#include "records/support/text.h"
+
+namespace {
+
+constexpr int TmBaseYear = 1900;
+constexpr size_t NameLength = 3;
+constexpr std::array<std::string_view, 7> DayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+bool IsMonth(unsigned month)
+{
+    return month >= 1 && month <= MonthNames.size();
+}
+
+// Takes up to two digits, and the separators before them, off the front of `rest`.
+uint8_t TakeTwoDigits(std::string_view& rest)
+{
+    rest = TrimLeft(rest, " :");
+    uint8_t number = 0;
+    for (int digits = 0; digits < 2 && !rest.empty() && IsDigit(rest.front()); ++digits) {
+        number = static_cast<uint8_t>(number * 10 + rest.front() - '0');
+        rest.remove_prefix(1);
+    }
+    return number;
+}
+
+std::string_view TakeName(std::string_view& rest)
+{
+    rest = TrimLeft(rest);
+    const std::string_view name = rest.substr(0, NameLength);
+    rest.remove_prefix(name.size());
+    return name;
+}
+
+} // namespace
+
+MDATE MDATE::FromTime(time_t time)
+{
+    const std::tm local = LocalTime(time);
+    return {.Day = static_cast<uint8_t>(local.tm_mday),
+            .Month = static_cast<uint8_t>(local.tm_mon + 1),
+            .Year = static_cast<uint16_t>(local.tm_year + TmBaseYear),
+            .Hour = static_cast<uint8_t>(local.tm_hour),
+            .Minute = static_cast<uint8_t>(local.tm_min),
+            .Second = static_cast<uint8_t>(local.tm_sec)};
+}
+
+MDATE MDATE::Current()
+{
+    return FromTime(Now());
+}
+
+bool MDATE::IsValid() const
+{
+    return Day >= 1 && Day <= 31 && IsMonth(Month) && Year >= 1970 && Hour < 24 && Minute < 60 && Second < 60;
+}
+
+time_t MDATE::ToTime() const
+{
+    return FromLocalTime({.tm_sec = Second,
+                          .tm_min = Minute,
+                          .tm_hour = Hour,
+                          .tm_mday = Day,
+                          .tm_mon = Month - 1,
+                          .tm_year = Year - TmBaseYear});
+}
+
+std::string_view MDATE::MonthName() const
+{
+    return MonthNames[IsMonth(Month) ? Month - 1 : 0];
+}
+
+uint8_t MonthFromName(std::string_view name)
+{
+    const auto found = std::ranges::find_if(MonthNames, [&](auto month) { return EqualsNoCase(month, name); });
+    return found == MonthNames.end() ? 0 : static_cast<uint8_t>(found - MonthNames.begin() + 1);
+}
+
+uint16_t FullYear(unsigned twoDigits, uint16_t earliest)
+{
+    const unsigned year = TmBaseYear + twoDigits;
+    return static_cast<uint16_t>(year < earliest ? year + 100 : year);
+}
+
+std::string FidoDateText(const MDATE& date)
+{
+    return Format("%2d %s %02d  %02d:%02d:%02d", date.Day % 100, date.MonthName(), date.Year % 100, date.Hour % 100,
+                  date.Minute % 100, date.Second % 100);
+}
+
+MDATE ParseFidoDate(std::string_view text, uint16_t earliestYear)
+{
+    if (std::ranges::find(DayNames, text.substr(0, NameLength)) != DayNames.end())
+        text.remove_prefix(NameLength);
+    MDATE date;
+    date.Day = TakeTwoDigits(text);
+    date.Month = std::max<uint8_t>(MonthFromName(TakeName(text)), 1);
+    date.Year = FullYear(TakeTwoDigits(text), earliestYear);
+    date.Hour = TakeTwoDigits(text);
+    date.Minute = TakeTwoDigits(text);
+    date.Second = TakeTwoDigits(text);
+    return date;
+}

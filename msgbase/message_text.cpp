@@ -1,0 +1,87 @@
+#include "msgbase/message_text.h"
+
+#include "records/support/text.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string_view UpToNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+// The line without its LFs. Only one that has an LF inside needs the copy in `scratch`.
+std::string_view WithoutLineFeeds(std::string_view line, std::string& scratch)
+{
+    if (line.starts_with('\n'))
+        line.remove_prefix(1);
+    if (line.find('\n') == std::string_view::npos)
+        return line;
+    scratch = line;
+    std::erase(scratch, '\n');
+    return scratch;
+}
+
+} // namespace
+
+std::string_view KludgeValue(const TextLines& lines, std::string_view keyword)
+{
+    const auto found = std::ranges::find_if(lines, [&](const auto& line) { return IsKludge(line, keyword); });
+    return found == lines.end() ? std::string_view() : std::string_view(*found).substr(1 + keyword.size());
+}
+
+bool HasAreaLine(const TextLines& lines)
+{
+    return !lines.empty() && lines.begin()->starts_with(AreaPrefix);
+}
+
+void WrapLine(std::string_view line, int width, TextLines& lines, LastPiece last)
+{
+    const size_t limit = std::max(width, 1);
+    const bool broken = line.size() >= limit;
+    while (line.size() >= limit) {
+        const size_t blank = line.rfind(' ', limit - 1);
+        const size_t length = blank == std::string_view::npos ? limit : blank + 1;
+        lines.Add(line.substr(0, length));
+        line.remove_prefix(length);
+    }
+    if (!broken || last == LastPiece::AsItIs)
+        lines.Add(line);
+    else if (const std::string_view rest = TrimRight(line, " "); !rest.empty())
+        lines.Add(rest);
+}
+
+void SplitText(std::string_view text, int width, TextLines& lines, LastPiece last)
+{
+    std::string scratch;
+    while (!text.empty()) {
+        const size_t end = text.find('\r');
+        const bool ended = end != std::string_view::npos;
+        const std::string_view line = UpToNul(WithoutLineFeeds(text.substr(0, end), scratch));
+        text.remove_prefix(ended ? end + 1 : text.size());
+        if (!ended && line.empty())
+            break;
+        if (width >= WholeLines || IsControlLine(line))
+            lines.Add(line);
+        else
+            WrapLine(line, width, lines, last);
+    }
+}
+
+void AppendLine(std::string& text, std::string_view line, std::string_view lineEnd)
+{
+    text.append(UpToNul(line)).append(lineEnd);
+}
+
+std::string JoinText(const TextLines& lines, std::string_view lineEnd)
+{
+    size_t length = 0;
+    for (const std::string& line : lines)
+        length += line.size() + lineEnd.size();
+    std::string text;
+    text.reserve(length);
+    for (const std::string& line : lines)
+        AppendLine(text, line, lineEnd);
+    return text;
+}

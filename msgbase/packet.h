@@ -1,0 +1,85 @@
+#pragma once
+
+#include "msgbase/formats/packet_format.h"
+#include "msgbase/msg_base.h"
+#include "msgbase/storage/file_window.h"
+#include "msgbase/storage/number_table.h"
+
+enum class PacketScan {
+    No, // a stream: each read takes the next message, whatever the number, and Lowest and Number are 0
+    Yes // the messages are numbered from 1 and can be read in any order
+};
+
+// One FidoNet mail packet as a message base. It writes type 2+, and also reads types 2 and 2.2.
+//
+// To write, set FromAddress, ToAddress and Password, then Open and Add. The file is a whole packet after
+// every Add, also one that failed. The first Add walks an existing packet to find its last whole message
+// and cuts off what a crash left behind that, so keep a packet open while there is more to add to it.
+// No lock is taken here.
+//
+// To read a stream:  for (uint32_t number = 0; packet.Next(number) && packet.Read(number, WholeLines);)
+// and then ask Damaged. Of the flags only Private is read. INTL, FMPT and TOPT lines leave the text, and
+// in netmail they complete the addresses.
+class PACKET : public TMsgBase {
+public:
+    FixedString<9> Password;
+    MDATE PacketDate;
+
+    PACKET() = default;
+    explicit PACKET(std::string_view path) { Open(path, PacketScan::Yes); }
+
+    // Creates the packet if it is missing or empty. Either way the two addresses, Password and PacketDate
+    // are those of its header afterwards.
+    bool Open(std::string_view path, PacketScan scan);
+    bool IsOpen() const override { return static_cast<bool>(PktFile); }
+    void Close() override;
+    // Closes the packet and deletes its file.
+    bool Kill();
+
+    // The addresses in the packet's header, which unlike FromAddress and ToAddress outlast a read.
+    NetAddress Origin() const { return Envelope.Origin; }
+    NetAddress Destination() const { return Envelope.Destination; }
+    // Whether reading has met anything but whole messages and the closing zero word, so that the file may
+    // hold mail that was not delivered.
+    bool Damaged() const { return Damage; }
+
+    // Keeps the two addresses.
+    void New() override { NewKeepingAddresses(); }
+    bool ReadHeader(uint32_t number) override;
+    // Only forgets the message; the file stays as it is.
+    bool Delete(uint32_t number) override;
+
+    uint32_t Number() override { return MsgCount; }
+    uint32_t Lowest() override;
+    uint32_t Highest() override;
+    bool Next(uint32_t& number) override;
+    bool Previous(uint32_t& number) override;
+
+    bool Sync() override;
+    void StartSync() override;
+
+private:
+    struct Walk;
+
+    bool AddLines(const TextLines& lines) override;
+    bool ReadLines(uint32_t number, TextLines& lines, int width) override;
+    void TakeHeader(const MessageHeader& other) override { TakeHeaderWithoutLinks(other); }
+
+    bool Create();
+    bool LoadEnvelope();
+    Walk WalkMessages();
+    bool MessageFollows();
+    std::optional<PackedMessage> TakeMessage(uint32_t number);
+    bool MoveTo(const NumberTable::Entry* entry, uint32_t& number);
+    bool FindEnd();
+
+    File PktFile;
+    FileWindow Window{PktFile};
+    PacketEnvelope Envelope;
+    NumberTable MsgList;
+    uint32_t MsgCount = 0;
+    uint64_t Position = 0; // of the message that is read next
+    uint64_t End = 0;      // of the closing zero word; 0 until that is known
+    bool Damage = false;
+    bool Created = false;
+};

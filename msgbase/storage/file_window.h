@@ -1,0 +1,33 @@
+#pragma once
+
+#include "records/support/file.h"
+
+// Reads a file through a buffer, for walks that would otherwise ask the system for every few bytes. What
+// it returns is valid until its next call.
+class FileWindow {
+public:
+    explicit FileWindow(const File& source) : Source(source) {}
+
+    // Fewer bytes only at the end of the file or on a read error.
+    std::string_view Bytes(uint64_t offset, uint64_t length);
+    // The bytes up to the next NUL; nothing when the file ends first.
+    std::optional<std::string_view> StringAt(uint64_t offset);
+
+    template <Record T>
+    std::optional<T> RecordAt(uint64_t offset)
+    {
+        const std::string_view bytes = Bytes(offset, sizeof(T));
+        return bytes.size() == sizeof(T) ? std::optional(FromBytes<T>(bytes)) : std::nullopt;
+    }
+
+    // Whether a read has failed, which must not pass for the end of the file.
+    bool Failed() const { return ReadError; }
+    // For when the file has changed.
+    void Forget();
+
+private:
+    const File& Source;
+    std::string Buffer;
+    uint64_t Start = 0;
+    bool ReadError = false;
+};
