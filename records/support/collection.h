@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <list>
@@ -52,6 +53,13 @@ public:
     T& Insert(Arguments&&... arguments)
     {
         Current = Items.emplace(empty() ? Items.end() : std::next(Current), std::forward<Arguments>(arguments)...);
+        return *Current;
+    }
+
+    // Like Add, but in front of the first item that passes `test`.
+    T& InsertBefore(const auto& test, T item)
+    {
+        Current = Items.insert(std::find_if(Items.begin(), Items.end(), test), std::move(item));
         return *Current;
     }
 

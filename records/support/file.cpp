@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <map>
 #include <utility>
 
@@ -49,14 +48,6 @@ bool WriteWhole(std::string_view bytes, const auto& write)
         bytes.remove_prefix(count);
     }
     return true;
-}
-
-// A rename would replace a symbolic link, not the file that the operator keeps behind it.
-std::string FollowLinks(std::string_view path)
-{
-    char resolved[PATH_MAX];
-    const std::string name(path);
-    return realpath(name.c_str(), resolved) ? resolved : name;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -72,6 +73,13 @@ std::string_view ExtensionOf(std::string_view path)
 std::string LowerFileName(std::string_view path)
 {
     return std::string(DirectoryOf(path)) + strlwr(FileNameOf(path));
+}
+
+std::string FollowLinks(std::string_view path)
+{
+    char resolved[PATH_MAX];
+    const std::string name(path);
+    return realpath(name.c_str(), resolved) ? resolved : name;
 }
 
 std::optional<FileStatus> StatusOf(std::string_view path, Links links)

@@ -27,6 +27,9 @@ std::string_view DirectoryOf(std::string_view path);
 std::string_view ExtensionOf(std::string_view path);
 // `path` with only its file name in lower case.
 std::string LowerFileName(std::string_view path);
+// The file behind any symbolic links, or `path` itself when there is none. A rename onto a link would
+// replace the link, not the file that the operator keeps behind it.
+std::string FollowLinks(std::string_view path);
 
 struct FileStatus {
     uint64_t Size = 0;

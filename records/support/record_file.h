@@ -23,6 +23,24 @@ std::string JoinRecords(const auto& records)
     return bytes;
 }
 
+// Shows `visit` the records of a file with their numbers, from `index` on, until it returns false.
+// Returns false for a read error.
+template <Record T>
+bool ScanRecords(const File& file, size_t index, const auto& visit)
+{
+    // A walk wants the very next record and a search most of the file, so only the first read is small.
+    char block[(32 * 1024 / sizeof(T) + 1) * sizeof(T)];
+    for (size_t length = (256 / sizeof(T) + 1) * sizeof(T);; length = sizeof(block)) {
+        const ssize_t count = file.ReadAt(index * sizeof(T), block, length);
+        for (ssize_t offset = 0; offset + ssize_t{sizeof(T)} <= count; offset += sizeof(T)) {
+            if (!visit(index++, FromBytes<T>({block + offset, sizeof(T)})))
+                return true;
+        }
+        if (count != static_cast<ssize_t>(length))
+            return count >= 0;
+    }
+}
+
 // A file of fixed-size records, numbered from 0, that several processes share. It is opened on demand
 // and created by the first write; until then it reads as empty. Every operation works on the file that
 // the path names at that moment, and every write is made under the file's lock.
@@ -58,18 +76,15 @@ public:
     // The first record from `index` on that passes `test`.
     std::optional<Found> Find(const auto& test, size_t index = 0)
     {
-        if (!OpenToRead())
-            return std::nullopt;
-        for (;;) {
-            const auto block = ParseRecords<T>(Data.ReadAt(index * sizeof(T), BlockSize).value_or(""));
-            if (block.empty())
-                return std::nullopt;
-            for (const T& record : block) {
+        std::optional<Found> found;
+        if (OpenToRead()) {
+            ScanRecords<T>(Data, index, [&](size_t number, const T& record) {
                 if (test(record))
-                    return Found{index, record};
-                ++index;
-            }
+                    found = Found{number, record};
+                return !found;
+            });
         }
+        return found;
     }
 
     // Hold this around a read and the write that depends on it.
@@ -118,8 +133,6 @@ public:
     [[nodiscard]] bool Sync() { return !Writable || Data.Sync(); }
 
 private:
-    static constexpr size_t BlockSize = (16 * 1024 / sizeof(T) + 1) * sizeof(T);
-
     bool OpenToRead()
     {
         if (Data.IsCurrent())
