@@ -1,0 +1,81 @@
+#include "records/users/file_tags.h"
+
+#include "records/support/text.h"
+
+TFileTag::TFileTag(std::string_view userBase) : SlotList(JoinPath(DirectoryOf(userBase), "filetags.dat"))
+{
+    New();
+}
+
+uint64_t TFileTag::TotalBytes() const
+{
+    uint64_t total = 0;
+    for (const FILETAG& tag : List)
+        total += tag.Size;
+    return total;
+}
+
+bool TFileTag::Load()
+{
+    const bool read = LoadList();
+    Reindex();
+    First();
+    return read;
+}
+
+void TFileTag::New()
+{
+    SlotList::New();
+    Number = NextNumber();
+}
+
+void TFileTag::Add()
+{
+    Number = NextNumber();
+    SlotList::Add();
+}
+
+bool TFileTag::Update()
+{
+    if (List.empty())
+        return false;
+    Number = List.Value()->Number;
+    return List.Replace(Fields());
+}
+
+void TFileTag::Reindex()
+{
+    uint16_t number = 0;
+    for (FILETAG& tag : List)
+        tag.Number = ++number;
+}
+
+bool TFileTag::Check(std::string_view name)
+{
+    return RecordList::Load(List.Find([&](const FILETAG& tag) { return EqualsNoCase(tag.Name, name); }));
+}
+
+bool TFileTag::Select(unsigned number)
+{
+    return RecordList::Load(List.Find([&](const FILETAG& tag) { return tag.Number == number; }));
+}
+
+bool TFileTag::Remove()
+{
+    if (const FILETAG* tag = List.Value(); tag && tag->DeleteAfter)
+        RemoveFile(tag->Path);
+    return Delete();
+}
+
+bool TFileTag::Remove(std::string_view name)
+{
+    return Check(name) ? Remove() : RecordList::Load(List.Value());
+}
+
+bool TFileTag::Change(std::string_view oldLibrary, std::string_view newLibrary) const
+{
+    return EditAll([&](FILETAG& tag) {
+        if (EqualsNoCase(tag.Library, oldLibrary))
+            tag.Library = newLibrary;
+    });
+}
