@@ -238,7 +238,8 @@ bool AreaTable<Area>::Rearrange(const std::function<std::optional<size_t>(std::v
     if (!next || !Files.Rebuild(fill))
         return false;
 
-    const bool loaded = Files.Refresh() && Arrive(Files.MoveTo(Files.Find(std::bind_front(&AreaTable::Load, this), *next)));
+    const bool loaded =
+        Files.Refresh() && Arrive(Files.MoveTo(Files.Find(std::bind_front(&AreaTable::Load, this), *next)));
     if (!loaded && !Last()) {
         Struct2Class(Area{});
         New();
