@@ -33,6 +33,8 @@ public:
     }
 
     size_t Elements() const { return Items.size(); }
+    // Where the cursor is, counted from 1; 0 in an empty list.
+    size_t Position() const { return empty() ? 0 : std::distance<ConstIterator>(Items.begin(), Current) + 1; }
 
     void Clear()
     {

@@ -6,7 +6,17 @@
 #include "records/support/collection.h"
 #include "records/support/record_file.h"
 
-// The fields of the current record of a shared file, and the place they were loaded from.
+// A record as it is stored: one that begins with its own size gets it here.
+template <Record T>
+T WithSize(T record)
+{
+    if constexpr (requires { record.Size; })
+        record.Size = sizeof(T);
+    return record;
+}
+
+// The fields of the current record of a shared file, and the place they were loaded from. The first search
+// creates a missing file.
 template <Record T>
 class RecordCursor : public T {
 public:
@@ -18,14 +28,14 @@ public:
     // Appends the fields as a new record, which becomes the current one.
     [[nodiscard]] bool Add()
     {
-        const auto index = Records.Append(Stored());
+        const auto index = Records.Append(WithSize(Fields()));
         if (index)
             Place = index;
         return index.has_value();
     }
 
     // Stores the fields in the record that was loaded last.
-    [[nodiscard]] bool Update() { return Place && Records.Write(*Place, Stored()); }
+    [[nodiscard]] bool Update() { return Place && Records.Write(*Place, WithSize(Fields())); }
 
 protected:
     explicit RecordCursor(std::string_view path) : Records(path) {}
@@ -34,15 +44,6 @@ protected:
 
     T& Fields() { return *this; }
 
-    // The fields as they go into the file. A record that begins with its own size gets it here.
-    T Stored() const
-    {
-        T record = *this;
-        if constexpr (requires { record.Size; })
-            record.Size = sizeof(T);
-        return record;
-    }
-
     bool FirstThat(const auto& test) { return LoadFrom(0, test); }
     bool NextThat(const auto& test) { return Place && LoadFrom(*Place + 1, test); }
     bool PreviousThat(const auto& test) { return Place && LoadBefore(*Place, test); }
@@ -50,6 +51,7 @@ protected:
     // The first record from `index` on that passes `test`.
     bool LoadFrom(size_t index, const auto& test)
     {
+        Records.Create();
         const auto found = Records.Find(test, index);
         return found && Load(found->Index, found->Value);
     }
@@ -106,8 +108,8 @@ public:
     bool Next() { return Load(List.Next()); }
     bool Previous() { return Load(List.Previous()); }
 
-    void Add() { List.Add(Fields()); }
-    void Update() { List.Replace(Fields()); }
+    void Add() { List.Add(WithSize(Fields())); }
+    void Update() { List.Replace(WithSize(Fields())); }
     // The following record becomes current, else the one before. False when none is left.
     bool Delete()
     {

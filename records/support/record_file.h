@@ -52,6 +52,13 @@ public:
 
     const std::string& Path() const { return Name; }
 
+    // Leaves an empty file where there is none.
+    void Create()
+    {
+        if (!OpenToRead())
+            Writable = Data.Open(Name, OpenMode::OpenOrCreate);
+    }
+
     size_t Count() { return OpenToRead() ? Data.Size() / sizeof(T) : 0; }
 
     std::optional<T> Read(size_t index)

@@ -1,0 +1,128 @@
+// What the queue writes back to the tree.
+
+#include "records/outbound/outbound.h"
+
+#include "records/support/file.h"
+#include "records/support/path.h"
+
+#include <map>
+
+namespace {
+
+AfterSending FateOf(const OUTFILE& entry)
+{
+    if (entry.TruncateAfter)
+        return AfterSending::Truncate;
+    return entry.DeleteAfter ? AfterSending::Delete : AfterSending::Keep;
+}
+
+// Deletes or truncates a file that was sent. False when it no longer is what was sent.
+bool Dispose(const OUTFILE& entry)
+{
+    const auto status = StatusOf(entry.Path);
+    if (!status)
+        return true;
+    if (status->Size != entry.Size)
+        return false;
+    if (entry.DeleteAfter)
+        RemoveFile(entry.Path);
+    else
+        std::ignore = File(entry.Path, OpenMode::Update).Truncate(0);
+    return true;
+}
+
+} // namespace
+
+void TOutbound::Remove()
+{
+    if (FileList.empty())
+        return;
+    const Entry entry = *FileList.Value();
+    Skip();
+
+    // With both held, nobody adds mail to a file that is about to go, or relies on a line that is.
+    const bool consumed = FateOf(entry) != AfterSending::Keep;
+    const FileLock fileLock = consumed ? File(entry.Path, OpenMode::Read).Lock() : FileLock();
+    const FileLock listLock = File(entry.FlowList, OpenMode::Read).Lock();
+    if (consumed && !Dispose(entry))
+        return;
+    if (!entry.FlowList.empty() && DropFromFlowList(entry.FlowList, entry.Line))
+        RemoveAttempts(entry);
+}
+
+bool TOutbound::Update()
+{
+    const OutboundLayout layout = Layout();
+    for (const OUTNODE& node : NodeList) {
+        RemoveAttempts(node);
+        if (node.Attempts != 0 || node.Failures != 0)
+            std::ignore = ReplaceFile(layout.AttemptFile(node, node.Failures), AsBytes(le16(node.Attempts)));
+    }
+
+    std::map<std::string, std::vector<FlowEntry>> additions;
+    for (Entry& entry : FileList) {
+        if (!entry.Unlisted)
+            continue;
+        entry.FlowList = layout.FlowFile(entry, entry.Flavour);
+        std::vector<FlowEntry>& lines = additions[entry.FlowList];
+        if (!entry.Poll)
+            entry.Line = FlowLineOf(lines.emplace_back(FlowEntry{entry.Path, FateOf(entry)}));
+    }
+
+    bool listed = true;
+    for (const auto& [list, lines] : additions)
+        listed &= AddToFlowList(list, lines);
+    for (Entry& entry : FileList)
+        entry.Unlisted &= !listed;
+    return listed;
+}
+
+bool TOutbound::PollNode(std::string_view address, char flavour) const
+{
+    return AddToFlowList(Layout().FlowFile(ParseAddress(address), flavour), {});
+}
+
+void TOutbound::AddAttempt(std::string_view address, bool failed, std::string_view status)
+{
+    const NetAddress node = ParseAddress(address);
+    const OutboundLayout layout = Layout();
+    OUTATTEMPT attempt;
+    int before = 0;
+    for (int digit = 0; digit <= MaxFailures; ++digit) {
+        if (const auto bytes = ReadFile(layout.AttemptFile(node, digit))) {
+            attempt = FromBytes<OUTATTEMPT>(*bytes);
+            before = digit;
+            break;
+        }
+    }
+
+    const int failures = std::min(before + failed, MaxFailures);
+    ++attempt.Attempts;
+    attempt.Status = status;
+    if (ReplaceFile(layout.AttemptFile(node, failures), AsBytes(attempt)) && failures != before)
+        RemoveFile(layout.AttemptFile(node, before));
+    NoteAttempts(node, attempt, static_cast<uint16_t>(failures));
+}
+
+void TOutbound::ClearAttempt(std::string_view address)
+{
+    RemoveAttempts(ParseAddress(address));
+    NoteAttempts(ParseAddress(address), {}, 0);
+}
+
+void TOutbound::RemoveAttempts(NetAddress address) const
+{
+    for (int digit = 0; digit <= MaxFailures; ++digit)
+        RemoveFile(Layout().AttemptFile(address, digit));
+}
+
+void TOutbound::NoteAttempts(NetAddress address, const OUTATTEMPT& attempt, uint16_t failures)
+{
+    for (OUTNODE& node : NodeList) {
+        if (node.Numbers() == address) {
+            node.Attempts = attempt.Attempts;
+            node.Failures = failures;
+            node.LastStatus = attempt.Status;
+        }
+    }
+}
