@@ -14,6 +14,14 @@ struct MESSAGE;
 // The bases that the configuration names, rather than an area record.
 enum class SpecialArea { NetMail, EMail, Bad, Dupes };
 
+// The keys under which their last-read pointers are kept.
+constexpr std::pair<SpecialArea, std::string_view> SpecialAreaKeys[] = {
+    {SpecialArea::NetMail, "NetMail"},
+    {SpecialArea::EMail, "EMail"},
+    {SpecialArea::Bad, "BadMsgs"},
+    {SpecialArea::Dupes, "Dupes"},
+};
+
 struct MsgBaseLocation {
     StorageType Storage = StorageType::Jam;
     std::string Path = {}; // of the files without their extension, or the directory of a *.MSG or Hudson base

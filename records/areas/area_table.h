@@ -27,6 +27,8 @@ public:
     // The key that the current area had when it was loaded, whatever has become of the field.
     FixedString<16> CurrentKey;
 
+    // Never needed, but it tells a table that cannot be used from an empty one.
+    bool Open() { return Files.Refresh(); }
     void New();
 
     bool First();

@@ -60,6 +60,12 @@ bool TFileBase::Add()
     return Loaded.has_value();
 }
 
+bool TFileBase::Add(FileEntry file)
+{
+    static_cast<FileEntry&>(*this) = std::move(file);
+    return Add();
+}
+
 bool TFileBase::Replace()
 {
     return EditNamed([&](Place& place, FILEBASEHDR& old) {
@@ -128,10 +134,8 @@ bool TFileBase::ReadFileList(std::string_view listFile, std::string_view directo
         return line.size() > 1 && line[1] == '>' ? std::optional(line.substr(2)) : std::nullopt;
     };
     bool stored = list.has_value();
-    for (FileEntry& file : ParseFileList(list.value_or(""), directory, AreaKey, continuation)) {
-        static_cast<FileEntry&>(*this) = std::move(file);
-        stored &= Add();
-    }
+    for (FileEntry& file : ParseFileList(list.value_or(""), directory, AreaKey, continuation))
+        stored &= Add(std::move(file));
     Clear();
     return stored;
 }

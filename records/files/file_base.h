@@ -25,6 +25,7 @@ public:
 
     // Appends the fields as a new file of the area that `Area` names. It does not look for one of that name.
     [[nodiscard]] bool Add();
+    [[nodiscard]] bool Add(FileEntry file);
     // Stores all fields in the file that `Name` names.
     [[nodiscard]] bool Replace();
     // The same without description and uploader. A new `Area` moves the file there.

@@ -29,7 +29,8 @@ std::optional<FileEntry> ParseFileLine(std::string_view line, std::string_view d
         file = DescribeLocalFile(directory, strlwr(name), area);
     if (!file)
         return std::nullopt;
-    file->Name = name;
+    if (!file->Path.empty())
+        file->Name = name;
     line = TrimLeft(line, Blanks);
     file->Downloads = TakeDownloads(line);
     if (!line.empty())

@@ -18,6 +18,8 @@ public:
     TFileTag FileTag;
     bool ShowKludges = false; // for this session only
 
+    // Never needed, but it tells a base that cannot be used from an empty one.
+    bool Open() { return Files.Refresh(); }
     void Clear();
 
     // Loads a user with the tags. The name may be in any case, and a login name goes before a real name.
