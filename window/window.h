@@ -60,6 +60,7 @@ constexpr int BorderWidth(BoxType type)
 
 struct WindowRecord {
     Rect Interior() const { return Frame.Inset(BorderWidth(Box)); }
+    ScreenPoint OnScreen(int row, int column) const { return {Interior().Top + row, Interior().Left + column}; }
 
     WindowHandle Handle = NoWindow;
     Rect Frame;
@@ -69,7 +70,7 @@ struct WindowRecord {
     ScreenPoint Cursor;                // absolute
     std::optional<std::string> Title;
     std::optional<TextAttribute> Shadow;
-    SavedBlock Beneath;
+    SavedBlock Beneath; // while the window is lifted off the screen, this holds the window itself
     std::vector<SavedBlock> BeneathShadow;
     std::vector<std::shared_ptr<InputForm>> Forms; // the newest last
 };
@@ -93,6 +94,14 @@ inline WinError Outcome(WinError error)
 
 // Null when no window is open.
 WindowRecord* ActiveWindow();
+
+// Runs an operation that needs a window, and records its outcome.
+template <typename Operation>
+WinError OnActiveWindow(Operation operation)
+{
+    WindowRecord* window = ActiveWindow();
+    return Outcome(window ? operation(*window) : WinError::NoWindow);
+}
 
 // Opens a window on top of the others. Returns NoWindow on failure.
 WindowHandle wopen(Rect frame, BoxType type, TextAttribute boxAttribute, TextAttribute windowAttribute);
@@ -136,7 +145,7 @@ public:
 
 private:
     FrozenScreen Frozen;
-    std::list<WindowRecord> Lifted;
     ScreenPoint Cursor = ScreenCursor();
     bool Found;
+    std::list<WindowRecord> Lifted;
 };

@@ -23,6 +23,8 @@ KeyCode NextKey();
 // Sleeps until a key comes, the descriptor `line` can be read or hangs up, a signal is caught or the deadline
 // passes. Returns whether a key waits or the terminal is lost. Without a terminal it sleeps on the line alone.
 bool WaitForKey(Deadline deadline, int line = -1);
+// For a loop that does its own sleeping, once `kbmhit` has said no. It is -1 when no key can come.
+int KeyboardDescriptor();
 
 // Whether the terminal has hung up or been abandoned. The program should then wind up.
 bool TerminalLost();

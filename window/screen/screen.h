@@ -81,7 +81,8 @@ void closevideo();
 // Sends the cells that have changed, and places the cursor.
 void videoupdate();
 
-// While one exists, `videoupdate` sends nothing, so that a half-finished picture is never seen.
+// While one exists, `videoupdate` sends nothing, so that a half-finished picture is never seen. The
+// finished one is sent when the last of them goes.
 class FrozenScreen {
 public:
     FrozenScreen();
@@ -95,7 +96,6 @@ public:
 class TerminalHandover : FrozenScreen {
 public:
     TerminalHandover();
-    ~TerminalHandover();
 };
 
 // The display always counts as a colour adapter.

@@ -1,0 +1,27 @@
+#include "panes/log_pane.h"
+
+#include "panes/layout.h"
+#include "records/support/clock.h"
+#include "records/support/text.h"
+
+namespace {
+
+constexpr int ShownLength = 46;
+
+} // namespace
+
+TPMLog::TPMLog(bool daemon)
+{
+    if (!daemon)
+        Window.emplace(LogArea, Colour::White, ShownLength, Pane::Start::AtBottom);
+    ShowLines = true;
+}
+
+void TPMLog::WriteMessage(std::string_view message)
+{
+    TLog::WriteMessage(ReplaceControls(message, ' '));
+    if (!Window || !ShowLines)
+        return;
+    const std::tm now = LocalTime();
+    Window->AddLine(Format("%c %02d:%02d %s", MessageText.front(), now.tm_hour, now.tm_min, MessageText.substr(1)));
+}
