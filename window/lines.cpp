@@ -93,7 +93,8 @@ WinError DrawLine(const LineView& view, ScreenPoint start, int length, BoxType t
             return WinError::Coordinates;
 
         char character = Joint(view, box, row, column, column == first ? First : column == last ? Last : Middle);
-        for (const auto& [beside, junction] : {std::pair(column - 1, box.LeftJunction), {column + 1, box.RightJunction}}) {
+        for (const auto& [beside, junction] :
+             {std::pair(column - 1, box.LeftJunction), {column + 1, box.RightJunction}}) {
             if (joinsBorder && view.Outside(row, beside)) {
                 view.Put(row, beside, attribute, junction);
                 character = box.Top;

@@ -54,5 +54,6 @@ void Pane::Draw(const std::function<void()>& draw)
 // Not at the window's cursor, which a line of the full width would push on to the next row.
 void Pane::Print(std::string_view text) const
 {
-    wprints(std::max(NewestRow, 0), 0, ActiveWindow()->WindowAttribute, ReplaceControls(text.substr(0, LineLength), ' '));
+    wprints(std::max(NewestRow, 0), 0, ActiveWindow()->WindowAttribute,
+            ReplaceControls(text.substr(0, LineLength), ' '));
 }

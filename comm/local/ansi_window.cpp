@@ -16,7 +16,7 @@ constexpr uint16_t EraseAll = 2, ReportCursor = 6;
 constexpr uint16_t PlainStyle = 0, BrightStyle = 1, BlinkStyle = 5, FirstForeground = 30, FirstBackground = 40;
 
 // These differ from the standard: 33 is bright yellow and 43 black, and brown is 39 and 49.
-constexpr std::array<TextAttribute, 10> Foregrounds{Black, Red,  Green,     Yellow, Blue,
+constexpr std::array<TextAttribute, 10> Foregrounds{Black,   Red,  Green,     Yellow, Blue,
                                                     Magenta, Cyan, LightGrey, Black,  Brown};
 constexpr std::array<TextAttribute, 10> Backgrounds{OnBlack,   OnRed,  OnGreen,     OnBlack, OnBlue,
                                                     OnMagenta, OnCyan, OnLightGrey, OnBlack, OnBrown};
@@ -40,7 +40,8 @@ TextAttribute Restyled(TextAttribute attribute, uint16_t style)
 void MoveTo(int row, int column)
 {
     if (const WindowRecord* window = ActiveWindow())
-        wgotoxy(std::clamp(row, 0, window->Interior().Height() - 1), std::clamp(column, 0, window->Interior().Width() - 1));
+        wgotoxy(std::clamp(row, 0, window->Interior().Height() - 1),
+                std::clamp(column, 0, window->Interior().Width() - 1));
 }
 
 } // namespace

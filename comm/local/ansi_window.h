@@ -2,6 +2,7 @@
 
 #include "window/screen/colour.h"
 
+#include <cstddef>
 #include <vector>
 
 // Draws a stream of ANSI text in the active window, as a caller's terminal would.

@@ -110,8 +110,9 @@ KeyCode TScreen::TakeKey()
 
 TCom::Wakeup TScreen::PrepareToSleep(Deadline deadline)
 {
-    const bool keyWaits = kbmhit();
-    return {KeyboardDescriptor(), keyWaits ? TimerSet(0) : deadline};
+    // Never for long: a terminal that was lost a moment ago cannot wake anyone.
+    const Deadline latest = std::min(deadline, TimerSet(kbmhit() ? 0 : OneSecond));
+    return {KeyboardDescriptor(), latest};
 }
 
 void TScreen::BufferByte(uint8_t byte)

@@ -183,7 +183,8 @@ void MenuRun::Draw(const BarItem& item, bool withBar) const
 
     const size_t letter = item.Text.find(item.HotLetter);
     if (!withBar && selectable && letter != std::string::npos && Menu.TextPosition + letter < text.size())
-        wprintc(item.Row, item.Column + Menu.TextPosition + static_cast<int>(letter), colours.HotLetter, item.HotLetter);
+        wprintc(item.Row, item.Column + Menu.TextPosition + static_cast<int>(letter), colours.HotLetter,
+                item.HotLetter);
 }
 
 void MenuRun::CloseWindow()

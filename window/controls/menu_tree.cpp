@@ -10,7 +10,7 @@ struct Tree {
     bool Started = false;
 };
 
-std::vector<Tree> Trees;          // the newest last
+std::vector<Tree> Trees;            // the newest last
 std::vector<BarMenu*> BeingDefined; // begun and not yet ended, the innermost last
 BarMenu* Running = nullptr;
 

@@ -9,13 +9,11 @@ constexpr size_t LongestSequence = 32;
 
 // What follows the Esc. Terminals differ, most of all over Home, End and F1.
 constexpr std::pair<std::string_view, KeyCode> Sequences[]{
-    {"[A", Key::Up},      {"[B", Key::Down},      {"[C", Key::Right},       {"[D", Key::Left},
-    {"OA", Key::Up},      {"OB", Key::Down},      {"OC", Key::Right},       {"OD", Key::Left},
-    {"[H", Key::Home},    {"OH", Key::Home},      {"[1~", Key::Home},       {"[7~", Key::Home},
-    {"[F", Key::End},     {"OF", Key::End},       {"[4~", Key::End},        {"[8~", Key::End},
-    {"[2~", Key::Insert}, {"[3~", Key::Delete},   {"[5~", Key::PageUp},     {"[6~", Key::PageDown},
-    {"OP", Key::F1},      {"[11~", Key::F1},      {"[[A", Key::F1},         {"[1;5H", Key::CtrlHome},
-    {"[1;5F", Key::CtrlEnd},
+    {"[A", Key::Up},    {"[B", Key::Down},    {"[C", Key::Right},   {"[D", Key::Left},        {"OA", Key::Up},
+    {"OB", Key::Down},  {"OC", Key::Right},   {"OD", Key::Left},    {"[H", Key::Home},        {"OH", Key::Home},
+    {"[1~", Key::Home}, {"[7~", Key::Home},   {"[F", Key::End},     {"OF", Key::End},         {"[4~", Key::End},
+    {"[8~", Key::End},  {"[2~", Key::Insert}, {"[3~", Key::Delete}, {"[5~", Key::PageUp},     {"[6~", Key::PageDown},
+    {"OP", Key::F1},    {"[11~", Key::F1},    {"[[A", Key::F1},     {"[1;5H", Key::CtrlHome}, {"[1;5F", Key::CtrlEnd},
 };
 
 std::optional<KeyCode> KeyOfSequence(std::string_view sequence)
