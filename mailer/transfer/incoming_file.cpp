@@ -1,0 +1,135 @@
+#include "mailer/transfer/incoming_file.h"
+
+#include "mailer/transfer/transfer_report.h"
+#include "records/mail/mail_names.h"
+#include "records/support/path.h"
+#include "records/support/text.h"
+
+#include <fcntl.h>
+
+namespace {
+
+constexpr size_t WriteSize = 256 * 1024;
+
+// What may replace the last character of a name that is taken, in the order of trying.
+std::string SpareEndings(std::string_view name)
+{
+    constexpr std::string_view Digits = "0123456789";
+    const size_t next = IsDigit(name.back()) ? Digits.find(name.back()) + 1 : 0;
+    std::string endings(Digits.substr(next));
+    // A bundle is unpacked only if its name ends in a digit.
+    if (IsBundleName(strlwr(name)))
+        endings += Digits.substr(0, next);
+    return endings + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+}
+
+} // namespace
+
+IncomingFile::~IncomingFile()
+{
+    if (!Target)
+        return;
+    // Half a packet would be tossed as it is, and the whole one comes again under another name.
+    if (EndsWithNoCase(Facts.Name, ".pkt")) {
+        RemoveFile(Where);
+        return;
+    }
+    Flush();
+    Stamp();
+}
+
+IncomingFile::Verdict IncomingFile::Open(const FileOffer& offer, std::string_view directory, std::string_view name)
+{
+    Facts = offer;
+    Where = JoinPath(directory, name);
+    LogStart(Line, "Receiving", offer.Name, offer.Size);
+    const Verdict verdict = IsPlainFileName(name) && offer.Size <= MaxTransferSize ? Place() : Verdict::Impossible;
+    if (verdict == Verdict::Impossible)
+        Line.Log("!Unable to store %s", offer.Name);
+    return verdict;
+}
+
+IncomingFile::Verdict IncomingFile::Place()
+{
+    if (Create(Where))
+        return Verdict::Wanted;
+    const std::optional<FileStatus> existing = StatusOf(Where, Links::DoNotFollow);
+    if (!existing)
+        return Verdict::Impossible;
+
+    const bool sameFile = existing->IsRegular && Facts.Modified != 0 && existing->Modified == Facts.Modified;
+    if (!sameFile || existing->Size > Facts.Size)
+        return Rename();
+    if (existing->Size < Facts.Size)
+        return Resume(static_cast<uint32_t>(existing->Size));
+    Line.Log("+Already have %s", Where);
+    return Verdict::AlreadyHave;
+}
+
+IncomingFile::Verdict IncomingFile::Resume(uint32_t length)
+{
+    Line.Log("+Synchronizing to offset %lu", length);
+    Length = length;
+    return Target.Open(Where, OpenMode::Update) && Target.Seek(length) ? Verdict::Wanted : Verdict::Impossible;
+}
+
+IncomingFile::Verdict IncomingFile::Rename()
+{
+    for (const char ending : SpareEndings(FileNameOf(Where))) {
+        Where.back() = ending;
+        if (Create(Where)) {
+            Line.Log("+Renaming dupe file %s", Where);
+            return Verdict::Wanted;
+        }
+    }
+    return Verdict::Impossible;
+}
+
+bool IncomingFile::Create(std::string_view path)
+{
+    return Target.Open(path, OpenMode::CreateNew, Permissions);
+}
+
+bool IncomingFile::Append(std::string_view data)
+{
+    if (data.size() > MaxTransferSize - Length)
+        return WriteFailed();
+    Unwritten += data;
+    Length += static_cast<uint32_t>(data.size());
+    return Unwritten.size() < WriteSize || Flush() || WriteFailed();
+}
+
+bool IncomingFile::Finish()
+{
+    if (!Flush())
+        return WriteFailed();
+    Stamp();
+    if (!Target.Sync() || !SyncDirectory(DirectoryOf(Where))) {
+        // At its full length it would pass for a file that we already have.
+        RemoveFile(Where);
+        return WriteFailed();
+    }
+    Target.Close();
+    return true;
+}
+
+bool IncomingFile::Flush()
+{
+    const bool written = Target.Write(Unwritten);
+    Unwritten.clear();
+    // The disk works while the line does, which leaves little for the wait at the end.
+    sync_file_range(Target.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return written;
+}
+
+void IncomingFile::Stamp()
+{
+    if (Facts.Modified != 0)
+        Target.SetModified(Facts.Modified);
+}
+
+bool IncomingFile::WriteFailed() const
+{
+    Line.Log("!Unable to write %s", Where);
+    return false;
+}

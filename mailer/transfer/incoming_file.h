@@ -1,0 +1,41 @@
+#pragma once
+
+#include "mailer/transfer/file_offer.h"
+#include "mailer/transfer/transfer_line.h"
+
+// A file that ZModem or Janus is receiving. It never replaces a file that is already there. Unless it is
+// finished, what has arrived stays behind with the sender's time, by which the next attempt knows and continues it.
+class IncomingFile {
+public:
+    enum class Verdict { Wanted, AlreadyHave, Impossible };
+
+    explicit IncomingFile(const TransferLine& line, mode_t permissions) : Line(line), Permissions(permissions) {}
+    ~IncomingFile();
+
+    // Stores the offered file in `directory` as `name`, or under a name like it when that is taken.
+    Verdict Open(const FileOffer& offer, std::string_view directory, std::string_view name);
+    [[nodiscard]] bool Append(std::string_view data);
+    // True once the whole file is on disk. Only then may the sender be told.
+    [[nodiscard]] bool Finish();
+
+    const FileOffer& Offer() const { return Facts; }
+    const std::string& Path() const { return Where; }
+    uint32_t Position() const { return Length; }
+
+private:
+    Verdict Place();
+    Verdict Resume(uint32_t length);
+    Verdict Rename();
+    bool Create(std::string_view path);
+    bool Flush();
+    void Stamp();
+    bool WriteFailed() const;
+
+    const TransferLine& Line;
+    mode_t Permissions;
+    FileOffer Facts;
+    std::string Where;
+    File Target;
+    std::string Unwritten;
+    uint32_t Length = 0;
+};
