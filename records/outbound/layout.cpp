@@ -151,3 +151,8 @@ std::vector<OutboundFile> OutboundLayout::FilesOf(NetAddress address) const
     std::ranges::stable_sort(collector.Files, {}, SendingOrder);
     return collector.Files;
 }
+
+bool HasArcFlag(std::string_view name)
+{
+    return std::ranges::any_of(ArcFlags, [&](std::string_view day) { return ContainsNoCase(name, day); });
+}

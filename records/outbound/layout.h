@@ -24,6 +24,8 @@ bool IsNormalFlavour(char flavour);
 
 // The extensions of mail bundles without their final digit, Sunday first.
 constexpr std::string_view ArcFlags[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+// Whether one of these occurs in the name, in any letter case.
+bool HasArcFlag(std::string_view name);
 
 // An attempt file. The last digit of its name counts the failed calls.
 struct OUTATTEMPT {

@@ -11,11 +11,6 @@ namespace {
 
 using Kind = OutboundFile::Kind;
 
-bool IsBundleName(std::string_view name)
-{
-    return std::ranges::any_of(ArcFlags, [&](std::string_view day) { return ContainsNoCase(name, day); });
-}
-
 // Only a rebuild and Add() store capitals, so the summaries of a session's queue never ask for a call.
 void MarkFlavour(NodeSummary& node, char flavour)
 {
@@ -117,7 +112,7 @@ void TOutbound::QueueFlowList(const std::string& list, const OUTFILE& node)
         entry.Path = line.Path;
         entry.Size = line.Size;
         entry.Packet = EndsWithNoCase(line.Name, ".pkt");
-        entry.ArcMail = !entry.Packet && IsBundleName(line.Name);
+        entry.ArcMail = !entry.Packet && HasArcFlag(line.Name);
         entry.DeleteAfter = line.After == AfterSending::Delete;
         entry.TruncateAfter = line.After == AfterSending::Truncate;
         Append(std::move(entry));
