@@ -1,7 +1,7 @@
 #include "mailer/transfer/incoming_file.h"
 
 #include "mailer/transfer/transfer_report.h"
-#include "records/mail/mail_names.h"
+#include "records/outbound/layout.h"
 #include "records/support/path.h"
 #include "records/support/text.h"
 
@@ -18,7 +18,7 @@ std::string SpareEndings(std::string_view name)
     const size_t next = IsDigit(name.back()) ? Digits.find(name.back()) + 1 : 0;
     std::string endings(Digits.substr(next));
     // A bundle is unpacked only if its name ends in a digit.
-    if (IsBundleName(strlwr(name)))
+    if (HasArcFlag(name))
         endings += Digits.substr(0, next);
     return endings + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 }
