@@ -1,6 +1,13 @@
 import contextlib
 
 import pytest
+from harness.board import Board
+
+
+@pytest.fixture
+def board(tmp_path):
+    """A fresh sample board. A test that needs a second one makes `Board(tmp_path / "Other", "2:999/2")`."""
+    return Board(tmp_path / "Board")
 
 
 @pytest.fixture
