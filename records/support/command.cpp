@@ -79,6 +79,13 @@ CommandBuilder& CommandBuilder::Pattern(std::string_view macro, std::string_view
     return *this;
 }
 
+CommandBuilder& CommandBuilder::Code(std::string_view macro, std::string_view code)
+{
+    Nothing(macro);
+    Macros.back().Code = code;
+    return *this;
+}
+
 CommandBuilder& CommandBuilder::Nothing(std::string_view macro)
 {
     Macros.push_back({std::string(macro), {}, ""});
@@ -105,6 +112,9 @@ ShellCommand CommandBuilder::Build(std::string_view line) const
             command.Text += token;
             continue;
         }
+
+        command.Script += macro->Code;
+        command.Text += macro->Code;
 
         // The operator's quote is closed around the parameters, and opened again behind them.
         command.Script += quotes.Quote();

@@ -29,6 +29,8 @@ public:
     CommandBuilder& FileNames(std::string_view macro, const std::vector<std::string>& names);
     // A literal directory followed by a wildcard that the shell expands. The wildcard is code: pass a constant.
     CommandBuilder& Pattern(std::string_view macro, std::string_view directory, std::string_view wildcard);
+    // Text that the shell reads as if the operator had typed it. Never pass anything from outside.
+    CommandBuilder& Code(std::string_view macro, std::string_view code);
     // The macro vanishes, and leaves not even an empty word.
     CommandBuilder& Nothing(std::string_view macro);
     // Only the first occurrence of each macro is expanded.
@@ -41,6 +43,7 @@ private:
         std::string Name;
         std::vector<std::string> Words;
         std::string Wildcard;
+        std::string Code = {};
     };
 
     std::vector<Macro> Macros;

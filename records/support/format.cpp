@@ -104,23 +104,23 @@ FormatPiece Convert(Conversion conversion, const FormatArgument& argument)
     else
         text = NumberText(conversion, argument);
     text.insert(conversion.LeftAligned() ? text.size() : 0, conversion.Padding(text.size()), ' ');
-    return {std::move(text), conversion.Letter};
+    return {std::move(text), conversion.Letter, argument.Marked};
 }
 
-// Hands each stretch of the result to `emit`, with its conversion letter.
+// Hands each stretch of the result to `emit`, with its conversion letter and mark.
 void Expand(std::string_view rest, ArgumentQueue arguments, const auto& emit)
 {
     while (!rest.empty()) {
         const size_t percent = rest.find('%');
-        emit(rest.substr(0, percent), '\0');
+        emit(rest.substr(0, percent), '\0', false);
         if (percent == std::string_view::npos)
             return;
         rest.remove_prefix(percent + 1);
         if (const auto conversion = TakeConversion(rest, arguments)) {
             const FormatPiece piece = Convert(*conversion, arguments.Take());
-            emit(piece.Text, piece.Conversion);
+            emit(piece.Text, piece.Conversion, piece.Marked);
         } else {
-            emit("%", '\0');
+            emit("%", '\0', false);
             rest.remove_prefix(rest.starts_with('%') ? 1 : 0);
         }
     }
@@ -131,11 +131,11 @@ void Expand(std::string_view rest, ArgumentQueue arguments, const auto& emit)
 std::vector<FormatPiece> FormatPieces(std::string_view format, FormatArguments arguments)
 {
     std::vector<FormatPiece> pieces;
-    Expand(format, ArgumentQueue(arguments), [&](std::string_view text, char conversion) {
+    Expand(format, ArgumentQueue(arguments), [&](std::string_view text, char conversion, bool marked) {
         if (conversion == 0 && !pieces.empty() && pieces.back().Conversion == 0)
             pieces.back().Text += text;
         else if (conversion != 0 || !text.empty())
-            pieces.push_back({std::string(text), conversion});
+            pieces.push_back({std::string(text), conversion, marked});
     });
     return pieces;
 }
@@ -143,6 +143,6 @@ std::vector<FormatPiece> FormatPieces(std::string_view format, FormatArguments a
 std::string VFormat(std::string_view format, FormatArguments arguments)
 {
     std::string result;
-    Expand(format, ArgumentQueue(arguments), [&](std::string_view text, char) { result += text; });
+    Expand(format, ArgumentQueue(arguments), [&](std::string_view text, char, bool) { result += text; });
     return result;
 }

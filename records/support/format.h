@@ -28,6 +28,7 @@ struct FormatArgument {
     int64_t Number = 0;
     char Conversion = 's'; // the one that suits the argument
     bool Wide = false;
+    bool Marked = false; // for the caller of FormatPieces to know this argument's piece again
 };
 
 using FormatArguments = std::initializer_list<FormatArgument>;
@@ -36,6 +37,7 @@ using FormatArguments = std::initializer_list<FormatArgument>;
 struct FormatPiece {
     std::string Text;
     char Conversion = 0;
+    bool Marked = false;
 };
 
 // For those who must treat the format's own text and its arguments differently.

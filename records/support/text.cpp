@@ -33,6 +33,14 @@ std::string strlwr(std::string_view text)
     return result;
 }
 
+std::string CapitalizeWords(std::string_view text)
+{
+    std::string result;
+    for (const char c : text)
+        result += result.empty() || result.back() == ' ' ? ToUpper(c) : ToLower(c);
+    return result;
+}
+
 int stricmp(std::string_view a, std::string_view b)
 {
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -158,6 +166,13 @@ std::string ReplaceControls(std::string_view text, char replacement)
 {
     std::string result(text);
     std::ranges::replace_if(result, IsControl, replacement);
+    return result;
+}
+
+std::string WithoutControls(std::string_view text, std::string_view kept)
+{
+    std::string result(text);
+    std::erase_if(result, [&](char c) { return IsControl(c) && kept.find(c) == std::string_view::npos; });
     return result;
 }
 

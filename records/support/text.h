@@ -34,6 +34,8 @@ constexpr bool IsControl(char c)
 
 std::string strupr(std::string_view text);
 std::string strlwr(std::string_view text);
+// Each Word Like This, as the login stores a name.
+std::string CapitalizeWords(std::string_view text);
 
 // Order without regard to case. Bytes above 127 count as negative, so they sort first.
 int stricmp(std::string_view a, std::string_view b);
@@ -74,6 +76,8 @@ int64_t LeadingNumber(std::string_view text, int base = 10);
 
 // `text` with every control character replaced, so that it cannot break a line or drive a terminal.
 std::string ReplaceControls(std::string_view text, char replacement);
+// `text` less its control characters, other than those in `kept`.
+std::string WithoutControls(std::string_view text, std::string_view kept = {});
 
 // Whether all of `name` matches a pattern with '*' and '?', without regard to case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
