@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Splits an Internet address header, "jo@host (Jo Smith)" or "Jo Smith <jo@host>", into its name and its
+// address. What the header does not give keeps its value. The header may be one of the two strings.
+void ParseAddress(std::string_view header, std::string& name, std::string& address);

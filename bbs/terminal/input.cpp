@@ -1,0 +1,194 @@
+// The terminal's keys, lines and standard questions.
+
+#include "bbs/terminal/embedded.h"
+
+#include "bbs/terminal/codes.h"
+#include "comm/com.h"
+#include "records/caller/language.h"
+
+namespace {
+
+constexpr uint8_t PlainColor = 7;
+
+bool IsPrintable(uint8_t byte)
+{
+    return byte >= ' ' && byte < Code::Delete;
+}
+
+bool IsKey(char key, const CodedText& text)
+{
+    return key != 0 && !text.empty() && key == ToUpper(text.Bytes().front());
+}
+
+TextId ChoicesText(Answer byDefault, Help help)
+{
+    if (byDefault == Answer::Yes)
+        return help == Help::Offered ? TextId::DefYesNoHelp : TextId::DefYesNo;
+    return help == Help::Offered ? TextId::YesDefNoHelp : TextId::YesDefNo;
+}
+
+std::optional<Answer> AnswerOf(char key, Answer byDefault, Help help, const TLanguage& language)
+{
+    if (key == 0)
+        return byDefault;
+    if (key == ToUpper(language.YesKey))
+        return Answer::Yes;
+    if (key == ToUpper(language.NoKey))
+        return Answer::No;
+    if (key == ToUpper(language.HelpKey) && help == Help::Offered)
+        return Answer::Help;
+    return std::nullopt;
+}
+
+std::optional<int> PagingOf(char key, const TLanguage& language)
+{
+    if (IsKey(key, language.Text(TextId::Quit)))
+        return PagingStopped;
+    if (IsKey(key, language.Text(TextId::NonStop)))
+        return PagingOff;
+    if (key == 0 || IsKey(key, language.Text(TextId::Continue)))
+        return NewPage;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool TEmbedded::KBHit()
+{
+    return RemoteCom.BytesReady();
+}
+
+std::optional<uint8_t> TEmbedded::GetByte()
+{
+    UnbufferBytes();
+    while (!AbortSession()) {
+        Idle();
+        if (const auto byte = RemoteCom.ReadByteUntil(TimerSet(OneSecond)))
+            return byte;
+    }
+    return std::nullopt;
+}
+
+uint8_t TEmbedded::Getch()
+{
+    auto byte = GetByte();
+    while (byte == 0)
+        byte = GetByte();
+    return byte.value_or(0);
+}
+
+EscapedKey TEmbedded::GetEscapedKey()
+{
+    uint8_t byte = Getch();
+    if (byte != '[')
+        return {byte, false};
+    do
+        byte = Getch();
+    while (IsDigit(static_cast<char>(byte)) || byte == ';');
+    return {byte, true};
+}
+
+std::string TEmbedded::Input(size_t length, unsigned flags)
+{
+    if ((flags & InputField) && HasCursor() && Color)
+        BufferBytes(std::string(length, ' ') + std::string(length, '\b'));
+
+    const std::string line = EditLine(length, flags);
+    if (Aborted) {
+        RemoteCom.ClearOutbound();
+        if (LocalCom)
+            LocalCom->ClearOutbound();
+    } else {
+        SetColor(PlainColor);
+        Echo(flags & InputNoNewLine ? "" : "\r\n");
+    }
+    return flags & InputCapitalize ? CapitalizeWords(line) : line;
+}
+
+std::string TEmbedded::EditLine(size_t length, unsigned flags)
+{
+    std::string line;
+    for (uint8_t key; (key = Getch()) != 0 && key != Code::Return;) {
+        if ((key == Code::Backspace || key == Code::Delete) && !line.empty()) {
+            line.pop_back();
+            RubOut();
+        } else if (IsPrintable(key) && line.size() < length) {
+            line += static_cast<char>(key);
+            Putch(flags & InputSecret ? '*' : key);
+
+            const bool beginsNumber = (flags & InputOrNumber) && IsDigit(line.front());
+            if ((flags & InputHotKey) && HotKeys && !beginsNumber)
+                break;
+        }
+    }
+    return line;
+}
+
+void TEmbedded::RubOut()
+{
+    Echo("\b \b");
+}
+
+char TEmbedded::InputKey(unsigned flags)
+{
+    const std::string key = Input(1, flags);
+    return key.empty() || Aborted ? '\0' : ToUpper(key.front());
+}
+
+Answer TEmbedded::GetAnswer(Answer byDefault, Help help)
+{
+    Printf(Language.Text(ChoicesText(byDefault, help)));
+    for (;;) {
+        const char key = InputKey();
+        if (AbortSession())
+            return Answer::Aborted;
+        if (const auto answer = AnswerOf(key, byDefault, help, Language)) {
+            Echo("\r\n");
+            return *answer;
+        }
+        RubOut();
+    }
+}
+
+Answer TEmbedded::Ask(const CodedText& question, Answer byDefault, std::string_view helpFile)
+{
+    for (;;) {
+        BufferedPrintf(question);
+        const Answer answer = GetAnswer(byDefault, helpFile.empty() ? Help::NotOffered : Help::Offered);
+        if (answer != Answer::Help)
+            return answer;
+        DisplayFile(helpFile);
+    }
+}
+
+int TEmbedded::MoreQuestion(int lines)
+{
+    if (lines == PagingStopped || lines == PagingOff || !MoreOn)
+        return lines;
+    if (++lines < PageLength - 1)
+        return lines;
+
+    const uint8_t color = CurrentColor;
+    std::optional<int> paging;
+    while (!paging) {
+        OutString(Language.Text(TextId::MoreQuestion));
+        const char key = InputKey();
+        paging = AbortSession() ? PagingStopped : PagingOf(key, Language);
+        if (!paging)
+            BufferByte('\r');
+    }
+    OutString(Language.Text(TextId::DeleteMoreQuestion));
+    SetColor(color);
+    return *paging;
+}
+
+void TEmbedded::PressEnter()
+{
+    constexpr size_t PromptWidth = 29;
+    const uint8_t color = CurrentColor;
+    OutString(Language.Text(TextId::PressEnter));
+    InputKey();
+    OutString("\r%*s\r", PromptWidth, "");
+    SetColor(color);
+    UnbufferBytes();
+}

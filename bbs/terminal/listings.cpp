@@ -1,0 +1,131 @@
+#include "bbs/terminal/listings.h"
+
+#include "bbs/terminal/codes.h"
+#include "bbs/terminal/embedded.h"
+#include "records/users/user_base.h"
+
+#include <utility>
+
+namespace {
+
+constexpr unsigned TitleRows = 6;
+
+// The cursor keys come as the control keys that mean the same. 0 for a sequence that means nothing here.
+char ReadListKey(TEmbedded& terminal)
+{
+    const char key = ToUpper(static_cast<char>(terminal.Getch()));
+    if (key != Code::Escape)
+        return key;
+    const EscapedKey escaped = terminal.GetEscapedKey();
+    if (!escaped.IsSequence)
+        return static_cast<char>(escaped.Byte);
+    return escaped.Byte == 'A' ? Ctrl('E') : escaped.Byte == 'B' ? Ctrl('X') : '\0';
+}
+
+} // namespace
+
+bool TListings::Run()
+{
+    Current = 0;
+    Selected = EndList = false;
+    Count = Begin();
+    if (Count == 0)
+        return false;
+
+    Current = std::min(Current, Count - 1);
+    Redraw = true;
+    while (!EndList && !Embedded.AbortSession()) {
+        if (std::exchange(Redraw, false))
+            DrawScreen();
+        HandleKey();
+    }
+    Embedded.Printf("\f");
+    return Selected;
+}
+
+void TListings::HandleKey()
+{
+    switch (ReadListKey(Embedded)) {
+    case Ctrl('E'): Up(); break;
+    case Ctrl('X'): Down(); break;
+    case Ctrl('V'): PageDown(); break;
+    case Ctrl('Y'): PageUp(); break;
+    case '\r': Select(); break;
+    case ' ': Tag(); break;
+    case 'X': Exit(); break;
+    }
+}
+
+void TListings::Select()
+{
+    Selected = EndList = true;
+}
+
+void TListings::Down()
+{
+    if (Current + 1 < Count)
+        MoveTo(Current + 1);
+}
+
+void TListings::Up()
+{
+    if (Current > 0)
+        MoveTo(Current - 1);
+}
+
+void TListings::PageDown()
+{
+    MoveTo(std::min(PageEnd(), Count - 1));
+}
+
+void TListings::PageUp()
+{
+    MoveTo(PageStart() == 0 ? 0 : PageStart() - 1);
+}
+
+unsigned TListings::PageSize() const
+{
+    // A record made outside the questionnaire may hold no height at all.
+    return (User.ScreenHeight > TitleRows ? User.ScreenHeight.Value() : TEmbedded::PageLength) - TitleRows;
+}
+
+size_t TListings::PageEnd() const
+{
+    return std::min(PageStart() + PageSize(), Count);
+}
+
+void TListings::MoveTo(size_t index)
+{
+    const bool turnsPage = index < PageStart() || index >= PageEnd();
+    if (turnsPage)
+        ClearPage();
+    else
+        RemoveCursor(CursorRow());
+    Current = index;
+    if (turnsPage)
+        DrawPage();
+    PrintCursor(CursorRow());
+}
+
+void TListings::DrawScreen()
+{
+    PrintTitles();
+    DrawPage();
+    PrintCursor(CursorRow());
+}
+
+void TListings::ClearPage()
+{
+    Embedded.MoveCursor(FirstRow, 1);
+    for (unsigned row = 0; row < PageSize(); ++row)
+        Embedded.BufferedPrintf("\x16\x07\n");
+}
+
+void TListings::DrawPage()
+{
+    Embedded.MoveCursor(FirstRow, 1);
+    for (size_t index = PageStart(); index < PageEnd(); ++index)
+        PrintLine(index);
+    for (size_t index = PageEnd(); index < PageStart() + PageSize(); ++index)
+        Embedded.BufferedPrintf("\n");
+}
