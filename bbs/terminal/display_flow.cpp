@@ -3,9 +3,9 @@
 #include "bbs/terminal/display.h"
 
 #include "bbs/terminal/codes.h"
+#include "records/caller/language.h"
 #include "records/support/log.h"
 #include "records/support/path.h"
-#include "records/caller/language.h"
 #include "records/users/user_base.h"
 
 namespace {
@@ -29,7 +29,9 @@ void TDisplay::ProcessControlO()
             Text.SkipPast(Code::CtrlO, 'I');
         break;
     case 'L': LoadLanguage(Text.ReadWord()); break;
-    case 'M': WriteAnswer(Format("  %s: %c\n", Text.ReadWord(), Terminal.LastAnswer ? Terminal.LastAnswer : ' ')); break;
+    case 'M':
+        WriteAnswer(Format("  %s: %c\n", Text.ReadWord(), Terminal.LastAnswer ? Terminal.LastAnswer : ' '));
+        break;
     case 'N': AskLine(Text.ReadWord()); break;
     case 'O': OpenAnswerFile(Text.ReadWord()); break;
     case 'P': WriteAnswer(Format("* %s\t%s\t\t\n", Terminal.Caller.Name, Terminal.Caller.City)); break;

@@ -236,20 +236,13 @@ struct SwitchCode {
 };
 
 constexpr SwitchCode SwitchCodes[] = {
-    {'!', TerminalHas<&TEmbedded::Color>},
-    {'$', UserHas<&USER::InUserList>},
-    {'0', UserHas<&USER::FullScreenEditor>},
-    {'3', TerminalHas<&TEmbedded::HotKeys>},
-    {'6', UserHas<&USER::MailCheck>},
-    {'8', TerminalHas<&TEmbedded::Avatar>},
-    {':', UserHas<&USER::FullScreenLists>},
-    {';', UserHas<&USER::FullScreenReader>},
-    {'=', TerminalHas<&TEmbedded::Rip>},
-    {'B', UserHas<&USER::FileCheck>},
-    {'I', UserHas<&USER::IbmChars>},
-    {'K', UserHas<&TUser::ShowKludges>},
-    {'X', TerminalHas<&TEmbedded::Ansi>},
-    {'Y', UserHas<&USER::MorePrompt>},
+    {'!', TerminalHas<&TEmbedded::Color>},   {'$', UserHas<&USER::InUserList>},
+    {'0', UserHas<&USER::FullScreenEditor>}, {'3', TerminalHas<&TEmbedded::HotKeys>},
+    {'6', UserHas<&USER::MailCheck>},        {'8', TerminalHas<&TEmbedded::Avatar>},
+    {':', UserHas<&USER::FullScreenLists>},  {';', UserHas<&USER::FullScreenReader>},
+    {'=', TerminalHas<&TEmbedded::Rip>},     {'B', UserHas<&USER::FileCheck>},
+    {'I', UserHas<&USER::IbmChars>},         {'K', UserHas<&TUser::ShowKludges>},
+    {'X', TerminalHas<&TEmbedded::Ansi>},    {'Y', UserHas<&USER::MorePrompt>},
     {'Z', UserHas<&USER::ScreenClear>},
 };
 

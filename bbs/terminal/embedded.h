@@ -17,9 +17,9 @@ enum InputFlag : unsigned {
     InputField = 0x01,      // draw the field first, in the current colour
     InputCapitalize = 0x02, // Each Word Like This
     InputNoNewLine = 0x04,
-    InputSecret = 0x08,    // echo stars
-    InputHotKey = 0x20,    // the first character ends the input, if the caller uses hot keys
-    InputOrNumber = 0x80,  // but not when it is a digit
+    InputSecret = 0x08,   // echo stars
+    InputHotKey = 0x20,   // the first character ends the input, if the caller uses hot keys
+    InputOrNumber = 0x80, // but not when it is a digit
     InputOneKey = InputHotKey | InputNoNewLine,
 };
 
