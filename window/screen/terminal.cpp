@@ -19,7 +19,7 @@ namespace {
 constexpr std::array<short, 8> TerminalColours{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-SCREEN* Session = nullptr;
+bool Started = false;
 bool SpeaksUnicode = false;
 ScreenCells terminalBuffer;
 volatile std::sig_atomic_t Gone = 0;
@@ -106,14 +106,14 @@ void CatchHangUp()
 
 bool Terminal::Start()
 {
-    if (Session)
+    if (Started)
         return true;
 
     // No other category: numbers, dates and the order of names stay those of the C locale.
     std::setlocale(LC_CTYPE, "");
     SpeaksUnicode = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    Session = newterm(nullptr, stdout, stdin);
-    if (!Session)
+    Started = newterm(nullptr, stdout, stdin) != nullptr;
+    if (!Started)
         return false;
 
     CatchHangUp();
@@ -129,22 +129,19 @@ bool Terminal::Start()
 
 void Terminal::Stop()
 {
-    if (!Session)
-        return;
     Suspend();
-    delscreen(Session);
-    Session = nullptr;
+    Started = false;
 }
 
 void Terminal::Suspend()
 {
-    if (Session && !isendwin())
+    if (Started && !isendwin())
         endwin();
 }
 
 void Terminal::Show(const ScreenCells& cells, ScreenPoint cursor)
 {
-    if (!Session)
+    if (!Started)
         return;
     WholeScreen.ForEach([&](int row, int column) {
         if (terminalBuffer[row][column] != cells[row][column]) {
@@ -177,7 +174,7 @@ std::optional<char> Terminal::ReadByte()
 
 int Terminal::Input()
 {
-    return Session && !Lost() ? STDIN_FILENO : -1;
+    return Started && !Lost() ? STDIN_FILENO : -1;
 }
 
 bool Terminal::Lost()

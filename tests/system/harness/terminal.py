@@ -19,7 +19,8 @@ def alt(letter):
 class Terminal:
     def __init__(self, command, cwd=None, columns=80, rows=25, env=None):
         # The plain xterm entry uses a repeat sequence that pyte does not know.
-        environment = {**os.environ, "TERM": "xterm-xfree86", "LANG": "C.UTF-8", **(env or {})}
+        environment = {**os.environ, "TERM": "xterm-xfree86", "LC_ALL": "C.UTF-8", **(env or {})}
+        environment = {name: value for name, value in environment.items() if name not in ("LINES", "COLUMNS")}
         program, *arguments = map(str, command)
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -42,6 +43,15 @@ class Terminal:
 
     def send(self, *keys):
         self.process.send("".join(keys))
+
+    def resize(self, columns, rows):
+        self.screen.resize(rows, columns)
+        self.process.setwinsize(rows, columns)
+
+    def hang_up(self):
+        """Takes the terminal away, as when its window is closed."""
+        with open(os.devnull, "rb") as nothing:
+            os.dup2(nothing.fileno(), self.process.child_fd, inheritable=False)
 
     def wait_for(self, text):
         wait_until(lambda: text in self.text(), lambda: f"{text!r} on\n{self.text()}")
