@@ -69,13 +69,14 @@ def test_a_hot_key_works_inside_a_form(start):
     terminal.wait_for("site ab/Bologna.")
 
 
-def test_a_command_has_the_terminal_and_gives_it_back(start):
+@pytest.mark.parametrize("answer, status", [("7" + ENTER, 7), ("\x03", -1)])
+def test_a_command_has_the_terminal_and_gives_it_back(start, answer, status):
     terminal = start()
     terminal.send(TAB, RIGHT, "c")
     terminal.wait_for("Number?")
     assert termios.tcgetattr(terminal.process.child_fd)[3] & termios.ICANON
-    terminal.send("7", ENTER)
-    terminal.wait_for("status 7.")
+    terminal.send(answer)
+    terminal.wait_for(f"status {status}.")
     terminal.wait_gone("Number?")
     terminal.wait_for("♥♦♣♠")
     terminal.send(ENTER)

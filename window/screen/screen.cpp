@@ -119,5 +119,10 @@ FrozenScreen::~FrozenScreen()
 
 TerminalHandover::TerminalHandover()
 {
-    Terminal::Suspend();
+    Terminal::Lend();
+}
+
+TerminalHandover::~TerminalHandover()
+{
+    Terminal::Reclaim();
 }

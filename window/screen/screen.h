@@ -91,11 +91,12 @@ public:
     FrozenScreen& operator=(const FrozenScreen&) = delete;
 };
 
-// While one exists, the terminal is in its ordinary state, for an external command to use. Afterwards the
-// whole screen is drawn again. Without a terminal it does nothing.
+// While one exists, the terminal is in its ordinary state, for an external command to use, and Ctrl-C ends
+// that command only. Afterwards the whole screen is drawn again. Without a terminal it does nothing.
 class TerminalHandover : FrozenScreen {
 public:
     TerminalHandover();
+    ~TerminalHandover();
 };
 
 // The display always counts as a colour adapter.

@@ -8,12 +8,15 @@
 
 #include <clocale>
 #include <csignal>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 
 namespace {
+
+using SignalAction = struct sigaction;
 
 // In the order of the PC's colours.
 constexpr std::array<short, 8> TerminalColours{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -23,6 +26,10 @@ bool Started = false;
 bool SpeaksUnicode = false;
 ScreenCells terminalBuffer;
 volatile std::sig_atomic_t Gone = 0;
+
+// The signals that keys raise on a terminal in its ordinary state, with their handling before it was lent.
+std::pair<int, SignalAction> KeySignals[]{{SIGINT, {}}, {SIGQUIT, {}}};
+int Loans = 0;
 
 constexpr int ForegroundOf(TextAttribute attribute)
 {
@@ -91,15 +98,22 @@ void Repaint()
     wrefresh(stdscr);
 }
 
+// Returns how the signal was handled before.
+SignalAction Catch(int signal, void (*handler)(int))
+{
+    SignalAction action{}, before{};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, &before);
+    return before;
+}
+
 // A hang-up must not end the program in the middle of writing a file.
 void CatchHangUp()
 {
-    struct sigaction action {};
-    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL)
-        return;
-    action.sa_handler = [](int) { Terminal::Abandon(); };
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGHUP, &action, nullptr);
+    const auto before = Catch(SIGHUP, [](int) { Terminal::Abandon(); });
+    if (before.sa_handler != SIG_DFL)
+        sigaction(SIGHUP, &before, nullptr);
 }
 
 } // namespace
@@ -129,14 +143,26 @@ bool Terminal::Start()
 
 void Terminal::Stop()
 {
-    Suspend();
-    Started = false;
+    if (std::exchange(Started, false) && !isendwin())
+        endwin();
 }
 
-void Terminal::Suspend()
+void Terminal::Lend()
 {
-    if (Started && !isendwin())
-        endwin();
+    if (!Started || Loans++ > 0)
+        return;
+    // Caught rather than ignored, which the other program would inherit.
+    for (auto& [signal, before] : KeySignals)
+        before = Catch(signal, [](int) {});
+    endwin();
+}
+
+void Terminal::Reclaim()
+{
+    if (Loans == 0 || --Loans > 0)
+        return;
+    for (const auto& [signal, before] : KeySignals)
+        sigaction(signal, &before, nullptr);
 }
 
 void Terminal::Show(const ScreenCells& cells, ScreenPoint cursor)
@@ -155,7 +181,7 @@ void Terminal::Show(const ScreenCells& cells, ScreenPoint cursor)
 
 std::optional<char> Terminal::ReadByte()
 {
-    if (Input() < 0 || isendwin())
+    if (Input() < 0 || Loans > 0)
         return std::nullopt;
 
     pollfd input{Input(), POLLIN, 0};

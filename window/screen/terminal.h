@@ -13,8 +13,9 @@ namespace Terminal {
 
 bool Start();
 void Stop();
-// Returns the terminal to its ordinary state, until the next Show.
-void Suspend();
+// Between these two the terminal is another program's. It is set up again by the next Show.
+void Lend();
+void Reclaim();
 
 // Sends the cells that differ from those shown last.
 void Show(const ScreenCells& cells, ScreenPoint cursor);

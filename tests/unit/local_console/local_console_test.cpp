@@ -37,8 +37,12 @@ TEST_F(LocalConsole, DrawsAnsiText)
 
 TEST_F(LocalConsole, Colours)
 {
-    for (const auto& [styles, attribute] : {std::pair("1;31;44", 0x1C), {"33", 0x0E}, {"41;43", 0x07}, {"5;39;49", 0xE6},
-                                            {"7;38", 0x00}, {"0;0;0;0;0;0;0;0;0;3;2;", 0x02}}) {
+    for (const auto& [styles, attribute] : {std::pair("1;31;44", 0x1C),
+                                            {"33", 0x0E},
+                                            {"41;43", 0x07},
+                                            {"5;39;49", 0xE6},
+                                            {"7;38", 0x00},
+                                            {"0;0;0;0;0;0;0;0;0;3;2;", 0x02}}) {
         Console->BufferBytes(Format("\f\033[m\033[%smx", styles));
         EXPECT_EQ(CellAt(0, 0), (Cell{'x', static_cast<TextAttribute>(attribute)})) << styles;
     }

@@ -88,7 +88,8 @@ TEST_F(Forms, AnInvalidFieldKeepsTheCursorOnItsError)
     std::string digits, word;
     Begin();
     winpdef(0, 0, digits, "###", Plain, Empty);
-    winpdef(1, 0, word, "????", Plain, Empty, [](std::string_view text) { return static_cast<int>(text.find('x') + 1); });
+    winpdef(1, 0, word, "????", Plain, Empty,
+            [](std::string_view text) { return static_cast<int>(text.find('x') + 1); });
     Press("12", Home, Tab, "3", "axc", Enter, "b", Enter);
     EXPECT_EQ(winpread(), WinError::None);
     EXPECT_EQ(digits + word, "123abc ");

@@ -46,7 +46,8 @@ int RunButtons(unsigned type)
 {
     wmenubegc();
     for (int tag = 1; tag <= 6; ++tag)
-        wmenuitem((tag - 1) / 3, (tag - 1) % 3 * 8, "Button", "ABACDE"[tag - 1], tag, tag == 5 ? ItemFlag::Unselectable : 0);
+        wmenuitem((tag - 1) / 3, (tag - 1) % 3 * 8, "Button", "ABACDE"[tag - 1], tag,
+                  tag == 5 ? ItemFlag::Unselectable : 0);
     wmenuend(1, MenuType::Horizontal | MenuType::Vertical | type, 0, 0, Colours);
     return wmenuget();
 }

@@ -6,7 +6,8 @@ namespace {
 using namespace Key;
 using PickLists = ScreenTest;
 
-const Strings Eleven{"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "Alphabet", "kilo"};
+const Strings Eleven{"alpha", "bravo", "charlie", "delta",    "echo", "foxtrot",
+                     "golf",  "hotel", "india",   "Alphabet", "kilo"};
 
 int Pick(const Strings& strings, int initial = 0, Rect frame = {0, 0, 4, 31})
 {

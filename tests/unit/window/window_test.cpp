@@ -124,7 +124,8 @@ TEST_F(Windows, APaneIsWrittenAndClosedBeneathADialog)
     std::optional<Pane> pane(std::in_place, Rect{0, 0, 1, 9}, Plain, 10, Pane::Start::AtTop);
     const WindowHandle dialog = wopen({0, 4, 2, 6}, BoxType::Single, Plain, Plain);
     pane->AddLine("0123456789 and more");
-    pane->AddLine("a\x1b" "EW\r\nb");
+    pane->AddLine("a\x1b"
+                  "EW\r\nb");
     EXPECT_EQ(ScreenText({0, 0, 2, 12}), (Strings{"0123┌─┐789", "a EW│ │", "    └─┘"}));
     EXPECT_EQ(ScreenCursor(), (ScreenPoint{1, 5}));
 
@@ -137,16 +138,11 @@ TEST_F(Windows, APaneIsWrittenAndClosedBeneathADialog)
 TEST_F(Output, TheCursorWrapsScrollsAndObeysCodes)
 {
     const std::pair<std::string, Strings> cases[]{
-        {"ab\tc\td", {"ab      c", "d", ""}},
-        {"\bx", {"         x", "", ""}},
-        {"a\nb\b\bc\a", {"a        c", "b", ""}},
-        {"abc\rX", {"Xbc", "", ""}},
-        {"1\n2\n0123456789", {"2", "0123456789", ""}},
-        {"\033R\002\033C\003x\033R\011y", {"", "", "   xy"}},
-        {"\033D-\004\033Z\033E?", {"----Z", "", ""}},
-        {"abc\ndef\nghi\033R\001\033C\001\033ES", {"abc", "d", ""}},
-        {"abc\ndef\033EWx\033", {"x", "", ""}},
-        {"x\033D", {"x", "", ""}},
+        {"ab\tc\td", {"ab      c", "d", ""}},          {"\bx", {"         x", "", ""}},
+        {"a\nb\b\bc\a", {"a        c", "b", ""}},      {"abc\rX", {"Xbc", "", ""}},
+        {"1\n2\n0123456789", {"2", "0123456789", ""}}, {"\033R\002\033C\003x\033R\011y", {"", "", "   xy"}},
+        {"\033D-\004\033Z\033E?", {"----Z", "", ""}},  {"abc\ndef\nghi\033R\001\033C\001\033ES", {"abc", "d", ""}},
+        {"abc\ndef\033EWx\033", {"x", "", ""}},        {"x\033D", {"x", "", ""}},
     };
     wopen({1, 1, 5, 12}, BoxType::Single, Plain, Plain);
     for (const auto& [text, rows] : cases) {
@@ -162,8 +158,13 @@ TEST_F(Output, TheCursorWrapsScrollsAndObeysCodes)
 TEST_F(Output, CodesInOneRunWorkFromTheSameAttribute)
 {
     wopen({0, 0, 0, 9}, BoxType::None, Plain, Plain);
-    for (const auto& [codes, attribute] : {std::pair("\033A\x1F", 0x1F), {"\033A\x1F\033I", 0x2C}, {"\033+\033+", 0x26},
-                                           {"\033B\x7F", 0x74}, {"\033F\x7F", 0x27}, {"\033X", 0x42}, {"\033L", 0xA4}}) {
+    for (const auto& [codes, attribute] : {std::pair("\033A\x1F", 0x1F),
+                                           {"\033A\x1F\033I", 0x2C},
+                                           {"\033+\033+", 0x26},
+                                           {"\033B\x7F", 0x74},
+                                           {"\033F\x7F", 0x27},
+                                           {"\033X", 0x42},
+                                           {"\033L", 0xA4}}) {
         wtextattr(0x24);
         wprintf("\r%sx", codes);
         EXPECT_EQ(CellAt(0, 0).Attribute, attribute) << codes;
