@@ -184,6 +184,19 @@ bool File::Sync()
     return fdatasync(Handle) == 0;
 }
 
+void File::StartSync()
+{
+    sync_file_range(Handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void File::TakeOwnerAndMode(std::string_view path)
+{
+    if (struct stat old = {}; stat(std::string(path).c_str(), &old) == 0) {
+        std::ignore = fchown(Handle, old.st_uid, old.st_gid);
+        fchmod(Handle, old.st_mode & ACCESSPERMS);
+    }
+}
+
 bool File::SetModified(time_t time)
 {
     const timespec times[] = {{time, 0}, {time, 0}};
@@ -234,11 +247,7 @@ WorkFile::WorkFile(std::string_view target, mode_t permissions) : Target(FollowL
         if (errno != EEXIST)
             return;
     }
-    // Maintenance that runs as root must not take a file away from the account that runs the lines.
-    if (struct stat old = {}; stat(Target.c_str(), &old) == 0) {
-        std::ignore = fchown(Descriptor(), old.st_uid, old.st_gid);
-        fchmod(Descriptor(), old.st_mode & ACCESSPERMS);
-    }
+    TakeOwnerAndMode(Target);
 }
 
 WorkFile::~WorkFile()

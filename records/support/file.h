@@ -76,7 +76,12 @@ public:
     [[nodiscard]] bool AppendAt(uint64_t offset, std::string_view bytes);
     [[nodiscard]] bool Truncate(uint64_t size);
     [[nodiscard]] bool Sync();
+    // Sets the disk to work without waiting for it, which makes the Sync of many files much quicker.
+    void StartSync();
     bool SetModified(time_t time);
+    // For a file that will replace `path`: maintenance that runs as root must not take a file away from
+    // the account that runs the lines.
+    void TakeOwnerAndMode(std::string_view path);
 
     // Whether the path still names this file, which it does not after a rewrite or a removal.
     bool IsCurrent() const;
