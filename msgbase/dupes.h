@@ -1,6 +1,7 @@
 #pragma once
 
 #include "msgbase/msg_base.h"
+#include "records/support/file.h"
 
 #include <array>
 #include <map>
@@ -53,10 +54,18 @@ private:
         DUPES Record;
         bool Stored = false, Changed = false;
     };
+    struct Place {
+        uint32_t Entry, Offset; // in the index and in the ring file
+    };
 
     Ring& RingOf(std::string_view tag);
+    bool ReadIndex();
+    std::optional<DUPES> ReadRing(const File& rings, const std::string& key) const;
+    bool WriteRing(File& rings, const std::string& key, const DUPES& record);
 
     std::string DatPath, IdxPath;
-    std::map<std::string, Ring> Rings; // by tag in upper case
-    std::string CurrentTag;
+    std::map<std::string, Ring> Rings;  // by tag in upper case
+    std::map<std::string, Place> Index; // the same
+    uint32_t IndexEntries = 0;
+    std::string CurrentKey;
 };

@@ -71,6 +71,8 @@ public:
     virtual bool GetHWM(uint32_t& mark);
     // False only when the base should have stored the mark and could not.
     virtual bool SetHWM(uint32_t /*mark*/) { return true; }
+    // Whether this is the message in which a *.MSG base keeps its mark. Delete and WriteHeader refuse it.
+    virtual bool IsMarkMessage(uint32_t /*number*/) { return false; }
 
     // A batch makes many operations cheap. It keeps other processes out of the base, so it must never span
     // a wait for a person or a server. A second Lock continues the batch, and Close ends it.
@@ -86,7 +88,8 @@ public:
 
     // Gives back the room of deleted messages. A failure or a kill leaves the base whole, packed or not.
     // Packing can lower the next number, and renumbers all boards of a Hudson base. So `hook` is called,
-    // under the lock, just before the packed files take over; when it fails they do not.
+    // under the lock, just before the packed files take over; when it fails they do not. It must not
+    // change the base.
     [[nodiscard]] virtual bool Pack(const PackHook& hook = {});
 
 protected:

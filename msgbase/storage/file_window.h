@@ -10,8 +10,8 @@ public:
 
     // Fewer bytes only at the end of the file or on a read error.
     std::string_view Bytes(uint64_t offset, uint64_t length);
-    // The bytes up to the next NUL; nothing when the file ends first.
-    std::optional<std::string_view> StringAt(uint64_t offset);
+    // Where the next NUL is; nothing when the file ends first.
+    std::optional<uint64_t> FindNul(uint64_t offset);
 
     template <Record T>
     std::optional<T> RecordAt(uint64_t offset)
@@ -26,6 +26,8 @@ public:
     void Forget();
 
 private:
+    std::string_view From(uint64_t offset, uint64_t atLeast);
+
     const File& Source;
     std::string Buffer;
     uint64_t Start = 0;

@@ -28,6 +28,7 @@ public:
     uint32_t Count() const { return LiveBefore(Entries.size()); }
     const Entry* Find(uint32_t number) const;
     const Entry* At(uint32_t position) const;
+    uint32_t NumberAt(uint32_t position) const;
     const Entry* After(uint32_t number) const { return At(CountUpTo(number) + 1); }
     const Entry* Before(uint32_t number) const { return At(CountBelow(number)); }
     uint32_t PositionOf(uint32_t number) const { return Find(number) ? CountBelow(number) + 1 : 0; }

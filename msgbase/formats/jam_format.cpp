@@ -1,0 +1,160 @@
+#include "msgbase/formats/jam_format.h"
+
+#include "msgbase/formats/addressing.h"
+#include "msgbase/formats/flag_bits.h"
+
+namespace {
+
+constexpr uint16_t Revision = 1;
+
+constexpr FlagBits JamFlags[] = {
+    {&MessageFlags::Local, 0x1},
+    {&MessageFlags::InTransit, 0x2},
+    {&MessageFlags::Private, 0x4},
+    {&MessageFlags::Received, 0x8},
+    {&MessageFlags::Sent, 0x10},
+    {&MessageFlags::KillSent, 0x20},
+    {&MessageFlags::Hold, 0x80},
+    {&MessageFlags::Crash, 0x100},
+    {&MessageFlags::Immediate, 0x200},
+    {&MessageFlags::Direct, 0x400},
+    {&MessageFlags::FileRequest, 0x1000},
+    {&MessageFlags::FileAttach, 0x2000},
+    {&MessageFlags::ReceiptRequest, 0x10000},
+};
+
+enum class Subfield : uint16_t {
+    Origin = 0,
+    Destination = 1,
+    Sender = 2,
+    Receiver = 3,
+    MsgId = 4,
+    ReplyId = 5,
+    Subject = 6,
+    Pid = 7,
+    SeenBy = 2001,
+    Path = 2002,
+};
+
+struct SubfieldHeader {
+    LittleEndian<Subfield> Kind;
+    le16 HighKind;
+    le32 Length;
+};
+
+struct ControlLine {
+    Subfield Kind;
+    std::string_view Prefix;
+};
+
+constexpr ControlLine LeadingLines[] = {
+    {Subfield::MsgId, "\x01MSGID: "}, {Subfield::ReplyId, "\x01REPLY: "}, {Subfield::Pid, "\x01PID: "}};
+constexpr ControlLine TrailingLines[] = {{Subfield::SeenBy, "SEEN-BY: "}, {Subfield::Path, "\x01PATH: "}};
+
+// Calls `visit` with the kind and text of each subfield, up to the first that is not whole.
+void ForEachSubfield(std::string_view rest, const auto& visit)
+{
+    while (rest.size() >= sizeof(SubfieldHeader)) {
+        const auto field = FromBytes<SubfieldHeader>(rest);
+        rest.remove_prefix(sizeof(field));
+        if (field.Length > rest.size())
+            return;
+        const std::string_view data = rest.substr(0, field.Length);
+        visit(field.Kind.Value(), data.substr(0, data.find('\0')));
+        rest.remove_prefix(data.size());
+    }
+}
+
+void AppendSubfield(std::string& bytes, Subfield kind, std::string_view text)
+{
+    if (text.empty() && kind != Subfield::Sender && kind != Subfield::Subject)
+        return;
+    const SubfieldHeader field{.Kind = kind, .Length = static_cast<uint32_t>(text.size() + 1)};
+    bytes.append(AsBytes(field)).append(text).push_back('\0');
+}
+
+void AddControlLines(std::span<const ControlLine> wanted, std::string_view subfields, TextLines& lines)
+{
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view text) {
+        if (const auto line = std::ranges::find(wanted, kind, &ControlLine::Kind); line != wanted.end())
+            lines.Add(line->Prefix).append(text.substr(0, WholeLines - line->Prefix.size()));
+    });
+}
+
+uint32_t SecondsOf(const MDATE& date)
+{
+    return date.Day == 0 ? 0 : static_cast<uint32_t>(date.ToTime());
+}
+
+MDATE DateOf(uint32_t seconds)
+{
+    return seconds == 0 ? MDATE{.Month = 1} : MDATE::FromTime(seconds);
+}
+
+} // namespace
+
+void JamMessageHeader::Update(const MessageHeader& header)
+{
+    Attribute = WithFlags(JamFlags, header, Attribute);
+    ReplyTo = header.ReplyTo;
+    NextReply = header.NextReply;
+}
+
+std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength)
+{
+    std::string subfields;
+    AppendSubfield(subfields, Subfield::Sender, header.From);
+    AppendSubfield(subfields, Subfield::Receiver, header.To);
+    AppendSubfield(subfields, Subfield::Subject, header.Subject);
+    AppendSubfield(subfields, Subfield::Origin, header.FromAddress);
+    AppendSubfield(subfields, Subfield::Destination, header.ToAddress);
+
+    JamMessageHeader stored{.Signature = FixedString<4>(JamSignature),
+                            .Revision = Revision,
+                            .SubfieldLength = static_cast<uint32_t>(subfields.size()),
+                            .DateWritten = SecondsOf(header.Written),
+                            .DateProcessed = SecondsOf(header.Arrived),
+                            .Number = number,
+                            .TextOffset = textOffset,
+                            .TextLength = textLength};
+    stored.Update(header);
+    return subfields.insert(0, AsBytes(stored));
+}
+
+void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header)
+{
+    ReadFlags(JamFlags, stored.Attribute, header);
+    header.Written = DateOf(stored.DateWritten);
+    header.Arrived = DateOf(stored.DateProcessed);
+    header.ReplyTo = stored.ReplyTo;
+    header.NextReply = stored.NextReply;
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view text) {
+        switch (kind) {
+        case Subfield::Origin: header.FromAddress = text; break;
+        case Subfield::Destination: header.ToAddress = text; break;
+        case Subfield::Sender: header.From = text; break;
+        case Subfield::Receiver: header.To = text; break;
+        case Subfield::Subject: header.Subject = text; break;
+        default: break;
+        }
+    });
+}
+
+void AddJamControlLines(const MessageHeader& header, std::string_view subfields, TextLines& lines)
+{
+    TextLines leading = MessageRoute::Of(header).PointLines(lines);
+    AddControlLines(LeadingLines, subfields, leading);
+    if (!leading.empty()) {
+        // A bad or duplicate message can only be tossed again while its AREA line comes first.
+        TextLines whole;
+        auto rest = lines.begin();
+        if (HasAreaLine(lines))
+            whole.Add(std::move(*rest++));
+        for (std::string& line : leading)
+            whole.Add(std::move(line));
+        for (; rest != lines.end(); ++rest)
+            whole.Add(std::move(*rest));
+        lines = std::move(whole);
+    }
+    AddControlLines(TrailingLines, subfields, lines);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The JAM message-base format. NAME.jhr holds a base header and then each message's header with its
+// subfields, NAME.jdt the texts, and NAME.jdx one entry for each message.
+
+#include "msgbase/message_header.h"
+#include "msgbase/message_text.h"
+
+#include <vector>
+
+constexpr std::string_view JamSignature = "JAM";
+constexpr uint64_t JamFirstMessage = 1024; // the base header is padded to here
+constexpr uint32_t JamDeleted = 0x80000000;
+
+struct JamBaseHeader {
+    FixedString<4> Signature;
+    le32 Created, ModificationCounter;
+    le32 ActiveMessages;
+    le32 PasswordCrc;
+    le32 BaseNumber; // other programs number a message as this plus its place in the index
+};
+static_assert(sizeof(JamBaseHeader) == 24);
+
+struct JamMessageHeader {
+    FixedString<4> Signature;
+    le16 Revision, Reserved;
+    le32 SubfieldLength, TimesRead, MsgIdCrc, ReplyCrc;
+    le32 ReplyTo, FirstReply, NextReply;
+    le32 DateWritten, DateReceived, DateProcessed;
+    le32 Number, Attribute, Attribute2;
+    le32 TextOffset, TextLength;
+    le32 PasswordCrc, Cost;
+
+    bool IsLive() const { return !(Attribute & JamDeleted); }
+    // Takes the flags and the reply links.
+    void Update(const MessageHeader& header);
+};
+static_assert(sizeof(JamMessageHeader) == 76);
+
+struct JamIndexEntry {
+    le32 ReceiverCrc, Offset;
+};
+static_assert(sizeof(JamIndexEntry) == 8);
+
+// A message's header and subfields as they are stored.
+std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength);
+void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header);
+
+// Puts around a text the control lines that other programs keep in subfields.
+void AddJamControlLines(const MessageHeader& header, std::string_view subfields, TextLines& lines);

@@ -1,0 +1,161 @@
+#include "msgbase/formats/packet_format.h"
+
+#include "msgbase/formats/addressing.h"
+#include "msgbase/formats/flag_bits.h"
+#include "msgbase/storage/file_window.h"
+
+#include <array>
+
+namespace {
+
+constexpr uint8_t ProductCode = 0x4E;
+constexpr uint16_t CanType2Plus = 0x0001;
+constexpr uint16_t SubVersion22 = 2;
+constexpr uint16_t NetOfPoint = 65535; // a point's real net then stands in AuxNet
+constexpr size_t MaxNameLength = 35;
+
+uint16_t Swapped(uint16_t word)
+{
+    return static_cast<uint16_t>(word << 8 | word >> 8);
+}
+
+void ReadType22(const PacketHeader22& header, PacketEnvelope& envelope)
+{
+    envelope.Origin.Point = header.OrigPoint;
+    envelope.Destination.Point = header.DestPoint;
+    envelope.OriginDomain = header.OrigDomain;
+    envelope.DestinationDomain = header.DestDomain;
+}
+
+void ReadType2Plus(const PacketHeader& header, PacketEnvelope& envelope)
+{
+    envelope.Origin.Point = header.OrigPoint;
+    envelope.Destination.Point = header.DestPoint;
+    if (header.OrigNet == NetOfPoint)
+        envelope.Origin.Net = header.AuxNet;
+    // Some programs fill in only the second pair of zones.
+    if (header.OrigZone == 0)
+        envelope.Origin.Zone = header.OrigZone2;
+    if (header.DestZone == 0)
+        envelope.Destination.Zone = header.DestZone2;
+}
+
+void AppendString(std::string& bytes, std::string_view text)
+{
+    bytes.append(text).push_back('\0');
+}
+
+// The addresses that the header was given hold over any lines that came with the text.
+void AppendNetMailText(std::string& bytes, const MessageRoute& route, const TextLines& lines)
+{
+    const bool crossesZones = route.Origin.Zone != route.Destination.Zone;
+    if (crossesZones)
+        AppendLine(bytes, route.IntlLine(), "\r");
+    bytes += JoinText(route.PointLines(), "\r");
+    for (const std::string& line : lines) {
+        const bool replaced = IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword) ||
+                              (crossesZones && IsKludge(line, IntlKeyword));
+        if (!replaced)
+            AppendLine(bytes, line, "\r");
+    }
+}
+
+} // namespace
+
+PacketHeader MakePacketHeader(const PacketEnvelope& envelope)
+{
+    const NetAddress from = envelope.Origin, to = envelope.Destination;
+    const MDATE& date = envelope.Date;
+    PacketHeader header{.OrigNode = from.Node,
+                        .DestNode = to.Node,
+                        .Year = date.Year,
+                        .Month = static_cast<uint16_t>(date.Month - 1),
+                        .Day = date.Day,
+                        .Hour = date.Hour,
+                        .Minute = date.Minute,
+                        .Second = date.Second,
+                        .Type = PacketType,
+                        .OrigNet = from.Net,
+                        .DestNet = to.Net,
+                        .ProductLow = ProductCode,
+                        .OrigZone = from.Zone,
+                        .DestZone = to.Zone,
+                        .SwappedCapabilities = Swapped(CanType2Plus),
+                        .Capabilities = CanType2Plus,
+                        .OrigZone2 = from.Zone,
+                        .DestZone2 = to.Zone,
+                        .OrigPoint = from.Point,
+                        .DestPoint = to.Point};
+    header.Password.AssignUnterminated(envelope.Password);
+    return header;
+}
+
+std::optional<PacketEnvelope> ParsePacketHeader(const PacketHeader& header)
+{
+    if (header.Type != PacketType)
+        return std::nullopt;
+    const auto byte = [](unsigned value) { return static_cast<uint8_t>(value); };
+    PacketEnvelope envelope{.Origin = {header.OrigZone, header.OrigNet, header.OrigNode},
+                            .Destination = {header.DestZone, header.DestNet, header.DestNode},
+                            .Password = header.Password.Str(),
+                            .Date = {byte(header.Day), byte(header.Month + 1), header.Year, byte(header.Hour),
+                                     byte(header.Minute), byte(header.Second)}};
+    if (header.Baud == SubVersion22)
+        ReadType22(FromBytes<PacketHeader22>(AsBytes(header)), envelope);
+    else if (Swapped(header.SwappedCapabilities) == header.Capabilities && (header.Capabilities & CanType2Plus))
+        ReadType2Plus(header, envelope);
+    return envelope;
+}
+
+std::string PackMessage(const MessageHeader& header, const TextLines& lines)
+{
+    const MessageRoute route = MessageRoute::Of(header);
+    const PackedHeader packed{.Type = PacketType,
+                              .OrigNode = route.Origin.Node,
+                              .DestNode = route.Destination.Node,
+                              .OrigNet = route.Origin.Net,
+                              .DestNet = route.Destination.Net,
+                              .Attribute = static_cast<uint16_t>(WithFlags(FidoFlags, header))};
+    MDATE written = header.Written;
+    written.Second = 0;
+
+    std::string bytes(AsBytes(packed));
+    AppendString(bytes, FidoDateText(written));
+    AppendString(bytes, header.To.View().substr(0, MaxNameLength));
+    AppendString(bytes, header.From.View().substr(0, MaxNameLength));
+    AppendString(bytes, header.Subject);
+    if (HasAreaLine(lines))
+        bytes += JoinText(lines, "\r");
+    else
+        AppendNetMailText(bytes, route, lines);
+    bytes.push_back('\0');
+    return bytes;
+}
+
+std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset)
+{
+    constexpr std::array Strings{&PackedMessage::Date, &PackedMessage::To, &PackedMessage::From,
+                                 &PackedMessage::Subject, &PackedMessage::Text};
+
+    const auto header = window.RecordAt<PackedHeader>(offset);
+    if (!header || header->Type != PacketType)
+        return std::nullopt;
+    const uint64_t start = offset + sizeof(PackedHeader);
+    uint64_t end = start;
+    for (size_t count = 0; count < Strings.size(); ++count) {
+        const auto nul = window.FindNul(end);
+        if (!nul)
+            return std::nullopt;
+        end = *nul + 1;
+    }
+
+    std::string_view rest = window.Bytes(start, end - start);
+    if (rest.size() != end - start)
+        return std::nullopt;
+    PackedMessage message{.Header = *header, .Size = end - offset};
+    for (const auto string : Strings) {
+        message.*string = rest.substr(0, rest.find('\0'));
+        rest.remove_prefix(std::min((message.*string).size() + 1, rest.size()));
+    }
+    return message;
+}

@@ -1,0 +1,109 @@
+#include "msgbase/formats/squish_format.h"
+
+#include "msgbase/formats/flag_bits.h"
+#include "records/support/text.h"
+
+namespace {
+
+constexpr uint32_t NumberIsValid = 0x20000;
+constexpr unsigned DosEpoch = 1980;
+
+uint32_t DosDate(const MDATE& date)
+{
+    const unsigned years = std::max<unsigned>(date.Year, DosEpoch) - DosEpoch;
+    const uint32_t day = (date.Day & 31) | (date.Month & 15) << 5 | (years & 127) << 9;
+    const uint32_t time = (date.Second / 2 & 31) | (date.Minute & 63) << 5 | (date.Hour & 31) << 11;
+    return day | time << 16;
+}
+
+MDATE FromDosDate(uint32_t stored)
+{
+    const auto bits = [&](int first, int count) { return static_cast<uint8_t>(stored >> first & ((1 << count) - 1)); };
+    const uint8_t month = bits(5, 4);
+    return {.Day = bits(0, 5),
+            .Month = month >= 1 && month <= 12 ? month : uint8_t{1},
+            .Year = static_cast<uint16_t>(DosEpoch + bits(9, 7)),
+            .Hour = bits(27, 5),
+            .Minute = bits(21, 6),
+            .Second = static_cast<uint8_t>(bits(16, 5) * 2)};
+}
+
+} // namespace
+
+void SquishMessageHeader::Update(const MessageHeader& header)
+{
+    Attribute = WithFlags(FidoFlags, header, Attribute);
+    ReplyTo = header.ReplyTo;
+    Replies[0] = header.NextReply;
+}
+
+void SquishMessageHeader::CopyTo(MessageHeader& header) const
+{
+    ReadFlags(FidoFlags, Attribute, header);
+    header.From = From;
+    header.To = To;
+    header.Subject = Subject.View();
+    header.FromAddress = Origin.Text();
+    header.ToAddress = Destination.Text();
+    header.Written = FromDosDate(Written);
+    header.Arrived = FromDosDate(Arrived);
+    header.ReplyTo = ReplyTo;
+    header.NextReply = Replies[0];
+}
+
+uint32_t SquishHash(std::string_view name)
+{
+    uint32_t hash = 0;
+    for (const char c : name) {
+        hash = (hash << 4) + static_cast<uint8_t>(ToLower(c));
+        hash |= (hash & 0xF0000000) >> 24;
+    }
+    return hash & 0x7FFFFFFF;
+}
+
+std::string MakeSquishFrame(const MessageHeader& header, const TextLines& lines, uint32_t number, uint32_t previous)
+{
+    SquishMessageHeader stored{.Attribute = NumberIsValid,
+                               .From = FixedString<36>(header.From),
+                               .To = FixedString<36>(header.To),
+                               .Subject = header.Subject,
+                               .Origin = StoredAddress::From(header.FromAddress),
+                               .Destination = StoredAddress::From(header.ToAddress),
+                               .Written = DosDate(header.Written),
+                               .Arrived = DosDate(header.Arrived),
+                               .Number = number};
+    stored.Update(header);
+
+    std::string controls, text;
+    for (const std::string& line : lines) {
+        if (text.empty() && IsKludge(line))
+            AppendLine(controls, line, "");
+        else
+            AppendLine(text, line, "\r");
+    }
+    if (controls.empty())
+        controls = KludgeMark;
+    controls.push_back('\0');
+
+    const uint32_t length = sizeof(stored) + controls.size() + text.size();
+    const SquishFrame frame{.Id = SquishFrame::Magic,
+                            .Previous = previous,
+                            .FrameLength = length,
+                            .MessageLength = length,
+                            .ControlLength = static_cast<uint32_t>(controls.size())};
+    return std::string(AsBytes(frame)).append(AsBytes(stored)).append(controls).append(text);
+}
+
+void SplitSquishControls(std::string_view controls, TextLines& lines)
+{
+    constexpr std::string_view LineEnds{"\x01\r\0", 3};
+    constexpr size_t NoControls = 2;
+
+    if (controls.size() <= NoControls)
+        return;
+    for (size_t start = controls.find(KludgeMark); start != std::string_view::npos;) {
+        const size_t end = controls.find_first_of(LineEnds, start + 1);
+        std::erase(lines.Add(controls.substr(start, end - start)), '\n');
+        start = controls.find(KludgeMark, end);
+    }
+}

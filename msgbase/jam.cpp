@@ -1,0 +1,192 @@
+#include "msgbase/jam.h"
+
+#include "msgbase/storage/file_window.h"
+#include "records/support/clock.h"
+#include "records/support/record_file.h"
+
+namespace {
+
+enum { Jdx, Jdt, Jhr };
+constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
+
+} // namespace
+
+bool JAM::Open(std::string_view prefix)
+{
+    if (!OpenFiles(prefix, FileNames))
+        return false;
+    // A tosser that misses the file of last-read pointers takes the base for new, and empties it.
+    File lastRead(std::string(prefix) + ".jlr", OpenMode::CreateNew);
+    if (lastRead)
+        lastRead.TakeOwnerAndMode(Files[Jhr].Path());
+    return true;
+}
+
+bool JAM::LoadBaseHeader()
+{
+    if (Files[Jhr].Size() < JamFirstMessage) {
+        const JamBaseHeader fresh{
+            .Signature = FixedString<4>(JamSignature), .Created = static_cast<uint32_t>(Now()), .BaseNumber = 1};
+        std::string padded(AsBytes(fresh));
+        padded.resize(JamFirstMessage);
+        if (Files[Jdx].Size() != 0 || !Files[Jhr].AppendAt(0, padded))
+            return false;
+    }
+    BaseHdr = Files[Jhr].ReadRecordAt<JamBaseHeader>(0).value_or(JamBaseHeader());
+    return BaseHdr.Signature == JamSignature;
+}
+
+// The messages are counted rather than taken from the base header, which a crash or another program can
+// leave wrong.
+bool JAM::Load()
+{
+    const auto index = Files[Jdx].ReadAll();
+    if (!index || !LoadBaseHeader())
+        return false;
+    IndexEnd = index->size() - index->size() % sizeof(JamIndexEntry);
+    TextEnd = Files[Jdt].Size();
+    HeaderEnd = Files[Jhr].Size();
+
+    std::vector<Entry> entries;
+    FileWindow headers(Files[Jhr]);
+    for (const JamIndexEntry& slot : ParseRecords<JamIndexEntry>(*index)) {
+        // Other programs leave unused slots, which point far behind the end.
+        if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd)
+            continue;
+        const auto header = headers.RecordAt<JamMessageHeader>(slot.Offset);
+        if (header && header->Signature == JamSignature && header->Number != 0)
+            entries.push_back({header->Number, slot.Offset, header->IsLive()});
+    }
+    Table.Assign(std::move(entries));
+    return !headers.Failed();
+}
+
+bool JAM::Unchanged()
+{
+    const auto header = Files[Jhr].ReadRecordAt<JamBaseHeader>(0);
+    return header && AsBytes(*header) == AsBytes(BaseHdr) && Files[Jdx].Size() - IndexEnd < sizeof(JamIndexEntry);
+}
+
+uint32_t JAM::Lowest()
+{
+    return Current = Number() == 0 ? 0 : Table.All().front().Number;
+}
+
+uint32_t JAM::Highest()
+{
+    return Current = Number() == 0 ? 0 : Table.HighestEver();
+}
+
+bool JAM::Follow(bool found, uint32_t number)
+{
+    Current = found ? number : 0;
+    return found;
+}
+
+uint32_t JAM::MsgnToUid(uint32_t position)
+{
+    const uint32_t number = SharedBase::MsgnToUid(position);
+    return number == 0 && Table.Count() != 0 ? position : number;
+}
+
+std::optional<JamMessageHeader> JAM::LiveHeader(const Entry& entry)
+{
+    const auto header = Files[Jhr].ReadRecordAt<JamMessageHeader>(entry.Place);
+    return header && header->IsLive() && header->Number == entry.Number ? header : std::nullopt;
+}
+
+bool JAM::LoadHeader(const Entry& entry)
+{
+    const auto header = LiveHeader(entry);
+    auto subfields = header ? Files[Jhr].ReadAt(entry.Place + sizeof(*header), header->SubfieldLength) : std::nullopt;
+    if (!subfields)
+        return false;
+    MsgHdr = *header;
+    Subfields = std::move(*subfields);
+    ParseJamHeader(MsgHdr, Subfields, *this);
+    return true;
+}
+
+bool JAM::LoadText(TextLines& lines, int width)
+{
+    if (!ReadText(Files[Jdt], MsgHdr.TextOffset, MsgHdr.TextLength, lines, width))
+        return false;
+    AddJamControlLines(*this, Subfields, lines);
+    return true;
+}
+
+bool JAM::StoreHeader(const Entry& entry)
+{
+    auto header = LiveHeader(entry);
+    if (!header)
+        return false;
+    Current = entry.Number;
+    header->Update(*this);
+    return Files[Jhr].WriteAt(entry.Place, AsBytes(*header));
+}
+
+bool JAM::StoreActiveCount(uint32_t count)
+{
+    JamBaseHeader header = BaseHdr;
+    header.ActiveMessages = count;
+    if (!Files[Jhr].WriteAt(0, AsBytes(header)))
+        return false;
+    BaseHdr = header;
+    return true;
+}
+
+bool JAM::Erase(const Entry& entry)
+{
+    auto header = LiveHeader(entry);
+    if (!header)
+        return false;
+    header->Attribute |= JamDeleted;
+    return Files[Jhr].WriteAt(entry.Place, AsBytes(*header)) && StoreActiveCount(Table.Count() - 1);
+}
+
+bool JAM::Append(const TextLines& lines)
+{
+    const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd)};
+    const std::string text = JoinText(lines, "\r\n");
+    const std::string header = MakeJamHeader(*this, entry.Number, TextEnd, text.size());
+
+    Appends appends;
+    if (entry.Number == 0 || !appends.Write(Files[Jdt], TextEnd, text) ||
+        !appends.Write(Files[Jhr], HeaderEnd, header) ||
+        !appends.Write(Files[Jdx], IndexEnd, AsBytes(JamIndexEntry{.Offset = entry.Place})) ||
+        !StoreActiveCount(Table.Count() + 1))
+        return false;
+    appends.Keep();
+    Table.Append(entry);
+    Current = entry.Number;
+    return true;
+}
+
+bool JAM::CopyLive(std::vector<PackedFile>& copies)
+{
+    FileWindow headers(Files[Jhr]), texts(Files[Jdt]);
+    copies[Jhr].Append(headers.Bytes(0, JamFirstMessage));
+    for (const Entry& entry : Table.All()) {
+        if (!entry.Live)
+            continue;
+        auto header = headers.RecordAt<JamMessageHeader>(entry.Place);
+        if (!header)
+            return false;
+        const std::string_view subfields = headers.Bytes(entry.Place + sizeof(*header), header->SubfieldLength);
+        const std::string_view text = texts.Bytes(header->TextOffset, header->TextLength);
+        header->SubfieldLength = subfields.size();
+        header->TextOffset = copies[Jdt].Size();
+        header->TextLength = text.size();
+        copies[Jdx].Append(AsBytes(JamIndexEntry{.Offset = copies[Jhr].Size()}));
+        copies[Jhr].Append(AsBytes(*header));
+        copies[Jhr].Append(subfields);
+        copies[Jdt].Append(text);
+    }
+
+    JamBaseHeader packed = BaseHdr;
+    packed.ActiveMessages = Table.Count();
+    // Without this, the next message that another program adds would get a number that is in use.
+    packed.BaseNumber = std::max<int64_t>(int64_t{Table.NumberAt(Table.Count())} - Table.Count() + 1, 1);
+    copies[Jhr].Overwrite(0, AsBytes(packed));
+    return !headers.Failed() && !texts.Failed();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "msgbase/formats/jam_format.h"
+#include "msgbase/storage/shared_base.h"
+
+// A JAM base: PREFIX.jhr, .jdt and .jdx, and an empty .jlr for the programs that insist on one.
+// A deleted message keeps its place and its number until the base is packed.
+class JAM : public SharedBase {
+public:
+    JAM() = default;
+    explicit JAM(std::string_view prefix) { Open(prefix); }
+
+    bool Open(std::string_view prefix);
+
+    uint32_t Lowest() override;
+    uint32_t Highest() override;
+    bool Next(uint32_t& number) override { return Follow(SharedBase::Next(number), number); }
+    bool Previous(uint32_t& number) override { return Follow(SharedBase::Previous(number), number); }
+    uint32_t MsgnToUid(uint32_t position) override;
+
+private:
+    bool Load() override;
+    bool Unchanged() override;
+    bool LoadHeader(const Entry& entry) override;
+    bool LoadText(TextLines& lines, int width) override;
+    bool StoreHeader(const Entry& entry) override;
+    bool Erase(const Entry& entry) override;
+    bool Append(const TextLines& lines) override;
+    bool CopyLive(std::vector<PackedFile>& copies) override;
+
+    bool LoadBaseHeader();
+    bool StoreActiveCount(uint32_t count);
+    std::optional<JamMessageHeader> LiveHeader(const Entry& entry);
+    bool Follow(bool found, uint32_t number);
+
+    JamBaseHeader BaseHdr;
+    uint64_t IndexEnd = 0, TextEnd = 0, HeaderEnd = 0;
+    JamMessageHeader MsgHdr; // of the message last read
+    std::string Subfields;
+};

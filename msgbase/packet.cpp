@@ -1,0 +1,297 @@
+#include "msgbase/packet.h"
+
+#include "msgbase/formats/addressing.h"
+#include "msgbase/formats/flag_bits.h"
+#include "records/support/path.h"
+
+namespace {
+
+constexpr uint64_t FirstMessage = sizeof(PacketHeader);
+
+std::string WithDomain(NetAddress address, const std::string& domain)
+{
+    return FullAddressText(address) + (domain.empty() ? "" : "@" + domain);
+}
+
+void CutDomain(FixedString<64>& address)
+{
+    address = address.View().substr(0, address.View().find('@'));
+}
+
+// Whether the zero word is there, with nothing behind it but what a transfer may pad a file with.
+bool IsEndOfPacket(FileWindow& window, uint64_t offset)
+{
+    constexpr std::string_view Padding{"\0\x1a", 2};
+    constexpr uint64_t Step = 4096;
+
+    if (window.Bytes(offset, PacketEnd.size()) != PacketEnd)
+        return false;
+    for (std::string_view rest; !(rest = window.Bytes(offset, Step)).empty(); offset += rest.size()) {
+        if (rest.find_first_not_of(Padding) != std::string_view::npos)
+            return false;
+    }
+    return !window.Failed();
+}
+
+// Takes the address lines out of a text, and returns the route as they complete it.
+MessageRoute TakeAddressLines(MessageRoute route, TextLines& lines)
+{
+    lines.RemoveIf([&](std::string& line) {
+        if (!IsKludge(line, IntlKeyword))
+            return route.TakePoint(line);
+        const MessageRoute intl = MessageRoute::FromIntlLine(line);
+        // One that names another destination is for a zone gate to act on.
+        if (!SameNetAndNode(intl.Destination, route.Destination)) {
+            line = intl.IntlLine();
+            return false;
+        }
+        route.Destination.Zone = intl.Destination.Zone;
+        if (intl.Origin != NetAddress())
+            route.Origin = {intl.Origin.Zone, intl.Origin.Net, intl.Origin.Node, route.Origin.Point};
+        return true;
+    });
+    return route;
+}
+
+} // namespace
+
+struct PACKET::Walk {
+    std::vector<NumberTable::Entry> Messages;
+    uint64_t End = FirstMessage; // of the last whole message
+    bool Damaged = false;
+};
+
+bool PACKET::Open(std::string_view path, PacketScan scan)
+{
+    Close();
+    Damage = false;
+    // An archive can deliver a packet that may only be read.
+    if (!PktFile.Open(path, OpenMode::OpenOrCreate, PublicFile) && !PktFile.Open(path, OpenMode::Read))
+        return false;
+    if ((PktFile.Size() == 0 && !Create()) || !LoadEnvelope()) {
+        Close();
+        return false;
+    }
+    if (scan == PacketScan::Yes) {
+        Walk walk = WalkMessages();
+        MsgCount = walk.Messages.size();
+        MsgList.Assign(std::move(walk.Messages));
+        Position = walk.End;
+        Damage = walk.Damaged;
+    }
+    return true;
+}
+
+bool PACKET::Create()
+{
+    const MessageRoute route = MessageRoute::Of(*this);
+    const PacketHeader header = MakePacketHeader({.Origin = route.Origin,
+                                                  .Destination = route.Destination,
+                                                  .Password = Password.Str(),
+                                                  .Date = MDATE::Current()});
+    Created = PktFile.WriteAt(0, std::string(AsBytes(header)).append(PacketEnd));
+    if (!Created)
+        RemoveFile(PktFile.Path());
+    return Created;
+}
+
+bool PACKET::LoadEnvelope()
+{
+    const auto header = PktFile.ReadRecordAt<PacketHeader>(0);
+    const auto envelope = header ? ParsePacketHeader(*header) : std::nullopt;
+    if (!envelope)
+        return false;
+    Envelope = *envelope;
+    FromAddress = WithDomain(Envelope.Origin, Envelope.OriginDomain);
+    ToAddress = WithDomain(Envelope.Destination, Envelope.DestinationDomain);
+    Password = Envelope.Password;
+    PacketDate = Envelope.Date;
+    Position = FirstMessage;
+    return true;
+}
+
+// Behind damage the walk tries again after each NUL, where the next message may begin.
+PACKET::Walk PACKET::WalkMessages()
+{
+    Walk walk;
+    for (uint64_t offset = FirstMessage; offset <= UINT32_MAX;) {
+        if (const auto message = ReadPackedMessage(Window, offset)) {
+            walk.Messages.push_back({static_cast<uint32_t>(walk.Messages.size() + 1), static_cast<uint32_t>(offset)});
+            walk.End = offset += message->Size;
+            continue;
+        }
+        const auto type = Window.RecordAt<le16>(offset);
+        if (type == 0) {
+            walk.Damaged |= !IsEndOfPacket(Window, offset);
+            return walk;
+        }
+        walk.Damaged = true;
+        const auto nul = Window.FindNul(offset + sizeof(PackedHeader));
+        if (type == PacketType || !nul)
+            return walk;
+        offset = *nul + 1;
+    }
+    walk.Damaged = true;
+    return walk;
+}
+
+void PACKET::Close()
+{
+    PktFile.Close();
+    Window.Forget();
+    MsgList.Assign({});
+    Current = MsgCount = 0;
+    End = 0;
+}
+
+bool PACKET::Kill()
+{
+    Close();
+    return RemoveFile(PktFile.Path());
+}
+
+bool PACKET::FindEnd()
+{
+    const uint64_t end = WalkMessages().End;
+    if (Window.Failed() || !PktFile.WriteAt(end, PacketEnd) || !PktFile.Truncate(end + PacketEnd.size()))
+        return false;
+    End = end;
+    return true;
+}
+
+bool PACKET::AddLines(const TextLines& lines)
+{
+    if (!IsOpen() || (End == 0 && !FindEnd()))
+        return false;
+    CutDomain(FromAddress);
+    CutDomain(ToAddress);
+    if (Written.Day == 0)
+        Written = MDATE::Current();
+
+    const std::string bytes = PackMessage(*this, lines).append(PacketEnd);
+    Window.Forget();
+    if (End + bytes.size() > UINT32_MAX)
+        return false;
+    if (!PktFile.WriteAt(End, bytes)) {
+        std::ignore = PktFile.Truncate(End + PacketEnd.size());
+        std::ignore = PktFile.WriteAt(End, PacketEnd);
+        return false;
+    }
+    MsgList.Append({++MsgCount, static_cast<uint32_t>(End)});
+    End += bytes.size() - PacketEnd.size();
+    return true;
+}
+
+bool PACKET::MessageFollows()
+{
+    if (!IsOpen())
+        return false;
+    if (!Damage && Window.RecordAt<le16>(Position) == PacketType)
+        return true;
+    Damage = Damage || !IsEndOfPacket(Window, Position);
+    return false;
+}
+
+// Loads the header fields, and moves on behind the message.
+std::optional<PackedMessage> PACKET::TakeMessage(uint32_t number)
+{
+    New();
+    if (!MoveTo(MsgList.Find(number), number) && !MessageFollows())
+        return std::nullopt;
+    const auto message = ReadPackedMessage(Window, Position);
+    if (!message) {
+        Damage = true;
+        return std::nullopt;
+    }
+    Position += message->Size;
+
+    const PackedHeader& packed = message->Header;
+    const MessageRoute route{{Origin().Zone, packed.OrigNet, packed.OrigNode, Origin().Point},
+                             {Destination().Zone, packed.DestNet, packed.DestNode, Destination().Point}};
+    route.StoreIn(*this);
+    // A stranger must not set the others: Local with FileAttach would send him any file he names.
+    MessageFlags claimed;
+    ReadFlags(FidoFlags, packed.Attribute, claimed);
+    Private = claimed.Private;
+    Written = ParseFidoDate(message->Date);
+    Arrived = MDATE::Current();
+    To = message->To;
+    From = message->From;
+    Subject = message->Subject;
+    return message;
+}
+
+bool PACKET::ReadHeader(uint32_t number)
+{
+    return TakeMessage(number).has_value();
+}
+
+bool PACKET::ReadLines(uint32_t number, TextLines& lines, int width)
+{
+    lines.Clear();
+    const auto message = TakeMessage(number);
+    if (!message)
+        return false;
+    Id = number;
+    SplitText(message->Text, width, lines, LastPiece::AsItIs);
+    const MessageRoute route = TakeAddressLines(MessageRoute::Of(*this), lines);
+    // Echomail comes from the link that forwarded it, whatever its author's point is.
+    if (!HasAreaLine(lines))
+        route.StoreIn(*this);
+    return true;
+}
+
+bool PACKET::Delete(uint32_t number)
+{
+    const NumberTable::Entry* entry = MsgList.Find(number);
+    if (entry)
+        MsgList.Remove(*entry);
+    return entry != nullptr;
+}
+
+bool PACKET::MoveTo(const NumberTable::Entry* entry, uint32_t& number)
+{
+    if (!entry)
+        return false;
+    number = entry->Number;
+    Position = entry->Place;
+    return true;
+}
+
+uint32_t PACKET::Lowest()
+{
+    return MsgList.NumberAt(1);
+}
+
+uint32_t PACKET::Highest()
+{
+    return MsgList.NumberAt(MsgList.Count());
+}
+
+bool PACKET::Next(uint32_t& number)
+{
+    if (MsgCount != 0)
+        return MoveTo(MsgList.After(number), number);
+    if (!MessageFollows())
+        return false;
+    Id = ++number;
+    return true;
+}
+
+bool PACKET::Previous(uint32_t& number)
+{
+    return MoveTo(MsgList.Before(number), number);
+}
+
+bool PACKET::Sync()
+{
+    if (!PktFile.Sync() || (Created && !SyncDirectory(DirectoryOf(PktFile.Path()))))
+        return false;
+    Created = false;
+    return true;
+}
+
+void PACKET::StartSync()
+{
+    PktFile.StartSync();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "msgbase/formats/squish_format.h"
+#include "msgbase/storage/shared_base.h"
+
+// A Squish base: PREFIX.sqd and .sqi. It keeps its export mark, and never gives a number twice.
+// New frames always go to the end; only Pack wins back the freed ones.
+class SQUISH : public SharedBase {
+public:
+    SQUISH() = default;
+    explicit SQUISH(std::string_view prefix) { Open(prefix); }
+    ~SQUISH() override { UnLock(); }
+
+    bool Open(std::string_view prefix);
+
+    bool GetHWM(uint32_t& mark) override;
+    bool SetHWM(uint32_t mark) override;
+
+    static uint32_t Hash(std::string_view name) { return SquishHash(name); }
+
+private:
+    bool Load() override;
+    bool Unchanged() override;
+    bool LoadHeader(const Entry& entry) override;
+    bool LoadText(TextLines& lines, int width) override;
+    bool StoreHeader(const Entry& entry) override;
+    bool Erase(const Entry& entry) override;
+    bool Append(const TextLines& lines) override;
+    bool Settle() override;
+    bool CopyLive(std::vector<PackedFile>& copies) override;
+
+    struct Head {
+        SquishFrame Frame;
+        SquishMessageHeader Message;
+    };
+
+    bool LoadBaseHeader();
+    bool StoreBaseHeader(const SquishBaseHeader& header);
+    std::optional<Head> HeadOf(const Entry& entry);
+    bool Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target);
+    bool MoveToFreeChain(uint32_t offset);
+
+    SquishBaseHeader BaseHdr;
+    std::vector<SquishIndexEntry> Index; // a table entry's Place is its slot here
+    uint64_t DataEnd = 0;
+    SquishFrame FrameHdr; // of the message last read
+    uint64_t ControlsOffset = 0;
+};

@@ -1,0 +1,149 @@
+#include "msgbase/storage/base_files.h"
+
+#include "records/support/path.h"
+
+namespace {
+
+constexpr size_t BufferSize = 256 * 1024;
+
+} // namespace
+
+PackedFile::PackedFile(std::string_view path, std::string_view target) :
+    Output(path, OpenMode::CreateNew), Good(static_cast<bool>(Output))
+{
+    Output.TakeOwnerAndMode(target);
+}
+
+void PackedFile::Append(std::string_view bytes)
+{
+    Buffer += bytes;
+    if (Buffer.size() >= BufferSize)
+        Flush();
+}
+
+void PackedFile::Overwrite(uint64_t offset, std::string_view bytes)
+{
+    Flush();
+    Good = Good && Output.WriteAt(offset, bytes);
+}
+
+void PackedFile::Flush()
+{
+    Written += Buffer.size();
+    Good = Good && Written <= UINT32_MAX && Output.Write(Buffer);
+    Buffer.clear();
+}
+
+bool PackedFile::Finish()
+{
+    Flush();
+    return Good && Output.Sync();
+}
+
+FileLock BaseFiles::Open(std::string_view prefix, std::span<const BaseFileName> names)
+{
+    Prefix = prefix;
+    Names = names;
+    return Reopen();
+}
+
+FileLock BaseFiles::Reopen()
+{
+    Close();
+    File last(PathOf(Names.size() - 1), OpenMode::OpenOrCreate);
+    FileLock lock = last.Lock();
+    while (lock && ReplacementWasCutShort()) {
+        if (!CompleteReplacement())
+            return {};
+        lock = {};
+        lock = last.Lock();
+    }
+    for (size_t index = 0; lock && index + 1 < Names.size(); ++index) {
+        if (!Files.emplace_back(PathOf(index), OpenMode::OpenOrCreate))
+            lock = {};
+    }
+    Files.push_back(std::move(last));
+    MayBeNew |= Files.front().Size() == 0;
+    if (!lock)
+        Close();
+    return lock;
+}
+
+bool BaseFiles::Sync()
+{
+    StartSync();
+    if (!IsOpen() || !std::ranges::all_of(Files, &File::Sync) || (MayBeNew && !SyncDirectory(DirectoryOf(Prefix))))
+        return false;
+    MayBeNew = false;
+    return true;
+}
+
+void BaseFiles::StartSync()
+{
+    for (File& file : Files)
+        file.StartSync();
+}
+
+std::vector<PackedFile> BaseFiles::CreateWorkFiles() const
+{
+    if (!RemoveWorkFiles())
+        return {};
+    std::vector<PackedFile> copies;
+    for (size_t index = 0; index < Names.size(); ++index) {
+        if (!copies.emplace_back(WorkPathOf(index), PathOf(index)))
+            return {};
+    }
+    return copies;
+}
+
+bool BaseFiles::Store(std::vector<PackedFile>& copies) const
+{
+    return std::ranges::all_of(copies, &PackedFile::Finish) && SyncDirectory(DirectoryOf(Prefix));
+}
+
+bool BaseFiles::MoveIntoPlace(size_t index) const
+{
+    return RenameFile(WorkPathOf(index), PathOf(index));
+}
+
+bool BaseFiles::ReplacementWasCutShort() const
+{
+    return IsRegularFile(WorkPathOf(Names.size() - 1)) && !Exists(WorkPathOf(0));
+}
+
+// Each rename is on disk before the next, so that a power cut leaves nothing that a kill could not.
+bool BaseFiles::CompleteReplacement() const
+{
+    for (size_t index = 1; index < Names.size(); ++index) {
+        if (Exists(WorkPathOf(index)) && !(SyncDirectory(DirectoryOf(Prefix)) && MoveIntoPlace(index)))
+            return false;
+    }
+    return SyncDirectory(DirectoryOf(Prefix));
+}
+
+bool BaseFiles::RemoveWorkFiles() const
+{
+    for (size_t index = Names.size(); index-- > 0;) {
+        if (!RemoveFile(WorkPathOf(index)))
+            return false;
+    }
+    return true;
+}
+
+Appends::~Appends()
+{
+    for (; !Done.empty(); Done.pop_back()) {
+        const Append& append = Done.back();
+        *append.End = append.Before;
+        std::ignore = append.Target->Truncate(append.Before);
+    }
+}
+
+bool Appends::Write(File& file, uint64_t& end, std::string_view bytes)
+{
+    if (end + bytes.size() > UINT32_MAX || !file.AppendAt(end, bytes))
+        return false;
+    Done.push_back({&file, &end, end});
+    end += bytes.size();
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "msgbase/storage/base_files.h"
+#include "msgbase/storage/indexed_base.h"
+
+// A base in a few files that several processes share. This class does the locking, notices what others
+// have changed, and runs batches and packs; an engine below it supplies only its format.
+//
+// Every change goes straight to the files, in an order that a kill cannot harm: the index entry of a
+// message is written after the message. Readers take the lock only when they find the base changed.
+class SharedBase : public IndexedBase {
+public:
+    bool IsOpen() const override { return Files.IsOpen(); }
+    void Close() override;
+
+    bool ReadHeader(uint32_t number) override;
+    bool WriteHeader(uint32_t number) override;
+    bool Delete(uint32_t number) override;
+
+    bool Lock() override;
+    bool UnLock() override;
+    bool Sync() override;
+    void StartSync() override;
+    bool Pack(const PackHook& hook = {}) override;
+
+protected:
+    bool OpenFiles(std::string_view prefix, std::span<const BaseFileName> names);
+    bool Refresh() override;
+    // Runs `work` under the lock, on the base as it now is.
+    bool Change(const std::function<bool()>& work);
+
+    // Reads the base's own header and fills Table, or sets up a new base.
+    virtual bool Load() = 0;
+    // Whether the files are as this object last knew them. It is asked often.
+    virtual bool Unchanged() = 0;
+
+    // For one message. LoadText follows LoadHeader, and Erase leaves Table alone.
+    virtual bool LoadHeader(const Entry& entry) = 0;
+    virtual bool LoadText(TextLines& lines, int width) = 0;
+    virtual bool StoreHeader(const Entry& entry) = 0;
+    virtual bool Erase(const Entry& entry) = 0;
+    virtual bool Append(const TextLines& lines) = 0;
+
+    // Does what a batch has put off until its end.
+    virtual bool Settle() { return true; }
+    // Writes the live messages to a new set of files.
+    virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
+    virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }
+
+    // A stored text, as far as the file has it.
+    static bool ReadText(const File& file, uint64_t offset, uint64_t length, TextLines& lines, int width);
+
+    BaseFiles Files;
+
+private:
+    bool AddLines(const TextLines& lines) final;
+    bool ReadLines(uint32_t number, TextLines& lines, int width) final;
+    bool CatchUp();
+
+    // The lock does not keep out this process's other objects on the same base. Counting the changes made
+    // through any object tells a batch when it has to look at the files again.
+    static inline uint64_t ChangesInProcess = 0;
+    uint64_t ChangesSeen = 0;
+
+    FileLock Batch;
+    bool Loaded = false;
+    bool Unsynced = false;
+    bool SyncFailed = false;
+};

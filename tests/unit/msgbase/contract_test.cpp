@@ -1,0 +1,369 @@
+// What every engine that stores messages must do.
+
+#include "tests/unit/msgbase/messages.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <map>
+#include <random>
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+struct Engine {
+    const char* Name;
+    StorageType Storage;
+    const char* Path;
+};
+
+class Contract : public testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        BuildPath("Mail/");
+        Base = Open();
+        ASSERT_TRUE(Base);
+    }
+
+    static std::unique_ptr<TMsgBase> Open() { return OpenMsgBase({GetParam().Storage, GetParam().Path, 3}); }
+    static bool Is(StorageType storage) { return GetParam().Storage == storage; }
+
+    static Snapshot Files()
+    {
+        Snapshot files;
+        for (const std::string& name : ListDirectory("Mail"))
+            files["Mail/" + name] = Contents("Mail/" + name);
+        return files;
+    }
+
+    static void Restore(const Snapshot& files)
+    {
+        RemoveTree("Mail");
+        for (const auto& [path, contents] : files)
+            PutFile(path, contents);
+    }
+
+    std::unique_ptr<TMsgBase> Base;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, Contract,
+                         testing::Values(Engine{"Jam", StorageType::Jam, "Mail/Area"},
+                                         Engine{"Squish", StorageType::Squish, "Mail/Area"},
+                                         Engine{"Msg", StorageType::Msg, "Mail/"},
+                                         Engine{"Hudson", StorageType::Hudson, "Mail/"},
+                                         Engine{"Adept", StorageType::Adept, "Mail/Area"}),
+                         [](const auto& test) { return test.param.Name; });
+
+TEST_P(Contract, AnEmptyBaseHasNothing)
+{
+    uint32_t number = 7;
+    EXPECT_EQ(Base->Number() + Base->Lowest() + Base->Highest(), 0u);
+    EXPECT_FALSE(Base->Next(number) || Base->Previous(number));
+    EXPECT_EQ(number, 7u);
+    Compose(*Base, "left over");
+    EXPECT_FALSE(Base->Read(1, 79));
+    EXPECT_TRUE(Base->Subject.empty() && Base->Text.empty());
+    EXPECT_FALSE(Base->WriteHeader(1) || Base->Delete(1));
+    EXPECT_TRUE(Base->Pack());
+    EXPECT_TRUE(Post(*Base, "first"));
+    EXPECT_EQ(NumbersOf(*Open()), Numbers{1});
+}
+
+TEST_P(Contract, AMessageReadsBackAsWritten)
+{
+    const std::string paragraph = std::string(700, 'x') + " \xe1";
+    const std::string kludge = "\x01MSGID: " + std::string(90, 'k');
+    Compose(*Base, "Subject", {kludge, paragraph, "", "last"});
+    Base->Private = Base->Local = Base->KillSent = true;
+    const MessageFlags flags = *Base;
+    ASSERT_TRUE(Base->Add());
+    EXPECT_TRUE(Base->Sync());
+
+    Base = Open();
+    EXPECT_EQ(TextOf(*Base, 1), (Strings{kludge, paragraph, "", "last"}));
+    EXPECT_EQ(Base->Id, 1u);
+    EXPECT_EQ(Base->From, "Ann");
+    EXPECT_EQ(Base->To, "Bob");
+    EXPECT_EQ(Base->Subject, "Subject");
+    EXPECT_EQ(Base->Written, SummerNight);
+    EXPECT_EQ(static_cast<MessageFlags&>(*Base), flags);
+    EXPECT_NE(Base->FromAddress.View().find("250/12"), std::string::npos);
+
+    const Strings narrow = TextOf(*Base, 1, 79);
+    EXPECT_EQ(narrow[0], kludge);
+    EXPECT_EQ(narrow[1], std::string(79, 'x'));
+}
+
+TEST_P(Contract, WalksAndPositionsPassOverGaps)
+{
+    PostSeveral(*Base, 6);
+    ASSERT_TRUE(Base->Delete(2) && Base->Delete(3) && Base->Delete(5));
+    EXPECT_FALSE(Base->Delete(3));
+
+    for (const auto& base : {std::move(Base), Open()}) {
+        EXPECT_EQ(base->Number(), 3u);
+        EXPECT_EQ(NumbersOf(*base), (Numbers{1, 4, 6}));
+        EXPECT_EQ((Numbers{base->Lowest(), base->Highest()}), (Numbers{1, 6}));
+        EXPECT_EQ((Numbers{base->MsgnToUid(1), base->MsgnToUid(2), base->MsgnToUid(3)}), (Numbers{1, 4, 6}));
+        EXPECT_EQ((Numbers{base->UidToMsgn(1), base->UidToMsgn(4), base->UidToMsgn(6)}), (Numbers{1, 2, 3}));
+        EXPECT_EQ(base->UidToMsgn(5), Is(StorageType::Hudson) ? 5u : 0u);
+        EXPECT_FALSE(base->ReadHeader(3));
+
+        Numbers backwards;
+        for (uint32_t number = 99; base->Previous(number);)
+            backwards.push_back(number);
+        EXPECT_EQ(backwards, (Numbers{6, 4, 1}));
+        uint32_t number = 2;
+        EXPECT_TRUE(base->Next(number) && number == 4);
+    }
+}
+
+TEST_P(Contract, RewritingAHeaderStoresFlagsAndLinksOnly)
+{
+    PostSeveral(*Base, 3);
+    ASSERT_TRUE(Base->Delete(1));
+    Base->Received = true;
+    Base->ReplyTo = 7;
+    Base->NextReply = 9;
+    Base->Subject = "not stored";
+    ASSERT_TRUE(Base->WriteHeader(2));
+
+    Base = Open();
+    EXPECT_EQ(TextOf(*Base, 2), Strings{"m2"});
+    EXPECT_TRUE(Base->Received);
+    EXPECT_EQ(Base->Subject, "m2");
+    const bool keepsLinks = !Is(StorageType::Hudson) && !Is(StorageType::Adept);
+    EXPECT_EQ((Numbers{Base->ReplyTo, Base->NextReply}), keepsLinks ? (Numbers{7, 9}) : (Numbers{0, 0}));
+    EXPECT_TRUE(Base->ReadHeader(3) && !Base->Received);
+}
+
+// Whichever keeps the mark, the base or its user, mail that comes after deletions and a pack is above it.
+TEST_P(Contract, NewMailAlwaysLiesAboveTheMark)
+{
+    Base = OpenMsgBase({GetParam().Storage, GetParam().Path, 3, AreaKind::Echo});
+    uint32_t ownMark = 0;
+    const auto exportNew = [&] {
+        uint32_t mark = 0;
+        if (!Base->GetHWM(mark))
+            mark = ownMark;
+        Strings sent;
+        while (Base->Next(mark)) {
+            if (!Base->IsMarkMessage(mark) && Base->ReadHeader(mark))
+                sent.push_back(Base->Subject.Str());
+        }
+        EXPECT_TRUE(Base->SetHWM(ownMark = mark));
+        return sent;
+    };
+    const auto deleteLast = [&] {
+        uint32_t last = UINT32_MAX;
+        return Base->Previous(last) && Base->Delete(last);
+    };
+
+    PostSeveral(*Base, 2);
+    EXPECT_EQ(exportNew(), (Strings{"m1", "m2"}));
+    ASSERT_TRUE(deleteLast() && deleteLast() && Post(*Base, "a") && Post(*Base, "b"));
+    EXPECT_EQ(exportNew(), (Strings{"a", "b"}));
+    ASSERT_TRUE(deleteLast());
+    ASSERT_TRUE(Base->Pack([&](const NumberMap& map) { return ownMark = map(ownMark), true; }));
+    ASSERT_TRUE(Post(*Base, "c"));
+    EXPECT_EQ(exportNew(), Strings{"c"});
+}
+
+TEST_P(Contract, PackKeepsTheLiveMessagesAlsoForThoseWhoHaveTheBaseOpen)
+{
+    PostSeveral(*Base, 5);
+    const auto other = Open();
+    ASSERT_TRUE(Base->Lock() && Base->Delete(1) && Base->Delete(3) && Base->Pack() && Base->UnLock());
+
+    ASSERT_TRUE(Post(*other, "m6"));
+    const Numbers expected = Is(StorageType::Hudson) ? Numbers{1, 2, 3, 4} : Numbers{2, 4, 5, 6};
+    EXPECT_EQ(NumbersOf(*Base), expected);
+    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m2", "m4", "m5", "m6"}));
+    EXPECT_EQ(TextOf(*Base, expected[1]), Strings{"m4"});
+    for (const auto& [path, contents] : Files())
+        EXPECT_EQ(contents.find("m3"), std::string::npos) << path;
+}
+
+TEST_P(Contract, TwoObjectsShareABaseInTheMiddleOfABatch)
+{
+    ASSERT_TRUE(Base->Lock() && Post(*Base, "a") && Base->Lock());
+    const auto other = Open();
+    ASSERT_TRUE(other->Lock() && Post(*other, "b") && Post(*Base, "c") && other->Delete(1));
+    EXPECT_EQ(Base->Number(), 2u);
+    ASSERT_TRUE(other->UnLock() && Post(*Base, "d") && Base->Delete(3));
+    Base->Close();
+    EXPECT_FALSE(Post(*Base, "closed"));
+    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"b", "d"}));
+}
+
+TEST_P(Contract, ThreeProcessesAddAtOnce)
+{
+    constexpr int Each = 150;
+    const auto textOf = [](const std::string& subject) { return TextLines{subject, std::string(600, subject[0])}; };
+    ASSERT_TRUE(InProcesses(3, [&](int process) {
+        const auto base = Open();
+        for (int index = 0; index < Each; ++index) {
+            // One of them works in batches.
+            if (process == 0 && index % 10 == 0 && !(base->UnLock() && base->Lock()))
+                return false;
+            const std::string subject = std::to_string(process) + "-" + std::to_string(index);
+            if (!Post(*base, subject, textOf(subject)))
+                return false;
+        }
+        return true;
+    }));
+
+    std::set<std::string> subjects;
+    for (const uint32_t number : NumbersOf(*Base)) {
+        const Strings text = TextOf(*Base, number);
+        EXPECT_EQ(text, LinesOf(textOf(Base->Subject.Str())));
+        subjects.insert(Base->Subject.Str());
+    }
+    EXPECT_EQ(subjects.size(), 3u * Each);
+    EXPECT_EQ(Base->Number(), 3u * Each);
+}
+
+TEST_P(Contract, OnAFullDiskAddAndPackChangeNothing)
+{
+    PostSeveral(*Base, 3);
+    ASSERT_TRUE(Base->Delete(2));
+    const Snapshot before = Files();
+    rlim_t room = 0;
+    for (;; room += 37) {
+        {
+            const FileSizeLimit limit(room);
+            if (Post(*Base, "new", {std::string(300, 'n')}))
+                break;
+        }
+        ASSERT_EQ(Files(), before) << room;
+    }
+    EXPECT_GT(room, 300u);
+
+    const Snapshot unpacked = Files();
+    {
+        const FileSizeLimit limit(300);
+        EXPECT_EQ(Base->Pack(), Is(StorageType::Msg));
+    }
+    EXPECT_FALSE(Base->Pack([](const NumberMap&) { return false; }));
+    EXPECT_EQ(Files(), unpacked);
+    EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m3", "new"}));
+}
+
+TEST_P(Contract, AKillAtAnyMomentLosesNothingThatWasStored)
+{
+    constexpr int Rounds = 12;
+    PostSeveral(*Base, 2);
+    for (int round = 0; round < Rounds; ++round) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const auto base = Open(); base && Post(*base, "extra") && base->Delete(base->Highest());)
+                std::ignore = base->Pack();
+            _exit(1);
+        }
+        usleep(2000 + round * 1700);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(Post(*Base, "kept"));
+    }
+    Strings subjects = SubjectsOf(*Open()), expected{"m1", "m2"};
+    std::erase(subjects, "extra");
+    expected.resize(2 + Rounds, "kept");
+    EXPECT_EQ(subjects, expected);
+}
+
+TEST_P(Contract, DamageNeverCrashesOrHangs)
+{
+    PostSeveral(*Base, 4);
+    ASSERT_TRUE(Base->Delete(2));
+    Base.reset();
+    const Snapshot whole = Files();
+    std::mt19937 random(1);
+    for (int round = 0; round < 120; ++round) {
+        Snapshot files = whole;
+        std::string& victim = std::next(files.begin(), random() % files.size())->second;
+        if (round % 4 == 0)
+            victim.resize(random() % (victim.size() + 1));
+        for (int hits = 0; hits < 12 && !victim.empty(); ++hits)
+            victim[random() % victim.size()] = random() % 2 ? '\xff' : static_cast<char>(random());
+        Restore(files);
+
+        if (const auto base = Open()) {
+            EXPECT_LE(SubjectsOf(*base).size(), 4u);
+            std::ignore = base->Delete(1);
+            if (Post(*base, "new")) {
+                EXPECT_EQ(SubjectsOf(*base).back(), "new");
+            }
+            if (round % 8 == 0)
+                std::ignore = base->Pack();
+        }
+    }
+}
+
+TEST_P(Contract, ABaseThatCannotBeWrittenSaysSo)
+{
+    PostSeveral(*Base, 1);
+    EXPECT_FALSE(OpenMsgBase({GetParam().Storage, "Missing/"s + GetParam().Path, 3}));
+    for (const auto& file : Files())
+        chmod(file.first.c_str(), 0400);
+    chmod("Mail", 0500);
+    const auto base = Open();
+    EXPECT_FALSE(base && (Post(*base, "new") || base->WriteHeader(1) || base->Delete(1)));
+    chmod("Mail", 0700);
+}
+
+// The files of a base in the order in which a pack renames them, each with the name of its work file.
+struct PackCase {
+    StorageType Storage;
+    const char* Path;
+    std::vector<std::pair<std::string, std::string>> Files;
+};
+
+TEST(InterruptedPack, IsCompletedOrForgottenWhereverItStopped)
+{
+    const PackCase cases[] = {
+        {StorageType::Jam, "a", {{"a.jdx", "a.$dx"}, {"a.jdt", "a.$dt"}, {"a.jhr", "a.$dr"}}},
+        {StorageType::Squish, "b", {{"b.sqi", "b._qi"}, {"b.sqd", "b._qd"}}},
+        {StorageType::Adept, "c", {{"c.Index", "c.NewIndex"}, {"c.Text", "c.NewText"}, {"c.Data", "c.NewData"}}},
+        {StorageType::Hudson,
+         "",
+         {{"msgidx.bbs", "msgidx.new"},
+          {"msghdr.bbs", "msghdr.new"},
+          {"msgtoidx.bbs", "msgtoidx.new"},
+          {"msgtxt.bbs", "msgtxt.new"},
+          {"msginfo.bbs", "msginfo.new"}}},
+    };
+    for (const PackCase& test : cases) {
+        for (size_t renamed = 0; renamed < test.Files.size(); ++renamed) {
+            SCOPED_TRACE(test.Files[renamed].first);
+            const std::string directory = test.Files[renamed].first + ".test/";
+            const MsgBaseLocation location{test.Storage, directory + test.Path, 1};
+            BuildPath(directory);
+            const auto base = OpenMsgBase(location);
+            PostSeveral(*base, 3);
+            Strings copies;
+            ASSERT_TRUE(base->Delete(1));
+            ASSERT_FALSE(base->Pack([&](const NumberMap&) {
+                for (const auto& [name, work] : test.Files)
+                    copies.push_back(Contents(directory + work));
+                return false;
+            }));
+            EXPECT_EQ(base->Number(), 2u);
+            for (size_t index = 0; index < copies.size(); ++index) {
+                const auto& [name, work] = test.Files[index];
+                ASSERT_TRUE(ReplaceFile(directory + (index < renamed ? name : work), copies[index]));
+            }
+
+            ASSERT_TRUE(Post(*base, "m4", {"m4"}));
+            EXPECT_EQ(SubjectsOf(*OpenMsgBase(location)), (Strings{"m2", "m3", "m4"}));
+            EXPECT_EQ(TextOf(*base, base->MsgnToUid(2)), Strings{"m3"});
+            EXPECT_TRUE(base->Pack());
+        }
+    }
+}
+
+} // namespace
