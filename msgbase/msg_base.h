@@ -71,8 +71,6 @@ public:
     virtual bool GetHWM(uint32_t& mark);
     // False only when the base should have stored the mark and could not.
     virtual bool SetHWM(uint32_t /*mark*/) { return true; }
-    // Whether a message is not mail but the place of the mark. It can be neither changed nor deleted.
-    virtual bool IsMarkMessage(uint32_t /*number*/) { return false; }
     // Whether this is the message in which a *.MSG base keeps its mark. Delete and WriteHeader refuse it.
     virtual bool IsMarkMessage(uint32_t /*number*/) { return false; }
 
