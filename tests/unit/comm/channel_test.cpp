@@ -278,7 +278,8 @@ TEST_F(Tcp, ConnectingEndsWhenTheServerRefusesOrNeverAnswers)
     // Once its backlog is full, a listener that accepts nobody ignores further calls.
     TestClock clock;
     TTcpip callers[8];
-    EXPECT_FALSE(std::ranges::all_of(callers, [&](TTcpip& c) { return c.ConnectServer("127.0.0.1", Server.HostPort); }));
+    EXPECT_FALSE(
+        std::ranges::all_of(callers, [&](TTcpip& c) { return c.ConnectServer("127.0.0.1", Server.HostPort); }));
     EXPECT_GE(clock.Elapsed(), TTcpip::ConnectLimit);
 
     Server.ClosePort();

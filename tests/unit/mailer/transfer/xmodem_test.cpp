@@ -82,7 +82,7 @@ TEST_F(AsciiDump, PausesWhileTheCallerTypes)
 {
     PutFile("file", "text");
     const std::tuple<std::string, bool, std::string> cases[] = {
-        {"", true, "\r\ntext"}, {"\b", true, "\r\ntext"}, {"x\b", true, "\r\nx\b \btext"},
+        {"", true, "\r\ntext"},  {"\b", true, "\r\ntext"}, {"x\b", true, "\r\nx\b \btext"},
         {"\x03", false, "\r\n"}, {"x", false, "\r\nx"},
     };
     for (const auto& [typed, whole, shown] : cases) {

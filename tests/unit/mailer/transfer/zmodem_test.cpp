@@ -38,7 +38,8 @@ using ZModemFraming = ScriptedTransfer;
 TEST_F(ZModemFraming, EscapesWhatALineMightSwallow)
 {
     EXPECT_EQ(Wire([](TZFraming& framing) { framing.ZSendHexHeader(ZRINIT, 0x23000000); }), Ready);
-    EXPECT_TRUE(Data("\x10\x11\x13\x18\x90\x91\x93", ZCRCE).starts_with("\x18P\x18Q\x18S\x18X\x18\xD0\x18\xD1\x18\xD3"));
+    EXPECT_TRUE(
+        Data("\x10\x11\x13\x18\x90\x91\x93", ZCRCE).starts_with("\x18P\x18Q\x18S\x18X\x18\xD0\x18\xD1\x18\xD3"));
     EXPECT_TRUE(Data("\x98\x7F\xFF\r@\r", ZCRCE).starts_with("\x98\x7F\xFF\r@\x18M\x18h"));
 
     Transfer.Telnet = true;
@@ -69,8 +70,8 @@ TEST_F(ZModemFraming, FindsHeadersInNoise)
 TEST_F(ZModemFraming, TakesOnlyWholeSubpacketsThatFit)
 {
     const std::pair<std::string, ZCode> cases[] = {
-        {Data(TestData(8192), ZCRCQ), GOTCRCQ},      {Data(TestData(8193), ZCRCQ), ZERROR},
-        {"x" + Data("text", ZCRCG), ZERROR},         {"text" + Cancel, ZCAN},
+        {Data(TestData(8192), ZCRCQ), GOTCRCQ},     {Data(TestData(8193), ZCRCQ), ZERROR},
+        {"x" + Data("text", ZCRCG), ZERROR},        {"text" + Cancel, ZCAN},
         {Data("text", ZCRCG).substr(0, 7), ZERROR},
     };
     for (const auto& [bytes, expected] : cases) {
@@ -101,8 +102,10 @@ protected:
 TEST_F(ZModemReceiver, KeepsEveryNameInsideItsDirectory)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"mail/a.pkt", "In/a.pkt"}, {"C:\\IN\\B.PKT", "In/b.pkt"}, {"../../c", "In/c"}, {"", "<none>"},
-        {"..", "<none>"},           {"a/.", "<none>"},             {"dir/", "<none>"},  {"line\nbreak", "<none>"},
+        {"mail/a.pkt", "In/a.pkt"}, {"C:\\IN\\B.PKT", "In/b.pkt"},
+        {"../../c", "In/c"},        {"", "<none>"},
+        {"..", "<none>"},           {"a/.", "<none>"},
+        {"dir/", "<none>"},         {"line\nbreak", "<none>"},
     };
     for (const auto& [announced, path] : cases)
         EXPECT_EQ(ReceiveWhole(announced, "data"), path);
