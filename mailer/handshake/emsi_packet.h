@@ -22,6 +22,14 @@ constexpr EmsiFrameType EmsiDat{"EMSI_DAT", 4}; // between mail systems
 constexpr EmsiFrameType EmsiIci{"EMSI_ICI", 8}; // from a caller's terminal program
 constexpr EmsiFrameType EmsiIsi{"EMSI_ISI", 8}; // our answer to that
 
+// A packet as it came off the line.
+struct EmsiFrame {
+    std::string Bytes; // all that arrived behind its name, without the closing CR
+    bool Complete = false;
+    std::string Text;
+    uint32_t ComputedCrc = 0, ReceivedCrc = 0;
+};
+
 std::string BuildEmsiDat(const TConfig& cfg, std::string_view password, const Traffic& waiting, time_t now);
 Greeting ParseEmsiDat(std::string_view text);
 // The bytes of an EMSI_DAT, whole or not, with a star for each byte of its password.

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "mailer/handshake/greeting.h"
 #include "mailer/session/call_result.h"
 #include "mailer/session/caller_profile.h"
 #include "records/config/config.h"
+#include "records/support/clock.h"
 #include "records/support/hooks.h"
 #include "records/support/log.h"
 
 class TCom;
+class MailExchange;
+struct EmsiFrame;
+struct EmsiFrameType;
+struct HELLO;
 
 // One connected call. It finds out who is at the other end, and when that is a mail system or a PPP client,
-// the whole session runs inside the detection.
+// the whole session runs inside the detection. The last EMSI_DAT received is kept in lastemsi.dat.
 class TDetect : public CallerProfile {
 public:
     TDetect(TCom& com, const TConfig& cfg, TLog& log) : Com(com), Cfg(cfg), Log(log) {}
@@ -26,10 +32,75 @@ public:
     TStatus* Status = nullptr;
 
     CallResult Result = CallResult::None;
+    // After a handshake, the addresses whose mail the remote may have; the main one first.
     TAddress Remote;
+    std::string Inbound;
 
 private:
+    enum class Sequence { None, Ack, Nak, Ici, Inquiry, Request, Dat };
+    struct Listening;
+
+    // session/detect.cpp
+    void BeginCall();
+    void ListenForMailer();
+    void InviteMailer();
+    bool AbortSession() const;
+    std::optional<uint8_t> ReadBefore(Deadline deadline);
+    std::optional<uint8_t> TimedRead();
+    std::string TimedRead(size_t count, Deadline deadline);
+    void ShowStatus(std::string_view text);
+
+    // session/answering.cpp
+    void Listen(Listening& state);
+    void Hear(Listening& state, uint8_t byte);
+    void HearEscape(Listening& state);
+    void HearSequence(Listening& state);
+    void SendProbes(bool mailOnly);
+    std::string MailOnlyText() const;
+    void RunPpp();
+
+    // handshake/emsi_line.cpp
+    Sequence CheckEMSIPacket();
+    Sequence NextSequence(Deadline deadline);
+    EmsiFrame ReadFrame(const EmsiFrameType& type);
+    void SendFrame(const EmsiFrameType& type, std::string_view text);
+
+    // handshake/emsi.cpp
+    bool EMSISender();
+    bool EMSIReceiver();
+    bool AwaitEMSIAck();
+    void SendEMSIPacket();
+    std::optional<std::string> ReceiveEMSIPacket();
+    bool ParseEMSIPacket(std::string_view text);
+    void IEMSIReceiver();
+
+    // handshake/wazoo.cpp
+    bool WaZOOSender();
+    bool WaZOOReceiver();
+    bool SendHello();
+    bool ReceiveHello();
+    std::optional<HELLO> ReadHello();
+
+    // session/remote_system.cpp
+    void Introduce(const Greeting& greeting);
+    bool Admit(const Greeting& greeting, size_t passwordLength);
+    std::string OwnPassword() const;
+    Traffic WaitingForRemote() const;
+    void ShowRemote(const Greeting& greeting);
+    void LogAkas();
+    void LogTransaction(const Greeting& greeting);
+    void LogOffer();
+
+    // session/mail_session.cpp
+    void Sender();
+    void Receiver();
+    void Exchange(void (MailExchange::*zmodem)());
+
     TCom& Com;
     const TConfig& Cfg;
     TLog& Log;
+    time_t StartTime = 0;
+    uint16_t Capabilities = 0;
+    std::optional<NetAddress> Dialled;
+    std::optional<std::string> ProvenPassword; // the stored one that the remote has shown it knows
 };
