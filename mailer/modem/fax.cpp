@@ -146,17 +146,20 @@ bool TFax::ReadPageData(File& file)
     Com.SendByte(Dc2);
 
     std::string data;
-    bool ended = false;
+    const auto finish = [&] { return file.Write(data) && file.Sync(); };
     while (true) {
         std::optional<uint8_t> byte = ReadByte(TimerSet(DataLimit), watchCarrier);
+        if (!byte)
+            return finish() && watchCarrier && !Com.Carrier();
         if (byte == Dle) {
             byte = ReadByte(TimerSet(EscapeLimit));
-            ended = byte == Etx;
-        } else if (!byte) {
-            ended = watchCarrier && !Com.Carrier();
+            if (byte == Etx)
+                return finish();
+            if (!byte) {
+                (void)file.Truncate(0);
+                return false;
+            }
         }
-        if (ended || !byte)
-            return file.Write(data) && file.Sync() && ended;
         data += SwapTable[*byte];
         if (data.size() == WriteSize && !file.Write(std::exchange(data, {})))
             return false;

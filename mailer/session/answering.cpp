@@ -3,7 +3,7 @@
 #include "comm/com.h"
 #include "mailer/handshake/line_codes.h"
 #include "mailer/session/detect.h"
-#include "mailer/session/running_event.h"
+#include "records/config/events.h"
 #include "records/support/command.h"
 #include "records/support/text.h"
 
@@ -66,9 +66,9 @@ struct TDetect::Listening {
 void TDetect::Terminal()
 {
     BeginCall();
-    const std::optional<EVENT> event = RunningEvent(Cfg);
+    TEvents events(Cfg);
     Listening state{
-        .MailOnly = event && event->MailOnly == 1,
+        .MailOnly = events.Load() && events.IsMailOnlyNow(),
         .Decided = Cfg.AnsiAtLogon < AnsiDetection::Auto || Cfg.UseAvatar < Choice::Ask,
     };
     Ansi = Cfg.AnsiAtLogon == AnsiDetection::Yes;

@@ -9,10 +9,10 @@
 #include "records/support/log.h"
 
 class TCom;
-class MailExchange;
 struct EmsiFrame;
 struct EmsiFrameType;
 struct HELLO;
+struct Tally;
 
 // One connected call. It finds out who is at the other end, and when that is a mail system or a PPP client,
 // the whole session runs inside the detection. The last EMSI_DAT received is kept in lastemsi.dat.
@@ -38,6 +38,7 @@ public:
 
 private:
     enum class Sequence { None, Ack, Nak, Ici, Inquiry, Request, Dat };
+    enum class Side { Calling, Answering };
     struct Listening;
 
     // session/detect.cpp
@@ -92,9 +93,11 @@ private:
     void LogOffer();
 
     // session/mail_session.cpp
-    void Sender();
-    void Receiver();
-    void Exchange(void (MailExchange::*zmodem)());
+    void Sender() { MoveFiles(Side::Calling); }
+    void Receiver() { MoveFiles(Side::Answering); }
+    void MoveFiles(Side side);
+    std::string ReportPassword() const;
+    void LogSummary(const Tally& received, const Tally& sent);
 
     TCom& Com;
     const TConfig& Cfg;

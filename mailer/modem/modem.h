@@ -1,0 +1,65 @@
+#pragma once
+
+#include "comm/serial.h"
+#include "records/config/config.h"
+#include "records/support/log.h"
+#include "window/pane.h"
+
+class TNodes;
+
+enum class ModemResponse {
+    None, // no complete line yet, or none that means anything
+    Ok,
+    Error,
+    Ring,
+    Connect,
+    NoConnection, // NO CARRIER, NO ANSWER or BUSY
+    Fax,
+};
+
+// The Hayes modem of a line, and the serial channel through which every session of that line talks. On a
+// direct line there is no modem, and with Emulation set this object plays its part for the other end.
+class TModem {
+public:
+    // Takes the line's device, speed and ring text from the configuration. A console shows the dialogue.
+    TModem(const TConfig& cfg, TLog& log, bool daemon);
+    ~TModem();
+
+    // Opens the port afresh, at Speed.
+    [[nodiscard]] bool Initialize();
+
+    // Sends a command and a CR. Some characters pace it instead of being sent:
+    //
+    //     ^  raise DTR     v  drop DTR     `  short pause     ~  long pause     |  CR
+    void SendCommand(std::string_view command);
+    // Never waits. A CONNECT sets Speed.
+    ModemResponse GetResponse();
+    // Dials a node, given by its address, or a number. What is no known node is dialled as it stands.
+    // False when the number was refused.
+    bool Poll(std::string_view target);
+
+    std::string Device;
+    std::string RingText = "RING";
+    bool LockSpeed; // the port keeps its speed whatever the call's is
+    bool Emulation = false;
+    uint32_t Speed;
+    TSerial Serial;
+
+private:
+    void Echo(char byte);
+    ModemResponse EndLine();
+    ModemResponse Classify(std::string_view line) const;
+    void Show(std::string_view line);
+    std::string DialCommandFor(const TNodes& node) const;
+
+    const TConfig& Cfg;
+    TLog& Log;
+    std::optional<Pane> Window;
+    std::string Line;
+};
+
+// Whether a text to be dialled is a FidoNet address rather than a number.
+constexpr bool IsNodeAddress(std::string_view target)
+{
+    return target.find_first_of("/:") != std::string_view::npos;
+}
