@@ -167,6 +167,8 @@ bool TSerial::IsOpen()
 
 bool TSerial::Carrier()
 {
+    if (Abort)
+        return false;
     if (!HasModemLines)
         return IsOpen();
     int lines = 0;

@@ -22,6 +22,7 @@ public:
     void SetDTR(bool on);
     void SetRTS(bool on);
 
+    // There is none while Abort is set, so that a session winds up.
     bool Carrier() override;
 
     std::string Device = "/dev/modem";

@@ -92,7 +92,7 @@ ListedNode ParseNodelistLine(std::string_view line)
                     static_cast<uint32_t>(LeadingNumber(fields[Speed])),
                     std::string(fields[Flags])};
     // The modem driver sends '|' as the end of a command.
-    std::erase_if(node.Phone, [](char c) { return c == '|' || IsControl(c); });
+    node.SuspectPhone = std::erase_if(node.Phone, [](char c) { return c == '|' || IsControl(c); }) != 0;
     return node;
 }
 

@@ -68,6 +68,7 @@ bool TNodes::ReadNodelist(NetAddress address)
     FillIfEmpty(SystemName, listed->SystemName);
     FillIfEmpty(Location, listed->Location);
     FillIfEmpty(SysopName, listed->SysopName);
+    SuspectPhone = Phone.empty() && listed->SuspectPhone;
     FillIfEmpty(Phone, listed->Phone);
     FillIfEmpty(NodelistFlags, listed->Flags);
     if (Speed == 0)
@@ -88,7 +89,7 @@ bool TNodes::Note(bool found)
 void TNodes::New()
 {
     RecordCursor::New();
-    HasRecord = false;
+    HasRecord = SuspectPhone = false;
 }
 
 bool TNodes::Add()

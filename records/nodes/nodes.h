@@ -36,6 +36,8 @@ class TNodes : public RecordCursor<NODES>, public NetAddress {
 public:
     // False for a node that is only listed. Its passwords are empty, and it is authorised for nothing.
     bool HasRecord = false;
+    // Phone comes from a nodelist line that held modem commands. Whatever is left of it, do not dial it.
+    bool SuspectPhone = false;
 
     explicit TNodes(std::string_view directory = {});
 
