@@ -30,18 +30,12 @@ constexpr struct {
     std::string_view Word;
     bool CallerProfile::*Flag;
 } IciOptions[] = {
-    {Ici::Terminal, "AVT0", &CallerProfile::Avatar},
-    {Ici::Terminal, "AVT0", &CallerProfile::Ansi},
-    {Ici::Terminal, "ANSI", &CallerProfile::Ansi},
-    {Ici::Terminal, "VT52", &CallerProfile::Ansi},
-    {Ici::Terminal, "VT100", &CallerProfile::Ansi},
-    {Ici::Capabilities, "ASCII8", &CallerProfile::Ascii8},
-    {Ici::Requests, "MORE", &CallerProfile::MorePrompt},
-    {Ici::Requests, "HOT", &CallerProfile::HotKeys},
-    {Ici::Requests, "CLR", &CallerProfile::ClearScreen},
-    {Ici::Requests, "FSED", &CallerProfile::FullScreenEditor},
-    {Ici::Requests, "MAIL", &CallerProfile::MailCheck},
-    {Ici::Requests, "FILE", &CallerProfile::FileCheck},
+    {Ici::Terminal, "AVT0", &CallerProfile::Avatar},     {Ici::Terminal, "AVT0", &CallerProfile::Ansi},
+    {Ici::Terminal, "ANSI", &CallerProfile::Ansi},       {Ici::Terminal, "VT52", &CallerProfile::Ansi},
+    {Ici::Terminal, "VT100", &CallerProfile::Ansi},      {Ici::Capabilities, "ASCII8", &CallerProfile::Ascii8},
+    {Ici::Requests, "MORE", &CallerProfile::MorePrompt}, {Ici::Requests, "HOT", &CallerProfile::HotKeys},
+    {Ici::Requests, "CLR", &CallerProfile::ClearScreen}, {Ici::Requests, "FSED", &CallerProfile::FullScreenEditor},
+    {Ici::Requests, "MAIL", &CallerProfile::MailCheck},  {Ici::Requests, "FILE", &CallerProfile::FileCheck},
 };
 
 std::string Escape(std::string_view text)

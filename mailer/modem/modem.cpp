@@ -82,7 +82,8 @@ ModemResponse TModem::GetResponse()
 {
     ModemResponse response = ModemResponse::None;
     // One bufferful at most, so that a babbling line cannot keep the operator's keys waiting.
-    for (size_t left = Serial.BytesReady() ? Serial.RxBytes() : 0; left > 0 && response == ModemResponse::None; --left) {
+    for (size_t left = Serial.BytesReady() ? Serial.RxBytes() : 0; left > 0 && response == ModemResponse::None;
+         --left) {
         const char byte = static_cast<char>(Serial.ReadByteUntil(TimerSet(0)).value_or(0));
         if (Emulation)
             Echo(byte);
@@ -134,8 +135,14 @@ ModemResponse TModem::Classify(std::string_view line) const
 {
     using enum ModemResponse;
     const std::pair<std::string_view, ModemResponse> responses[] = {
-        {"OK", Ok},     {"ERROR", Error},       {RingText, Ring},            {"FAX", Fax},
-        {"+FCON", Fax}, {"BUSY", NoConnection}, {"NO ANSWER", NoConnection}, {"NO CARRIER", NoConnection},
+        {"OK", Ok},
+        {"ERROR", Error},
+        {RingText, Ring},
+        {"FAX", Fax},
+        {"+FCON", Fax},
+        {"BUSY", NoConnection},
+        {"NO ANSWER", NoConnection},
+        {"NO CARRIER", NoConnection},
     };
     for (const auto& [text, response] : responses) {
         if (EqualsNoCase(line, text))

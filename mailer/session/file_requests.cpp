@@ -34,7 +34,8 @@ std::vector<std::string> TakeRequests(const std::vector<std::string>& received)
             continue;
         for (const std::string_view line : SplitWords(*list, "\r\n")) {
             // As a pattern, an empty request would match every file.
-            if (const std::string request = ReplaceControls(line.substr(0, MaxRequestLength), ' '); !Trim(request).empty())
+            if (const std::string request = ReplaceControls(line.substr(0, MaxRequestLength), ' ');
+                !Trim(request).empty())
                 requests.emplace_back(Trim(request));
         }
         RemoveFile(path);

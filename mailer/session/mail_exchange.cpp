@@ -9,7 +9,8 @@
 
 MailExchange::MailExchange(const TransferLine& line, const TConfig& cfg, const TAddress& remote,
                            std::string_view inbound) :
-    Cfg(cfg), Remote(remote), Inbound(JoinPath(inbound, "")), Queue(cfg)
+    Cfg(cfg),
+    Remote(remote), Inbound(JoinPath(inbound, "")), Queue(cfg)
 {
     static_cast<TransferLine&>(Transfer) = line;
     Transfer.Telnet = cfg.ZModemTelnet == 1;

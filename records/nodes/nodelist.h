@@ -35,7 +35,7 @@ struct ListedNode {
     std::string SystemName, Location, SysopName;
     std::string Phone; // free of what would end a modem command
     uint32_t Speed = 0;
-    std::string Flags; // all of them, with their commas
+    std::string Flags;         // all of them, with their commas
     bool SuspectPhone = false; // something had to be taken out of the number
 };
 
