@@ -1,0 +1,117 @@
+#include "mailproc/echo/echo_text.h"
+
+#include "records/support/product.h"
+#include "records/support/text.h"
+
+#include <ranges>
+
+namespace {
+
+constexpr std::string_view AreaPrefix = "AREA:";
+constexpr std::string_view SeenByPrefix = "SEEN-BY: ";
+constexpr std::string_view PathPrefix = "\x01PATH: ";
+constexpr std::string_view TearPrefix = "---";
+constexpr size_t TrailWidth = 70;
+
+bool IsTrailLine(std::string_view line)
+{
+    return line.starts_with(SeenByPrefix) || line.starts_with(PathPrefix);
+}
+
+void Prepend(TextLines& text, std::string line)
+{
+    if (std::string* first = text.First())
+        text.Insert(std::exchange(*first, std::move(line)));
+    else
+        text.Add(std::move(line));
+}
+
+void AppendLines(TextLines& text, std::string_view prefix, const TKludges& list, const auto& wanted)
+{
+    std::string* line = nullptr;
+    const NetAddress* previous = nullptr;
+    for (const NetAddress& entry : list.Entries()) {
+        if (!wanted(entry))
+            continue;
+        const std::string word = KludgeText(entry, previous);
+        if (line && line->size() + 1 + word.size() <= TrailWidth)
+            line->append(" ").append(word);
+        else
+            line = &text.Add(prefix).append(KludgeText(entry));
+        previous = &entry;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> EchoTagOf(const TextLines& text)
+{
+    if (text.empty() || !text.begin()->starts_with(AreaPrefix))
+        return std::nullopt;
+    return strupr(Trim(std::string_view(*text.begin()).substr(AreaPrefix.size())));
+}
+
+void AddAreaLine(TextLines& text, std::string_view tag)
+{
+    if (const std::string* first = text.First(); first && first->empty())
+        text.Remove();
+    Prepend(text, std::string(AreaPrefix).append(tag));
+}
+
+void RaiseAreaLine(TextLines& text)
+{
+    const auto line = std::ranges::find_if(text, [](const std::string& l) { return !l.starts_with('\x01'); });
+    if (line != text.end() && line->starts_with(AreaPrefix))
+        std::rotate(text.begin(), line, std::next(line));
+}
+
+void ReplaceTearLine(TextLines& text, std::string_view tearline)
+{
+    for (std::string& line : text | std::views::reverse) {
+        if (line.starts_with(TearPrefix)) {
+            line.assign(TearPrefix).append(" ").append(tearline);
+            strsrep(line, "%1", ProductVersion);
+            return;
+        }
+    }
+}
+
+bool EchoTrail::Take(std::string_view line)
+{
+    if (line.starts_with(SeenByPrefix))
+        SeenBy.AddString(line.substr(SeenByPrefix.size()));
+    else if (line.starts_with(PathPrefix))
+        Path.AddString(line.substr(PathPrefix.size()));
+    return IsTrailLine(line);
+}
+
+void EchoTrail::TakeFrom(TextLines& text)
+{
+    // Lines like these further up are quoted, and belong to what the writer said.
+    const auto isBody = [](const std::string& line) { return !line.empty() && !IsTrailLine(line); };
+    const auto foot = std::ranges::find_if(text | std::views::reverse, isBody).base();
+    const auto taken = std::remove_if(foot, text.end(), [&](const std::string& line) { return Take(line); });
+    for (auto count = std::distance(taken, text.end()); count > 0; --count) {
+        text.Last();
+        text.Remove();
+    }
+}
+
+void EchoTrail::PassThrough(NetAddress system)
+{
+    SeenBy.Add(system);
+    Path.Add(system);
+}
+
+void EchoTrail::AppendStored(TextLines& text) const
+{
+    const auto all = [](NetAddress) { return true; };
+    AppendLines(text, SeenByPrefix, SeenBy, all);
+    AppendLines(text, PathPrefix, Path, all);
+}
+
+void EchoTrail::AppendExported(TextLines& text, uint16_t fakeNet) const
+{
+    AppendLines(text, SeenByPrefix, SeenBy, [&](NetAddress entry) { return entry.Point == 0 && entry.Net != fakeNet; });
+    AppendLines(text, PathPrefix, Path, [](NetAddress entry) { return entry.Point == 0; });
+}

@@ -1,0 +1,107 @@
+#include "mailproc/toss/inbound_files.h"
+
+#include "records/support/file.h"
+#include "records/support/format.h"
+#include "records/support/path.h"
+#include "records/support/text.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::string_view CheckExts[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+constexpr std::string_view BadPacketStem = "bad_pkt.";
+constexpr size_t ExtensionLength = 4;
+// Peers choose the names in the inbound, and so the number to count on from.
+constexpr int64_t HighestBadNumber = 999'999'999;
+
+// The first free path that `format` gives for the numbers after `number`, which moves on to it.
+std::string FreePath(std::string_view directory, std::string_view format, int64_t& number)
+{
+    std::string path;
+    do
+        path = JoinPath(directory, Format(format, ++number));
+    while (Exists(path));
+    return path;
+}
+
+// Links are passed over: an archive may hold one to any file or directory.
+void CollectPackets(std::string_view directory, std::vector<std::string>& paths)
+{
+    for (const std::string& name : ListDirectory(directory)) {
+        const std::string path = std::string(directory) + '/' + name;
+        const FileStatus status = StatusOf(path, Links::DoNotFollow).value_or(FileStatus{});
+        if (status.IsDirectory)
+            CollectPackets(path, paths);
+        else if (status.IsRegular && IsPacketName(name))
+            paths.push_back(path);
+    }
+}
+
+bool AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spareNumber)
+{
+    std::string target = JoinPath(inbound, FileNameOf(path));
+    if (!IsPlainFileName(FileNameOf(path)) || Exists(target))
+        target = FreePath(inbound, "%08x.pkt", spareNumber);
+    // The permissions came out of the archive, and no archiver syncs what it writes.
+    return chmod(path.c_str(), PrivateFile) == 0 && File(path, OpenMode::Update).Sync() && RenameFile(path, target);
+}
+
+} // namespace
+
+bool IsPacketName(std::string_view name)
+{
+    const std::string_view extension = ExtensionOf(name);
+    return extension.size() == ExtensionLength && StartsWithNoCase(extension, ".pk");
+}
+
+bool IsBundleName(std::string_view name)
+{
+    const std::string_view extension = ExtensionOf(name);
+    return extension.size() == ExtensionLength && IsDigit(extension.back()) &&
+           std::ranges::any_of(CheckExts, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
+}
+
+std::vector<std::string> WaitingPackets(std::string_view inbound)
+{
+    std::vector<std::pair<time_t, std::string>> packets;
+    for (std::string& name : ListDirectory(inbound)) {
+        const auto status = IsPacketName(name) ? StatusOf(JoinPath(inbound, name), Links::DoNotFollow) : std::nullopt;
+        if (status && status->IsRegular)
+            packets.emplace_back(status->Modified, std::move(name));
+    }
+    std::ranges::sort(packets);
+
+    std::vector<std::string> names;
+    for (auto& [modified, name] : packets)
+        names.push_back(std::move(name));
+    return names;
+}
+
+BadPacketNames::BadPacketNames(std::string_view inbound) : Directory(inbound)
+{
+    for (const std::string& name : ListDirectory(inbound)) {
+        if (ContainsNoCase(name, BadPacketStem))
+            Number = std::clamp(LeadingNumber(name.substr(name.find('.') + 1)), Number, HighestBadNumber);
+    }
+}
+
+std::string BadPacketNames::Next()
+{
+    return FreePath(Directory, "bad_pkt.%03d", Number);
+}
+
+std::string FreeBadBundlePath(std::string_view inbound)
+{
+    int64_t number = 0;
+    return FreePath(inbound, "bad_arc.%03d", number);
+}
+
+bool AdoptPackets(std::string_view directory, std::string_view inbound)
+{
+    std::vector<std::string> paths;
+    CollectPackets(directory, paths);
+    int64_t spareNumber = 0;
+    const auto adopt = [&](const std::string& path) { return AdoptPacket(path, inbound, spareNumber); };
+    return !paths.empty() && std::ranges::all_of(paths, adopt) && SyncDirectory(inbound);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The mail that waits in an inbound directory, and the names under which it is set aside.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Only the last extension counts, in any case: ".pk" and one character, or a weekday and one digit.
+bool IsPacketName(std::string_view name);
+bool IsBundleName(std::string_view name);
+
+// The names of the packets, oldest first.
+std::vector<std::string> WaitingPackets(std::string_view inbound);
+
+// Gives out the paths bad_pkt.NNN, counting on from the highest one in the directory.
+class BadPacketNames {
+public:
+    explicit BadPacketNames(std::string_view inbound);
+
+    std::string Next();
+
+private:
+    std::string Directory;
+    int64_t Number = 0;
+};
+
+// The first path bad_arc.NNN that is free.
+std::string FreeBadBundlePath(std::string_view inbound);
+
+// Moves the packets that an archiver left in and below `directory` to the inbound, where they replace
+// nothing. True when there was at least one, and all of them are there and on disk.
+[[nodiscard]] bool AdoptPackets(std::string_view directory, std::string_view inbound);
