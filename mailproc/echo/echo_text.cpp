@@ -4,18 +4,18 @@
 #include "records/support/text.h"
 
 #include <ranges>
+#include <utility>
 
 namespace {
 
-constexpr std::string_view AreaPrefix = "AREA:";
-constexpr std::string_view SeenByPrefix = "SEEN-BY: ";
-constexpr std::string_view PathPrefix = "\x01PATH: ";
-constexpr std::string_view TearPrefix = "---";
+constexpr std::string_view SeenByStart = "SEEN-BY: ";
+constexpr std::string_view PathStart = "\x01PATH: ";
+constexpr std::string_view TearStart = "---";
 constexpr size_t TrailWidth = 70;
 
 bool IsTrailLine(std::string_view line)
 {
-    return line.starts_with(SeenByPrefix) || line.starts_with(PathPrefix);
+    return line.starts_with(SeenByStart) || line.starts_with(PathStart);
 }
 
 void Prepend(TextLines& text, std::string line)
@@ -46,7 +46,7 @@ void AppendLines(TextLines& text, std::string_view prefix, const TKludges& list,
 
 std::optional<std::string> EchoTagOf(const TextLines& text)
 {
-    if (text.empty() || !text.begin()->starts_with(AreaPrefix))
+    if (!HasAreaLine(text))
         return std::nullopt;
     return strupr(Trim(std::string_view(*text.begin()).substr(AreaPrefix.size())));
 }
@@ -60,7 +60,7 @@ void AddAreaLine(TextLines& text, std::string_view tag)
 
 void RaiseAreaLine(TextLines& text)
 {
-    const auto line = std::ranges::find_if(text, [](const std::string& l) { return !l.starts_with('\x01'); });
+    const auto line = std::ranges::find_if(text, [](const std::string& l) { return !IsKludge(l); });
     if (line != text.end() && line->starts_with(AreaPrefix))
         std::rotate(text.begin(), line, std::next(line));
 }
@@ -68,8 +68,8 @@ void RaiseAreaLine(TextLines& text)
 void ReplaceTearLine(TextLines& text, std::string_view tearline)
 {
     for (std::string& line : text | std::views::reverse) {
-        if (line.starts_with(TearPrefix)) {
-            line.assign(TearPrefix).append(" ").append(tearline);
+        if (line.starts_with(TearStart)) {
+            line.assign(TearStart).append(" ").append(tearline);
             strsrep(line, "%1", ProductVersion);
             return;
         }
@@ -78,10 +78,10 @@ void ReplaceTearLine(TextLines& text, std::string_view tearline)
 
 bool EchoTrail::Take(std::string_view line)
 {
-    if (line.starts_with(SeenByPrefix))
-        SeenBy.AddString(line.substr(SeenByPrefix.size()));
-    else if (line.starts_with(PathPrefix))
-        Path.AddString(line.substr(PathPrefix.size()));
+    if (line.starts_with(SeenByStart))
+        SeenBy.AddString(line.substr(SeenByStart.size()));
+    else if (line.starts_with(PathStart))
+        Path.AddString(line.substr(PathStart.size()));
     return IsTrailLine(line);
 }
 
@@ -106,12 +106,12 @@ void EchoTrail::PassThrough(NetAddress system)
 void EchoTrail::AppendStored(TextLines& text) const
 {
     const auto all = [](NetAddress) { return true; };
-    AppendLines(text, SeenByPrefix, SeenBy, all);
-    AppendLines(text, PathPrefix, Path, all);
+    AppendLines(text, SeenByStart, SeenBy, all);
+    AppendLines(text, PathStart, Path, all);
 }
 
 void EchoTrail::AppendExported(TextLines& text, uint16_t fakeNet) const
 {
-    AppendLines(text, SeenByPrefix, SeenBy, [&](NetAddress entry) { return entry.Point == 0 && entry.Net != fakeNet; });
-    AppendLines(text, PathPrefix, Path, [](NetAddress entry) { return entry.Point == 0; });
+    AppendLines(text, SeenByStart, SeenBy, [&](NetAddress entry) { return entry.Point == 0 && entry.Net != fakeNet; });
+    AppendLines(text, PathStart, Path, [](NetAddress entry) { return entry.Point == 0; });
 }

@@ -3,10 +3,9 @@
 // What makes a text echomail: the AREA line at its head, and the SEEN-BY and PATH lines at its foot.
 
 #include "mailproc/echo/kludges.h"
+#include "msgbase/message_text.h"
 
 #include <optional>
-
-using TextLines = TCollection<std::string>;
 
 // The tag that the first line names, in upper case; nothing for a text that is not echomail.
 std::optional<std::string> EchoTagOf(const TextLines& text);

@@ -9,8 +9,8 @@ constexpr std::pair<std::string_view, RouteCommand> Keywords[] = {
     {"route", RouteCommand::RouteTo},  {"change", RouteCommand::Change},
 };
 
-constexpr std::pair<std::string_view, char> Flavours[] = {
-    {"hold", 'h'}, {"crash", 'c'}, {"direct", 'd'}, {"normal", 'f'}};
+constexpr std::pair<std::string_view, char> FlavourWords[] = {
+    {"hold", Flavours::Hold}, {"crash", Flavours::Crash}, {"direct", Flavours::Direct}, {"normal", Flavours::Normal}};
 
 template <typename T, size_t N>
 T LookUp(const std::pair<std::string_view, T> (&table)[N], std::string_view word, T otherwise)
@@ -21,7 +21,7 @@ T LookUp(const std::pair<std::string_view, T> (&table)[N], std::string_view word
 
 RouteFlavour ParseFlavour(std::string_view word)
 {
-    return {std::string(word), LookUp(Flavours, word, RouteFlavour().Letter)};
+    return {std::string(word), LookUp(FlavourWords, word, Flavours::Hold)};
 }
 
 NetAddress ParseTarget(std::string_view word, NetAddress previous, RouteCommand command)

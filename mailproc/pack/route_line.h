@@ -6,15 +6,13 @@
 //     route-to FLAVOUR HUB ADDRESS...      it goes into the hub's bundle, with the hub's own
 //     change   FLAVOUR FLAVOUR ADDRESS...  queued files move from the one flavour to the other
 
-#include "records/config/address.h"
-
-#include <vector>
+#include "records/outbound/layout.h"
 
 enum class RouteCommand { Nothing, Unknown, SendTo, RouteTo, Change };
 
 struct RouteFlavour {
     std::string Word;  // as written
-    char Letter = 'h'; // of the flow file; a word that names no flavour means hold
+    char Letter = Flavours::Hold; // a word that names no flavour means hold
 };
 
 struct RouteLine {

@@ -1,5 +1,6 @@
 #include "mailproc/toss/inbound_files.h"
 
+#include "records/outbound/layout.h"
 #include "records/support/file.h"
 #include "records/support/format.h"
 #include "records/support/path.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::string_view CheckExts[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 constexpr std::string_view BadPacketStem = "bad_pkt.";
 constexpr size_t ExtensionLength = 4;
 // Peers choose the names in the inbound, and so the number to count on from.
@@ -59,7 +59,7 @@ bool IsBundleName(std::string_view name)
 {
     const std::string_view extension = ExtensionOf(name);
     return extension.size() == ExtensionLength && IsDigit(extension.back()) &&
-           std::ranges::any_of(CheckExts, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
+           std::ranges::any_of(ArcFlags, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
 }
 
 std::vector<std::string> WaitingPackets(std::string_view inbound)

@@ -1,0 +1,209 @@
+#include "mailproc/echo/export_packets.h"
+#include "mailproc/mail_processor.h"
+#include "mailproc/pass_lock.h"
+#include "msgbase/dupes.h"
+#include "msgbase/open_base.h"
+#include "records/areas/echotoss.h"
+
+// The state of one export.
+struct TMailProcessor::Scan {
+    Scan(const TConfig& config, TLog& log) :
+        Data(config.SystemDirectory()), Links(config.SystemDirectory()), DupeBase(config.SystemDirectory()),
+        Packets(config, log)
+    {
+    }
+
+    TMsgData Data; // on the area in hand
+    TEchoLink Links;
+    TDupes DupeBase;
+    ExportPackets Packets;
+    bool AllAreas = false;
+};
+
+namespace {
+
+// The list lines of one message, which name each link that gets it.
+class LinkListing {
+public:
+    LinkListing(const PassDisplay& display, EchoArea& area, uint32_t number) :
+        Display(display), Area(area), Number(number)
+    {
+    }
+
+    void Add(const AreaLink& link)
+    {
+        if (!Display.IsShown())
+            return;
+        const uint32_t position = Area.Base->UidToMsgn(Number);
+        Display.ShowProgress(position, Area.Base->Number());
+        if (!Line.empty() && Line.size() + link.ShortAddress.size() <= Width)
+            return Display.UpdateLine("%s", Line.append(" ").append(link.ShortAddress));
+        Line = Line.empty() ? Format("%6lu %-22.22s %-12.12s %s", position, Area.Record.EchoTag,
+                                     StorageName(Area.Record.Storage), link.Address())
+                            : Format("       %-22.22s %-12.12s %s", "", "", link.Address());
+        Display.AddLine("%s", Line);
+    }
+
+private:
+    static constexpr size_t Width = 68;
+
+    const PassDisplay& Display;
+    EchoArea& Area;
+    uint32_t Number;
+    std::string Line;
+};
+
+constexpr uint32_t MarkMessage = 1; // of a *.MSG area
+
+// Another program may have put a real message where a *.MSG area keeps its mark. It gets a number that is
+// exported.
+bool VacateMarkMessage(TMsgBase& base)
+{
+    if (!base.Read(MarkMessage, WholeLines) || IsMarkMessage(base))
+        return true;
+    const TextLines text = base.Text;
+    return base.Add(text) && base.Sync() && base.Delete(MarkMessage);
+}
+
+} // namespace
+
+void TMailProcessor::Export()
+{
+    const FileLock pass = LockMailPass(Cfg, Log);
+    if (!pass)
+        return;
+    Display.ClearList();
+    Display.ClearStatus();
+    Log.Write("#Scanning messages");
+    SentCount = 0;
+
+    Scan scan(Cfg, Log);
+    TEchotoss touched(Cfg.SystemDirectory()), scanned(Cfg.SystemDirectory());
+    touched.Load();
+    scan.AllAreas = touched.Entries().empty();
+    for (const std::string& tag : touched.Entries()) {
+        if (!scan.Data.ReadEcho(tag) || ScanArea(scan))
+            scanned.Add(tag);
+    }
+    for (bool more = scan.AllAreas && scan.Data.First(); more; more = scan.Data.Next()) {
+        if (scan.Data.IsEchoMail())
+            ScanArea(scan);
+    }
+    if (!scan.DupeBase.Save())
+        Log.Write("!Unable to save the duplicate database");
+    if (!scanned.Withdraw())
+        Log.Write("!Unable to write echotoss.log");
+
+    Log.Write(SentCount != 0 ? "+%lu ECHOmail message(s) forwarded" : "+No ECHOmail messages forwarded", SentCount);
+    Display.ClearStatus();
+}
+
+// False when mail is left that the next export should try again.
+bool TMailProcessor::ScanArea(Scan& scan)
+{
+    if (scan.Data.Storage == StorageType::PassThrough)
+        return true;
+    Display.ShowActivity("Scanning %s", scan.Data.EchoTag);
+    // Links that cannot be read must not pass for none, which would move the mark past everything.
+    if (!scan.Links.Load(scan.Data.EchoTag) && !scan.Links.IsComplete()) {
+        Log.Write("!Unable to read the links of %s", scan.Data.EchoTag);
+        return false;
+    }
+    EchoArea area(Cfg, scan.Data, scan.Links);
+    if (!area.Base || !area.Base->Lock() ||
+        (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
+        Log.Write("!Unable to open %s (%s)", area.Record.Path, area.Record.EchoTag);
+        return true;
+    }
+
+    uint32_t mark = MarkOf(scan, *area.Base);
+    if (area.Links.empty())
+        mark = area.Base->Highest();
+    const bool complete = ExportAfter(scan, area, mark);
+
+    const bool inRecord = scan.Data.Amend([&](MESSAGE& record) { record.HighWaterMark = mark; });
+    if (!area.Base->SetHWM(mark) || !inRecord)
+        Log.Write("|Unable to store the export mark of %s", area.Record.EchoTag);
+    area.Base->UnLock();
+    return complete;
+}
+
+uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
+{
+    uint32_t mark = 0;
+    if (!base.GetHWM(mark)) {
+        scan.Data.ReRead(); // packing lowers the mark, and may have run until the base was locked
+        mark = scan.Data.HighWaterMark;
+    }
+    const uint32_t highest = base.Highest();
+    if (highest < mark) {
+        Log.Write("!Found HWM error: %lu / %lu (%s)", mark, highest, scan.Data.Path);
+        mark = highest;
+    }
+    if (scan.AllAreas)
+        Display.ShowProgress(mark, highest);
+    else
+        Display.ShowProgress(base.UidToMsgn(mark), base.Number());
+    return mark;
+}
+
+// The mark moves over the messages whose copies are all on disk. False when that is not all of them.
+bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
+{
+    TMsgBase& base = *area.Base;
+    const std::string_view tag = area.Record.EchoTag;
+    Forwarded sum;
+    uint32_t reached = mark;
+    for (uint32_t number = mark; sum.Complete && base.Next(number);) {
+        if (Display.IsShown())
+            Display.ShowProgress(base.UidToMsgn(number), base.Number());
+        const Forwarded forwarded = ExportEchoMail(area, number, scan.Packets);
+        sum = {sum.Copies + forwarded.Copies, forwarded.Complete};
+        if (forwarded.Complete)
+            reached = number;
+        // Should our own message come back, it is a duplicate.
+        if (base.Local && !scan.DupeBase.Check(tag, base))
+            scan.DupeBase.Add(tag, base);
+    }
+    if (!scan.Packets.Sync())
+        return false;
+
+    mark = reached;
+    SentCount += sum.Copies;
+    if (sum.Copies != 0)
+        Log.Write(":   %-20.20s (Sent=%04lu)", tag, sum.Copies);
+    return sum.Complete;
+}
+
+// Every link that gets the message gets the same text, which names all the links as having seen it.
+TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets)
+{
+    TMsgBase& message = *area.Base;
+    if ((area.Record.Storage == StorageType::Msg && number == MarkMessage) || !message.Read(number, WholeLines))
+        return {};
+    EchoTrail trail;
+    trail.TakeFrom(message.Text);
+
+    // Chosen before any is entered: SEEN-BY knows no zones, and two links may differ in nothing else.
+    std::vector<const AreaLink*> receivers;
+    for (const AreaLink& link : area.Links) {
+        if (link.Wants(message) && !trail.SeenBy.Contains(link.Numbers()))
+            receivers.push_back(&link);
+    }
+    if (receivers.empty())
+        return {};
+    for (const AreaLink& link : area.Links)
+        trail.SeenBy.Add(link.Numbers());
+    PrepareForExport(message, trail, Cfg, area.Record);
+
+    Forwarded result;
+    LinkListing listing(Display, area, number);
+    for (const AreaLink* link : receivers) {
+        listing.Add(*link);
+        if (packets.Add(link->Route, message))
+            ++result.Copies;
+        else
+            result.Complete = false;
+    }
+    return result;
+}

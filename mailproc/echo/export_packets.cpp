@@ -1,0 +1,71 @@
+#include "mailproc/echo/export_packets.h"
+
+#include "mailproc/outbound_packet.h"
+#include "records/config/config.h"
+
+#include <utility>
+
+namespace {
+
+// With the bases of a toss, this stays below the usual limit of 1,024 descriptors.
+constexpr size_t MaxOpenPackets = 300;
+
+} // namespace
+
+bool ExportPackets::Add(const EchoRoute& route, TMsgBase& message)
+{
+    message.FromAddress = route.OriginText;
+    message.ToAddress = route.DestinationText;
+    OpenPacket* open = Open(route);
+    if (open && open->Packet.Add(message))
+        return open->Changed = true;
+    Log.Write("!Unable to write to %s", PathOf(route.Destination));
+    return false;
+}
+
+void ExportPackets::StartSync()
+{
+    for (auto& [destination, open] : Packets) {
+        if (open.Changed)
+            open.Packet.StartSync();
+    }
+}
+
+bool ExportPackets::Sync()
+{
+    StartSync();
+    std::erase_if(Packets, [&](auto& entry) {
+        auto& [destination, open] = entry;
+        if (!std::exchange(open.Changed, false) || open.Packet.Sync())
+            return false;
+        Log.Write("!Unable to write to %s", PathOf(destination));
+        Intact = false;
+        return true;
+    });
+    return std::exchange(Intact, true);
+}
+
+ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
+{
+    // Two objects on one file would write over each other, and zone 0 shares the files of our own zone.
+    NetAddress destination = route.Destination;
+    if (destination.Zone == 0)
+        destination.Zone = Cfg.Addresses.Main().Zone;
+    if (const auto known = Packets.find(destination); known != Packets.end())
+        return &known->second;
+
+    if (Packets.size() >= MaxOpenPackets) {
+        Intact = Sync();
+        Packets.erase(std::prev(Packets.end())); // links come in order, so the first ones stay open
+    }
+    OpenPacket& open = Packets[destination];
+    if (OpenOutboundPacket(open.Packet, PathOf(destination), Cfg, route.Origin, destination))
+        return &open;
+    Packets.erase(destination);
+    return nullptr;
+}
+
+std::string ExportPackets::PathOf(NetAddress destination) const
+{
+    return LayoutOf(Cfg).NodeFile(destination, ExportExtension);
+}

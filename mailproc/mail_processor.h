@@ -1,0 +1,105 @@
+#pragma once
+
+#include "mailproc/pass_display.h"
+#include "records/config/config.h"
+#include "records/support/log.h"
+
+#include <set>
+
+class ExportPackets;
+class TMsgBase;
+struct EchoArea;
+struct PendingPacket;
+struct RouteLine;
+
+// The object of one mail pass. Its steps are separate files:
+//
+//     toss/     unpacks bundles, and tosses packets into the message bases
+//     echo/     exports new echomail into one packet for each link
+//     pack/     exports netmail, and packs the links' packets into bundles as the route file says
+//
+// Each step takes the pass lock, and logs its own failures. None removes the source of a message, or moves
+// a mark past it, before the copy is on disk: a kill or a full disk may repeat mail, and never loses it.
+class TMailProcessor {
+public:
+    TMailProcessor(const TConfig& config, TLog& log, TPMList* list = nullptr, TStatus* status = nullptr) :
+        Cfg(config), Log(log), Display(list, status)
+    {
+    }
+
+    std::string Inbound; // the directory to unpack and toss
+
+    uint32_t PacketCount = 0;
+    uint32_t MessageCount = 0; // read from packets, or fetched by a gateway
+    uint32_t NetMailCount = 0, DupeCount = 0, BadCount = 0;
+    uint32_t SentCount = 0; // copies of echomail written, or messages sent by a gateway
+
+    // Whether Inbound holds a bundle that this pass has not given up on.
+    bool IsArcmail() const;
+    // Unpacks one bundle into Inbound, and sets aside those that it cannot. False when none is left.
+    bool UnpackArcmail();
+    // Tosses every packet of Inbound.
+    void Import();
+    // Tosses again the echomail of the bad base whose area exists by now.
+    void ImportBad();
+
+    // Scans the areas of echotoss.log, or all echo areas when that is empty.
+    void Export();
+    void ExportNetMail();
+    void Pack(std::string_view routeFile);
+
+private:
+    // toss/unpack.cpp
+    std::optional<std::string> NextBundle() const;
+    bool UnpackBundle(std::string_view name);
+    void SetBundleAside(const std::string& path);
+
+    // toss/import.cpp
+    struct Toss;
+    bool OpenNextPacket(Toss& toss);
+    void TossPacket(Toss& toss);
+    bool TossMessage(Toss& toss, uint32_t position);
+    void CommitPackets(Toss& toss);
+    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
+    void AnnounceNewMail();
+
+    // toss/import_netmail.cpp
+    bool ImportNetMail(Toss& toss, uint32_t position);
+
+    // toss/import_echomail.cpp
+    enum class Verdict;
+    enum class Stored { Yes, No, NotForwarded };
+    bool ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position);
+    Verdict Judge(Toss& toss, NetAddress sender);
+    Stored StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position);
+    bool SetMessageAside(Toss& toss, Verdict verdict, uint32_t position);
+    bool OpenArea(Toss& toss, std::string_view tag);
+    void CloseArea(Toss& toss);
+    void ListStored(uint32_t position, std::string_view area, std::string_view status, TMsgBase& base);
+
+    // echo/export.cpp
+    struct Scan;
+    struct Forwarded {
+        uint32_t Copies = 0;
+        bool Complete = true; // false when a link's copy could not be written
+    };
+    bool ScanArea(Scan& scan);
+    uint32_t MarkOf(Scan& scan, TMsgBase& base);
+    bool ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark);
+    Forwarded ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets);
+
+    // pack/netmail.cpp
+    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination);
+    bool ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver);
+
+    // pack/route.cpp
+    void SendTo(const RouteLine& route);
+    void RouteTo(const RouteLine& route);
+    void Change(const RouteLine& route);
+    void PackFor(NetAddress destination, std::string_view name, char flavour, std::vector<PendingPacket> packets);
+
+    const TConfig& Cfg;
+    TLog& Log;
+    PassDisplay Display;
+    std::set<std::string, std::less<>> StuckBundles; // paths that could be neither deleted nor renamed
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+// Arcmail bundles: the archives in which a destination's export packets travel.
+
+#include "records/config/config.h"
+
+#include <vector>
+
+// A link's export packet (*.xpr) on its way into a bundle.
+struct PendingPacket {
+    std::string Path;
+    bool Readdress = false; // to the bundle's destination, if that has a node record
+};
+
+// Today's bundle for a destination: the one that is waiting, or else a new one. A bundle that was sent stays
+// behind empty, and the next one then has the next digit, so that the receiver never sees a name twice.
+struct ArcMailName {
+    std::string Path;
+    std::string Spent; // the empty one, if any
+};
+
+ArcMailName MakeArcMailName(const TConfig& config, NetAddress destination);
+
+// Packs the packets into the destination's bundle, queues that with the flavour, and only then deletes them.
+// The bundle is replaced whole, so a line never sends a half-written one. Hold the pass lock.
+[[nodiscard]] bool PackBundle(const TConfig& config, NetAddress destination, char flavour,
+                              const std::vector<PendingPacket>& packets);

@@ -1,0 +1,121 @@
+#include "mailproc/mail_processor.h"
+#include "mailproc/outbound_packet.h"
+#include "mailproc/own_address.h"
+#include "mailproc/pass_lock.h"
+#include "msgbase/open_base.h"
+#include "records/outbound/flow_list.h"
+#include "records/support/text.h"
+
+namespace {
+
+constexpr uint32_t ProgressStep = 10;
+
+char FlavourOf(const MessageFlags& message)
+{
+    if (message.Crash)
+        return Flavours::Crash;
+    if (message.Direct)
+        return Flavours::Direct;
+    return message.Hold ? Flavours::Hold : Flavours::Normal;
+}
+
+bool NamesNoSystem(NetAddress address)
+{
+    return address.Net == 0 && address.Node == 0;
+}
+
+// Only our own points fetch their mail here. Any other is reached through its boss.
+NetAddress ReceiverOf(const TAddress& own, NetAddress destination)
+{
+    return own.Contains(destination.Boss()) ? destination : destination.Boss();
+}
+
+bool AppendToPacket(const TConfig& config, const TMsgBase& message, NetAddress origin, NetAddress receiver)
+{
+    const std::string path = LayoutOf(config).PacketFile(receiver, FlavourOf(message));
+    // A line that has just sent this packet deletes it under the same lock, and only if it has not grown.
+    BuildPath(DirectoryOf(path));
+    const FileLock lock = File(path, OpenMode::OpenOrCreate).Lock();
+    PACKET packet;
+    if (lock && OpenOutboundPacket(packet, path, config, origin, receiver) && packet.Add(message))
+        return packet.Sync();
+    if (lock && StatusOf(path).value_or(FileStatus{}).Size <= sizeof(PacketHeader) + PacketEnd.size())
+        RemoveFile(path); // it holds no mail, and would cause a call
+    return false;
+}
+
+} // namespace
+
+void TMailProcessor::ExportNetMail()
+{
+    const FileLock pass = LockMailPass(Cfg, Log);
+    if (!pass)
+        return;
+    Display.ClearList();
+    const auto base = OpenMsgBase(Cfg, SpecialArea::NetMail);
+    if (!base)
+        return Log.Write("!Unable to open %s", Cfg.NetMailPath);
+    base->Lock();
+    Log.Write("#Packing from %s (%lu msgs)", Cfg.NetMailPath, base->Number());
+    Display.ClearStatus();
+    Display.ShowActivity("Exporting from %s", Cfg.NetMailPath);
+
+    uint32_t packed = 0;
+    for (uint32_t number = 0; base->Next(number);) {
+        if (!base->Read(number, WholeLines))
+            continue;
+        if (const uint32_t position = base->UidToMsgn(number); position % ProgressStep == 0)
+            Display.ShowProgress(position, base->Number());
+        const NetAddress destination = ParseInOwnZone(Cfg.Addresses, base->ToAddress);
+        if (Cfg.Addresses.Contains(destination))
+            continue;
+        if (!base->Sent && ExportNetMessage(*base, number, destination))
+            ++packed;
+    }
+    base->UnLock();
+    Log.Write(":  Packed=%lu", packed);
+    Display.ClearStatus();
+}
+
+// The message is the current one of `base`, and stays unsent there unless all of it is in the outbound.
+bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination)
+{
+    const uint32_t position = base.UidToMsgn(number);
+    Display.AddLine("%6lu %-22.22s %-12.12s %s", position, "Netmail", StorageName(Cfg.NetMailStorage),
+                    destination.Text());
+    if (NamesNoSystem(destination) || Cfg.Addresses.Entries().empty()) {
+        Log.Write("!Netmail #%lu is not sent: %s has no address", position,
+                  NamesNoSystem(destination) ? "it" : "this system");
+        return false;
+    }
+
+    const NetAddress origin = OwnAddressToward(Cfg.Addresses, destination);
+    const NetAddress receiver = ReceiverOf(Cfg.Addresses, destination);
+    const NetAddress sender = ParseInOwnZone(Cfg.Addresses, base.FromAddress);
+    base.FromAddress = (NamesNoSystem(sender) ? origin : sender).Text();
+    base.ToAddress = destination.Text();
+    if (!AppendToPacket(Cfg, base, origin, receiver) || !ListAttaches(base, destination, receiver)) {
+        Log.Write("!Netmail #%lu is not sent: unable to write the outbound of %s", position, receiver.Text());
+        return false;
+    }
+
+    base.Sent = true;
+    if (!(base.KillSent ? base.Delete(number) : base.WriteHeader(number)))
+        Log.Write("|Unable to mark netmail #%lu as sent", position);
+    return true;
+}
+
+bool TMailProcessor::ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver)
+{
+    // A flow line can send, delete or truncate any file, so only what was written here may make one.
+    if (!message.FileAttach || !message.Local)
+        return true;
+    const auto words = SplitWords(message.Subject, " ,;");
+    std::vector<FlowEntry> entries;
+    std::ranges::transform(words, std::back_inserter(entries), ParseFlowEntry);
+    if (!AddToFlowList(LayoutOf(Cfg).FlowFile(receiver, FlavourOf(message)), entries))
+        return false;
+    for (const std::string_view word : words)
+        Log.Write("+  Sending attach %s to %s", word, destination.Text());
+    return true;
+}

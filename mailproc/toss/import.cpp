@@ -1,0 +1,165 @@
+#include "mailproc/pass_lock.h"
+#include "mailproc/toss/toss.h"
+#include "records/support/clock.h"
+#include "records/support/text.h"
+
+namespace {
+
+// One commit covers many packets, since it is the disk that takes the time. These bound what a kill leaves
+// behind as bad_pkt.NNN.
+constexpr uint64_t BytesPerCommit = 32 << 20;
+constexpr size_t PacketsPerCommit = 100;
+
+// What a message said about its last journey, or about the system it was written on, does not hold here.
+void ClearTransportFlags(MessageFlags& message)
+{
+    message.Received = message.Sent = message.Hold = message.Direct = message.Crash = message.Local = false;
+}
+
+} // namespace
+
+void TMailProcessor::Import()
+{
+    const FileLock pass = LockMailPass(Cfg, Log);
+    if (!pass)
+        return;
+    Inbound = TConfig::FixPath(Inbound);
+    Log.Write("+Import From %s", Inbound);
+    const time_t started = Now();
+
+    Toss toss(Cfg, Log);
+    std::ranges::move(WaitingPackets(Inbound), std::back_inserter(toss.Waiting));
+    toss.BadNames.emplace(Inbound);
+    while (OpenNextPacket(toss)) {
+        TossPacket(toss);
+        if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
+            CommitPackets(toss);
+    }
+    CommitPackets(toss);
+    AnnounceNewMail();
+
+    const time_t seconds = std::max<time_t>(Now() - started, 1);
+    Log.Write(" Throughput: %lu kB/sec, %lu mail/sec", toss.Bytes / 1024 / seconds, MessageCount / seconds);
+}
+
+// A packet is read under a name that no pass picks up, so one that brings the program down does so once.
+bool TMailProcessor::OpenNextPacket(Toss& toss)
+{
+    while (!toss.Waiting.empty()) {
+        toss.PacketName = std::move(toss.Waiting.front());
+        toss.Waiting.pop_front();
+        toss.PacketPath = toss.BadNames->Next();
+        if (!RenameFile(JoinPath(Inbound, toss.PacketName), toss.PacketPath)) {
+            Log.Write("!Unable to rename %s", JoinPath(Inbound, toss.PacketName));
+            continue;
+        }
+        const uint64_t size = StatusOf(toss.PacketPath).value_or(FileStatus{}).Size;
+        if (size != 0 && toss.Packet.Open(toss.PacketPath, PacketScan::No)) {
+            toss.Bytes += size;
+            return true;
+        }
+        Log.Write("!Unable to read %s, kept as %s", toss.PacketName, toss.PacketPath);
+    }
+    return false;
+}
+
+void TMailProcessor::TossPacket(Toss& toss)
+{
+    PACKET& packet = toss.Packet;
+    ++PacketCount;
+    Display.ClearList();
+    const MDATE& date = packet.PacketDate;
+    Log.Write("+%s, %02d/%02d/%d, %02d:%02d", strupr(toss.PacketName), date.Month, date.Day, date.Year, date.Hour,
+              date.Minute);
+    Log.Write(":Orig: %s, Dest: %s", packet.FromAddress, packet.ToAddress);
+    if (Cfg.SecureMail && !toss.HasPasswordOf(packet.Origin())) {
+        Log.Write("!Invalid Packet Password");
+        packet.Kill();
+        return;
+    }
+
+    bool allStored = true;
+    for (uint32_t position = 0; packet.Next(position) && packet.Read(position, WholeLines);)
+        allStored &= TossMessage(toss, position);
+    CloseArea(toss);
+
+    if (packet.Damaged())
+        Log.Write("!%s is damaged, kept as %s", toss.PacketName, toss.PacketPath);
+    else if (!allStored)
+        Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
+    else
+        toss.Tossed.push_back(toss.PacketPath);
+    packet.Close();
+}
+
+bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
+{
+    ++MessageCount;
+    ClearTransportFlags(toss.Packet);
+    if (const auto tag = EchoTagOf(toss.Packet.Text))
+        return ImportEchoMail(toss, *tag, position);
+    return toss.Packet.Text.empty() || ImportNetMail(toss, position);
+}
+
+void TMailProcessor::CommitPackets(Toss& toss)
+{
+    const bool safe = toss.Store.Commit();
+    for (const std::string& path : toss.Tossed) {
+        if (!safe)
+            Log.Write("!The mail of %s may not be on disk, so it is kept", path);
+        else if (!RemoveFile(path))
+            Log.Write("!Unable to remove %s", path);
+    }
+    toss.Tossed.clear();
+    toss.CommittedBytes = toss.Bytes;
+}
+
+void TMailProcessor::ImportBad()
+{
+    const FileLock pass = LockMailPass(Cfg, Log);
+    if (!pass)
+        return;
+    Log.Write("+Import From %s", Cfg.BadPath);
+    const auto bad = OpenMsgBase(Cfg, SpecialArea::Bad);
+    if (!bad)
+        return Log.Write("!Unable to open %s", Cfg.BadPath);
+    Display.ClearList();
+
+    Toss toss(Cfg, Log);
+    std::vector<uint32_t> tossed;
+    for (uint32_t number = 0; bad->Next(number);) {
+        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number)))
+            tossed.push_back(number);
+    }
+    CloseArea(toss);
+
+    const auto erase = [&](uint32_t number) { return bad->Delete(number); };
+    if (!toss.Store.Commit() || !std::ranges::all_of(tossed, erase))
+        Log.Write("!Messages that were tossed again are still in %s", Cfg.BadPath);
+    AnnounceNewMail();
+}
+
+// The operator has asked for it, so neither the origin nor the duplicate ring is looked at.
+bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
+{
+    ++MessageCount;
+    ClearTransportFlags(message);
+    RaiseAreaLine(message.Text);
+    const auto tag = EchoTagOf(message.Text);
+    if (!tag)
+        return false;
+    if (OpenArea(toss, *tag) && StoreEchoMail(toss, message, position) == Stored::Yes) {
+        ++toss.TossCount;
+        return true;
+    }
+    ++BadCount;
+    Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
+    return false;
+}
+
+// The mail reader takes this file as the sign to count its areas again.
+void TMailProcessor::AnnounceNewMail()
+{
+    if (MessageCount != 0)
+        File(Cfg.InSystemDirectory("arealist.rsn"), OpenMode::Truncate);
+}

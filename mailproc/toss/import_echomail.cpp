@@ -1,0 +1,121 @@
+#include "mailproc/toss/new_area.h"
+#include "mailproc/toss/toss.h"
+
+enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate };
+
+namespace {
+
+// By verdict, as the list shows them.
+constexpr std::string_view VerdictTexts[] = {"", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)"};
+
+// With the sender in its SEEN-BY lines, a message is never sent back.
+void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
+{
+    EchoTrail trail;
+    trail.TakeFrom(text);
+    trail.PassThrough(sender);
+    trail.PassThrough(own);
+    trail.AppendStored(text);
+}
+
+} // namespace
+
+// True when the message is stored somewhere, be it in the bad base.
+bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position)
+{
+    PACKET& message = toss.Packet;
+    const NetAddress sender = ParseAddress(message.FromAddress);
+    OpenArea(toss, tag);
+    ++toss.TossCount;
+    const Verdict verdict = Judge(toss, sender);
+    const EchoArea* area = toss.Store.Area();
+    ExtendTrail(message.Text, sender, area ? AreaAddress(Cfg, area->Record) : Cfg.Addresses.Main());
+    if (verdict != Verdict::Good)
+        return SetMessageAside(toss, verdict, position);
+
+    const Stored stored = StoreEchoMail(toss, message, position);
+    if (stored == Stored::Yes)
+        toss.Store.DupeBase.Add(tag, message);
+    return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
+}
+
+// Creates the area where the sender may do that.
+TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
+{
+    TossStore& store = toss.Store;
+    const std::string& tag = *toss.Area;
+    // Anyone can write a link's address into a message, but only the link has its packet password.
+    if (Cfg.SecureMail && !toss.HasPasswordOf(sender))
+        return Verdict::BadOrigin;
+    if (!store.Area() && !(MayCreateArea(toss.RecordOf(sender), tag) && store.Create(tag, sender)))
+        return Verdict::BadArea;
+
+    const AreaLink* link = store.Area()->FindLink(sender);
+    if (!link && Cfg.SecureMail)
+        return Verdict::BadOrigin;
+    if (link && link->ReceiveOnly)
+        return Verdict::ReceiveOnly;
+    return store.DupeBase.Check(tag, toss.Packet) ? Verdict::Duplicate : Verdict::Good;
+}
+
+// Into the area in hand. A message that is not stored keeps its AREA line.
+TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position)
+{
+    EchoArea& area = *toss.Store.Area();
+    if (!area.Base)
+        return Stored::No;
+    message.Text.First();
+    message.Text.Remove();
+    if (!area.Base->Add(message)) {
+        Log.Write("!Unable to store a message in %s", area.Record.Path);
+        AddAreaLine(message.Text, *toss.Area);
+        return Stored::No;
+    }
+    if (area.Record.Storage == StorageType::PassThrough)
+        return ExportEchoMail(area, position, toss.Store.Packets).Complete ? Stored::Yes : Stored::NotForwarded;
+    ListStored(position, *toss.Area, StorageName(area.Record.Storage), *area.Base);
+    return Stored::Yes;
+}
+
+// The message keeps its AREA line, so that it can be tossed again.
+bool TMailProcessor::SetMessageAside(Toss& toss, Verdict verdict, uint32_t position)
+{
+    const bool duplicate = verdict == Verdict::Duplicate;
+    ++(duplicate ? DupeCount : BadCount);
+    TMsgBase* base = duplicate ? toss.Store.StoreIn(SpecialArea::Dupes, toss.Packet) : nullptr;
+    if (!base)
+        base = toss.Store.StoreIn(SpecialArea::Bad, toss.Packet);
+    if (base)
+        ListStored(position, *toss.Area, VerdictTexts[static_cast<size_t>(verdict)], *base);
+    return base != nullptr;
+}
+
+// Begins a run of messages with this tag, unless that is under way. Returns whether the tag has an area.
+bool TMailProcessor::OpenArea(Toss& toss, std::string_view tag)
+{
+    if (toss.Area != tag) {
+        CloseArea(toss);
+        toss.Area = tag;
+        toss.Store.Enter(tag);
+    }
+    return toss.Store.Area() != nullptr;
+}
+
+void TMailProcessor::CloseArea(Toss& toss)
+{
+    if (toss.TossCount != 0) {
+        Log.Write(":   %-20.20s (Toss=%04d)", *toss.Area, toss.TossCount);
+        // A tag without an area has nothing to export, and may hold anything at all.
+        if (toss.Store.Area())
+            toss.Store.Echotoss.Add(*toss.Area);
+    }
+    toss.Store.Leave();
+    toss.Area.reset();
+    toss.TossCount = 0;
+}
+
+void TMailProcessor::ListStored(uint32_t position, std::string_view area, std::string_view status, TMsgBase& base)
+{
+    if (Display.IsShown())
+        Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, area, status, base.UidToMsgn(base.Highest()));
+}

@@ -1,0 +1,42 @@
+#include "mailproc/own_address.h"
+#include "mailproc/toss/toss.h"
+#include "records/users/user_base.h"
+
+namespace {
+
+constexpr std::string_view AreaName = "NetMail";
+
+bool HasVisibleText(const TextLines& text)
+{
+    return std::ranges::any_of(text, [](const std::string& line) { return !line.empty() && !IsKludge(line); });
+}
+
+// Mail in transit is for somebody else, whatever his name.
+bool IsForLocalUser(const TConfig& config, const MessageHeader& message)
+{
+    return config.Addresses.Contains(ParseInOwnZone(config.Addresses, message.ToAddress)) &&
+           TUser(config.InSystemDirectory(config.UsersFile)).GetData(message.To, TUser::Names::LoginOrReal);
+}
+
+} // namespace
+
+// True when the message is stored wherever it belongs.
+bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
+{
+    const PACKET& message = toss.Packet;
+    CloseArea(toss);
+    const bool empty = !HasVisibleText(message.Text);
+    Log.Write("*Netmail: %s -> %s%s", message.From, message.To, empty ? " (Empty)" : "");
+    Log.Write("*         %s -> %s", message.FromAddress, message.ToAddress);
+    if (empty && !Cfg.ImportEmpty) {
+        Display.AddLine("%6lu %-32.32s %-12.12s Empty, skipped", position, AreaName, "");
+        return true;
+    }
+
+    ++NetMailCount;
+    TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
+    if (!base)
+        return false;
+    ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
+    return !IsForLocalUser(Cfg, message) || toss.Store.StoreIn(SpecialArea::EMail, message);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "mailproc/mail_processor.h"
+#include "mailproc/toss/inbound_files.h"
+#include "mailproc/toss/toss_store.h"
+#include "records/nodes/nodes.h"
+
+#include <deque>
+
+// The state of one import.
+struct TMailProcessor::Toss {
+    Toss(const TConfig& config, TLog& log) : Store(config, log), Nodes(config.NodelistPath) {}
+
+    // The node's record, which is empty when it has none. Nearly every message has the sender of the last.
+    const NODES& RecordOf(NetAddress address)
+    {
+        if (LookedUp != address)
+            Nodes.Read(LookedUp.emplace(address));
+        return Nodes;
+    }
+
+    // Whether the packet in hand has the password that a record asks of this node, if any does.
+    bool HasPasswordOf(NetAddress address)
+    {
+        const auto& password = RecordOf(address).InPacketPassword;
+        return password.empty() || password == Packet.Password;
+    }
+
+    TossStore Store;
+
+    std::deque<std::string> Waiting; // names in the inbound
+    std::optional<BadPacketNames> BadNames;
+    PACKET Packet;
+    std::string PacketName; // as it arrived
+    std::string PacketPath; // while it is read
+    uint64_t Bytes = 0;
+
+    // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
+    std::vector<std::string> Tossed;
+    uint64_t CommittedBytes = 0;
+
+    std::optional<std::string> Area; // the tag of the current run of echomail
+    uint32_t TossCount = 0;          // the length of that run
+
+private:
+    TNodes Nodes;
+    std::optional<NetAddress> LookedUp;
+};

@@ -1,0 +1,149 @@
+#include "mailproc/toss/toss_store.h"
+
+#include "mailproc/toss/new_area.h"
+#include "records/config/config.h"
+
+#include <ranges>
+#include <utility>
+
+namespace {
+
+// A base takes up to four descriptors, and a process usually has 1,024.
+constexpr size_t MaxOpenAreas = 150;
+
+} // namespace
+
+TossStore::TossStore(const TConfig& config, TLog& log) :
+    DupeBase(config.SystemDirectory()), Echotoss(config.SystemDirectory()), Packets(config, log), Cfg(config), Log(log),
+    Data(config.SystemDirectory()), Links(config.SystemDirectory()), Listed(ReadAreasBbs(config))
+{
+}
+
+bool TossStore::Enter(std::string_view tag)
+{
+    Leave();
+    const auto known = Areas.find(tag);
+    OpenArea* open = known != Areas.end() ? &known->second : Open(tag);
+    if (!open)
+        return false;
+    open->Changed = true;
+    Current = &open->Area;
+    if (Current->Base)
+        Current->Base->Lock();
+    return true;
+}
+
+bool TossStore::Create(std::string_view tag, NetAddress sender)
+{
+    Data.Struct2Class(DescribeNewArea(Cfg, tag, Listed));
+    BuildPath(Cfg.InSystemDirectory(DirectoryOf(Data.Path)));
+    // The link comes first: an area without it would refuse its own sender's mail.
+    Links.Load(tag);
+    Links.AddString(sender.Text());
+    if (!Links.Save() || !Data.Add()) {
+        Log.Write("!Unable to create an area for %s", tag);
+        return false;
+    }
+    Log.Write("*Created area [%s] %s from %s", Data.Key, tag, sender.Text());
+    return Enter(tag);
+}
+
+void TossStore::Leave()
+{
+    if (const EchoArea* area = std::exchange(Current, nullptr); area && area->Base)
+        Intact &= area->Base->UnLock();
+}
+
+TMsgBase* TossStore::StoreIn(SpecialArea special, const TMsgBase& message)
+{
+    std::unique_ptr<TMsgBase>& base = Specials[special];
+    if (!base)
+        base = OpenMsgBase(Cfg, special);
+    if (base && base->Add(message))
+        return base.get();
+    Log.Write("!Unable to store a message in %s", LocationOf(Cfg, special).Path);
+    return nullptr;
+}
+
+bool TossStore::Commit()
+{
+    Leave();
+    const bool stored = SyncBases() & Packets.Sync() & std::exchange(Intact, true);
+    // An identity without its message would make a duplicate of the copy that was kept.
+    if (!stored)
+        DupeBase.Discard();
+    else if (!DupeBase.Save())
+        Log.Write("!Unable to save the duplicate database");
+    StoreCounts();
+
+    const bool announced = Echotoss.Entries().empty() || Echotoss.Merge();
+    if (announced)
+        Echotoss.Clear();
+    else
+        Log.Write("!Unable to write echotoss.log");
+
+    // A base that has lost something never syncs again.
+    if (!stored) {
+        Areas.clear();
+        Specials.clear();
+    }
+    return stored && announced;
+}
+
+TossStore::OpenArea* TossStore::Open(std::string_view tag)
+{
+    const auto record = Find(tag);
+    if (!record)
+        return nullptr;
+    if (Areas.size() >= MaxOpenAreas) {
+        Intact = Commit();
+        Areas.clear();
+    }
+    OpenArea& open = Areas.emplace(tag, OpenArea{EchoArea(Cfg, *record, Links)}).first->second;
+    if (!open.Area.Base)
+        Log.Write("!Unable to open %s (%s)", record->Path, tag);
+    return &open;
+}
+
+// Also loads the area's links.
+std::optional<MESSAGE> TossStore::Find(std::string_view tag)
+{
+    if (Data.ReadEcho(tag)) {
+        Links.Load(tag);
+        return Data.Class2Struct();
+    }
+    for (const AreasBbsEntry& entry : Listed | std::views::reverse) {
+        if (entry.Area.EchoTag == tag) {
+            Links.Clear();
+            Links.AddString(entry.Links);
+            return entry.Area;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TossStore::SyncBases()
+{
+    std::vector<TMsgBase*> bases;
+    for (const auto& [tag, open] : Areas)
+        bases.push_back(open.Changed ? open.Area.Base.get() : nullptr);
+    for (const auto& [special, base] : Specials)
+        bases.push_back(base.get());
+    std::erase(bases, nullptr);
+
+    Packets.StartSync();
+    std::ranges::for_each(bases, &TMsgBase::StartSync);
+    return std::ranges::all_of(bases, &TMsgBase::Sync);
+}
+
+void TossStore::StoreCounts()
+{
+    for (auto& [tag, open] : Areas) {
+        const EchoArea& area = open.Area;
+        if (!std::exchange(open.Changed, false) || !area.Base || area.Record.Key.empty())
+            continue;
+        const uint32_t count = area.Base->Number();
+        if (!Data.ReadEcho(tag) || !Data.Amend([&](MESSAGE& record) { record.ActiveMsgs = count; }))
+            Log.Write("|Unable to update area %s", area.Record.Key);
+    }
+}

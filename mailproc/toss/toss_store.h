@@ -1,0 +1,54 @@
+#pragma once
+
+#include "mailproc/echo/export_packets.h"
+#include "mailproc/toss/areas_bbs.h"
+#include "msgbase/dupes.h"
+#include "msgbase/open_base.h"
+#include "records/areas/echotoss.h"
+
+// Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
+// on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
+class TossStore {
+public:
+    TossStore(const TConfig& config, TLog& log);
+
+    TDupes DupeBase;
+    TEchotoss Echotoss;
+    ExportPackets Packets; // for the copies of pass-through mail
+
+    // The area in hand; null when there is none.
+    EchoArea* Area() const { return Current; }
+    // Takes in hand the area of msg.dat, else of AREAS.BBS, that has this tag, which is in upper case.
+    bool Enter(std::string_view tag);
+    // Adds an area for the tag, linked to its sender, and enters it.
+    bool Create(std::string_view tag, NetAddress sender);
+    void Leave();
+
+    // Adds a copy of the message to a special base. Returns that base, or null after a failure.
+    TMsgBase* StoreIn(SpecialArea special, const TMsgBase& message);
+
+    // True when all that was stored since the last call is on disk, and due for export. Only then may the
+    // packets go that it came from.
+    [[nodiscard]] bool Commit();
+
+private:
+    struct OpenArea {
+        EchoArea Area;
+        bool Changed = false;
+    };
+
+    OpenArea* Open(std::string_view tag);
+    std::optional<MESSAGE> Find(std::string_view tag);
+    bool SyncBases();
+    void StoreCounts();
+
+    const TConfig& Cfg;
+    TLog& Log;
+    TMsgData Data;
+    TEchoLink Links;
+    std::vector<AreasBbsEntry> Listed;
+    std::map<std::string, OpenArea, std::less<>> Areas;
+    std::map<SpecialArea, std::unique_ptr<TMsgBase>> Specials;
+    EchoArea* Current = nullptr;
+    bool Intact = true; // nothing that was reported as stored has been lost since
+};
