@@ -13,10 +13,6 @@ constexpr size_t TagLength = decltype(MESSAGE::EchoTag)::MaxLength;
 constexpr size_t BaseNameLength = 8;
 constexpr uint16_t NewAreaDays = 14, NewAreaMessages = 200;
 
-// Last-read pointers into the special bases are kept under these keys.
-constexpr std::string_view SpecialKeys[] = {"NetMail", "EMail", "BadMsgs", "Dupes"};
-constexpr SpecialArea SpecialAreas[] = {SpecialArea::NetMail, SpecialArea::EMail, SpecialArea::Bad, SpecialArea::Dupes};
-
 // The names that are in use, without regard to case.
 class TakenNames {
 public:
@@ -75,10 +71,10 @@ bool MayCreateArea(const NODES& node, std::string_view tag)
 MESSAGE DescribeNewArea(const TConfig& config, std::string_view tag, const std::vector<AreasBbsEntry>& listed)
 {
     TakenNames keys, bases;
-    for (const std::string_view key : SpecialKeys)
+    for (const auto& [special, key] : SpecialAreaKeys) {
         keys.Add(key);
-    for (const SpecialArea special : SpecialAreas)
         AddBase(bases, LocationOf(config, special).Path);
+    }
     for (const AreasBbsEntry& entry : listed)
         AddBase(bases, entry.Area.Path);
     TMsgData areas(config.SystemDirectory());

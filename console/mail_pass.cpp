@@ -1,0 +1,102 @@
+#include "console/mail_pass.h"
+
+#include "console/globals.h"
+#include "console/outbound_queue.h"
+#include "mailproc/mail_processor.h"
+#include "panes/status_pane.h"
+#include "records/support/command.h"
+
+namespace {
+
+constexpr std::pair<MailSteps, FixedString<64> CONFIG::*> Inbounds[] = {
+    {MailSteps::ImportNormal, &CONFIG::NormalInbound},
+    {MailSteps::ImportKnown, &CONFIG::KnownInbound},
+    {MailSteps::ImportProtected, &CONFIG::ProtectedInbound},
+};
+
+// The inbound directories that the steps ask for, each of them once.
+std::vector<std::string> InboundsOf(MailSteps steps)
+{
+    std::vector<std::string> directories;
+    for (const auto& [step, field] : Inbounds) {
+        const std::string directory = (*Cfg.*field).Str();
+        if (HasAny(steps, step) && std::ranges::find(directories, directory) == directories.end())
+            directories.push_back(directory);
+    }
+    return directories;
+}
+
+// The steps of the mail processor, with its panes unless this is a daemon.
+class MailPass {
+public:
+    explicit MailPass(MailSteps steps) :
+        Steps(steps), List(Daemon ? nullptr : std::make_unique<TPMList>(Cfg->ProcessLog)),
+        Processor(*Cfg, *Log, List.get(), Daemon ? nullptr : &StatusLines)
+    {
+    }
+
+    void Run()
+    {
+        if (Asks(MailSteps::Import))
+            Import();
+        if (Asks(MailSteps::Export) && Asks(MailSteps::Pack) && Cfg->SeparateNetMail)
+            Pack();
+        if (Asks(MailSteps::Export) && !RanInstead(Cfg->ExportCommand))
+            Processor.Export();
+        if (Asks(MailSteps::Pack))
+            Pack();
+    }
+
+private:
+    bool Asks(MailSteps step) const { return HasAny(Steps, step); }
+
+    bool RanInstead(std::string_view command) const
+    {
+        if (command.empty() || Asks(MailSteps::BuiltInOnly))
+            return false;
+        const TerminalHandover handover;
+        RunExternal(command);
+        return true;
+    }
+
+    void Import()
+    {
+        if (RanInstead(Cfg->ImportCommand))
+            return;
+        for (const std::string& directory : InboundsOf(Steps)) {
+            Processor.Inbound = directory;
+            while (Processor.IsArcmail() && Processor.UnpackArcmail()) {
+            }
+            Processor.Import();
+        }
+        if (Processor.PacketCount == 0)
+            return Log->Write("+No ECHOmail processed at this time");
+        Log->Write("+%d packet(s): %lu NETmail, %lu ECHOmail, %lu Dupes, %lu Bad", Processor.PacketCount,
+                   Processor.NetMailCount, Processor.MessageCount - Processor.NetMailCount, Processor.DupeCount,
+                   Processor.BadCount);
+    }
+
+    void Pack()
+    {
+        if (RanInstead(Cfg->PackCommand))
+            return;
+        Processor.ExportNetMail();
+        Processor.Pack(Cfg->InSystemDirectory("route.cfg"));
+    }
+
+    MailSteps Steps;
+    std::unique_ptr<TPMList> List;
+    TPMStatus StatusLines;
+    TMailProcessor Processor;
+};
+
+} // namespace
+
+void MailProcessorThread(MailSteps steps)
+{
+    MailPass(steps).Run();
+    if (HasAny(steps, MailSteps::Pack))
+        RebuildOutboundQueue();
+    if (!HasAny(steps, MailSteps::NoRefresh))
+        Log->WriteBlank();
+}
