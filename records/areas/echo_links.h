@@ -28,7 +28,9 @@ class AreaLinks : public SlotList<ECHOLINK, &ECHOLINK::TagCrc> {
 public:
     // Whether the area has a link; the first one is then current.
     bool Load(std::string_view tag);
-    // Refuses after a Load that could not read the file, since the list then lacks the stored links.
+    // False after a Load that could not read the file, since the list then lacks the stored links.
+    bool IsComplete() const { return Complete; }
+    // Refuses a list that is not complete.
     [[nodiscard]] bool Save() { return Complete && SlotList::Save(); }
 
     bool First();

@@ -134,5 +134,8 @@ bool TPacker::Run(std::string_view line, CommandBuilder& macros, std::string_vie
     const std::string path = AbsolutePath(archive);
     const ShellCommand command = macros.Text("%1", path).Text("%a", path).EachOnce().Build(line);
     Command = command.Text;
-    return !Trim(line).empty() && RunExternal(command, {.Directory = AdjustPath(directory)}) == 0;
+    // An archiver that asks a question must not wait for the answer.
+    const File noInput("/dev/null", OpenMode::Read);
+    const RunOptions options{.Directory = AdjustPath(directory), .Input = noInput.Descriptor()};
+    return !Trim(line).empty() && RunExternal(command, options) == 0;
 }

@@ -9,18 +9,9 @@ namespace {
 constexpr char DeleteMark = '^', TruncateMark = '#', SentMark = '~', NameMark = '!';
 constexpr std::string_view LineEnd = "\r\n";
 
-FlowEntry ParseEntry(std::string_view line)
-{
-    if (line.starts_with(DeleteMark))
-        return {std::string(line.substr(1)), AfterSending::Delete};
-    if (line.starts_with(TruncateMark))
-        return {std::string(line.substr(1)), AfterSending::Truncate};
-    return {std::string(line)};
-}
-
 std::optional<FlowLine> Resolve(std::string_view text)
 {
-    FlowLine line{ParseEntry(text), "", 0, std::string(text)};
+    FlowLine line{ParseFlowEntry(text), "", 0, std::string(text)};
     if (line.Path.starts_with(SentMark))
         return std::nullopt;
 
@@ -45,7 +36,7 @@ std::string MissingLines(std::string_view contents, const std::vector<FlowEntry>
     std::vector<std::string> listed;
     const std::string here = AbsolutePath("");
     for (const std::string_view line : SplitLines(contents))
-        listed.push_back(AbsolutePath(ParseEntry(line).Path, here));
+        listed.push_back(AbsolutePath(ParseFlowEntry(line).Path, here));
 
     std::string lines;
     for (const FlowEntry& entry : entries) {
@@ -61,6 +52,15 @@ std::string MissingLines(std::string_view contents, const std::vector<FlowEntry>
 }
 
 } // namespace
+
+FlowEntry ParseFlowEntry(std::string_view line)
+{
+    if (line.starts_with(DeleteMark))
+        return {std::string(line.substr(1)), AfterSending::Delete};
+    if (line.starts_with(TruncateMark))
+        return {std::string(line.substr(1)), AfterSending::Truncate};
+    return {std::string(line)};
+}
 
 bool FitsFlowList(std::string_view path)
 {
@@ -114,6 +114,27 @@ bool AddToFlowList(std::string_view list, const std::vector<FlowEntry>& entries)
     if (!existed && contents->empty())
         RemoveFile(list);
     return false;
+}
+
+bool MergeFlowLists(std::string_view from, std::string_view to)
+{
+    if (from == to)
+        return true;
+    File source(from, OpenMode::Read), target(to, OpenMode::OpenOrCreate, PublicFile);
+    const FileLock sourceLock = source.Lock(), targetLock = target.Lock();
+    const auto moved = source.ReadAll(), kept = target.ReadAll();
+    if (!sourceLock || !targetLock || !moved || !kept)
+        return false;
+
+    const auto lines = SplitLines(*moved);
+    std::string merged;
+    for (const std::string_view line : lines)
+        merged.append(line).append(LineEnd);
+    for (const std::string_view line : SplitLines(*kept)) {
+        if (std::ranges::none_of(lines, [&](std::string_view other) { return EqualsNoCase(line, other); }))
+            merged.append(line).append(LineEnd);
+    }
+    return ReplaceFile(to, merged, PublicFile) && RemoveFile(from);
 }
 
 bool DropFromFlowList(std::string_view list, std::string_view text)

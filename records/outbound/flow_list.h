@@ -25,6 +25,8 @@ struct FlowLine : FlowEntry {
     std::string Text; // the line itself
 };
 
+// A line's path, and what its mark asks for.
+FlowEntry ParseFlowEntry(std::string_view line);
 // False for a path that would not stay one line.
 bool FitsFlowList(std::string_view path);
 // The line that lists an entry, without its end.
@@ -39,6 +41,10 @@ std::optional<std::vector<FlowLine>> ReadFlowList(std::string_view list);
 // Adds the entries that the list does not hold yet: all of them, safely on disk, or none. The list and its
 // directory are created, so adding nothing asks for a poll.
 [[nodiscard]] bool AddToFlowList(std::string_view list, const std::vector<FlowEntry>& entries);
+
+// Moves the lines of one list to the head of another, where a line that both hold stays once. The first list
+// goes only when the second is on disk.
+[[nodiscard]] bool MergeFlowLists(std::string_view from, std::string_view to);
 
 // Takes out the first line that reads `text`, and deletes a list that has nothing left to send.
 // Returns whether the list is gone.
