@@ -1,0 +1,180 @@
+#include "records/support/text.h"
+#include "tests/unit/mailproc/mail_system.h"
+
+namespace {
+
+Mail LocalMail(std::string_view subject, std::string_view to = "All")
+{
+    Mail mail = MakeMail("2:999/5", "", Format("\1MSGID: %s|text|--- editor", subject));
+    mail.Subject = subject;
+    mail.To = to;
+    mail.Local = true;
+    return mail;
+}
+
+Mail NetMail(std::string_view to, std::string_view subject, MessageFlags flags = {.Local = true})
+{
+    Mail mail = MakeMail("2:999/5", to, "hello");
+    static_cast<MessageFlags&>(mail) = flags;
+    mail.Subject = subject;
+    return mail;
+}
+
+std::string Envelope(std::string_view path)
+{
+    const PACKET packet(path);
+    return Format("%s %s %s", packet.Origin().Text(), packet.Destination().Text(), packet.Password);
+}
+
+} // namespace
+
+using Exporting = MailSystem;
+
+TEST_F(Exporting, EachLinkGetsWhatItsMarksAllow)
+{
+    Cfg.Addresses.Add("1:100/5");
+    Cfg.ReplaceTearline = 1;
+    Cfg.Tearline = "Ours %1";
+    const MESSAGE area = AddArea("A", "1:100/7 2:999/10.1 20 <21 !22 !23");
+    AddNode("2:999/20", [](NODES& node) { node.OutPacketPassword = "PW"; });
+    AddNode("2:999/22", [](NODES& node) { node.SysopName = "Their Sysop"; });
+    Write(area, LocalMail("all"));
+    Write(area, LocalMail("personal", "their sysop"));
+    Write(area, LocalMail("nameless", ""));
+    Processor.Export();
+
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e7000a.pnt", "03e70014.xpr", "03e70016.xpr"}));
+    EXPECT_EQ(Subjects(PacketMail("out/03e70016.xpr")), "personal");
+    EXPECT_EQ(Envelope("out/03e70014.xpr"), "2:999/5 2:999/20 PW");
+    EXPECT_EQ(Envelope("out/03e7000a.pnt/00000001.xpr"), "2:999/5 2:999/10.1 ");
+    EXPECT_EQ(Envelope("out.001/00640007.xpr"), "1:100/5 1:100/7 ");
+    EXPECT_EQ(PacketMail("out/03e70014.xpr").at(0).Text,
+              (Strings{"AREA:A", "\1MSGID: all", "text", "--- Ours 2.99.39", "SEEN-BY: 100/7 999/5 20 21 22 23",
+                       "\1PATH: 999/5"}));
+    EXPECT_TRUE(Log.Has(":   A                    (Sent=0010)\n+10 ECHOmail message(s) forwarded\n")) << Log.Text;
+
+    Receive({Echo("A", "all")});
+    Toss();
+    EXPECT_EQ(Processor.DupeCount, 1u) << "our own message has come back";
+}
+
+TEST_F(Exporting, EveryBaseSendsEachMessageOnce)
+{
+    for (const StorageType storage :
+         {StorageType::Jam, StorageType::Squish, StorageType::Msg, StorageType::Adept, StorageType::Hudson}) {
+        const std::string tag = Format("A%d", storage);
+        const MESSAGE area = AddArea(tag, "2:999/20 30", storage);
+        Write(area, LocalMail("local"));
+        Receive({Echo(tag, "theirs"), Echo(tag, "seen", "2:999/20", "SEEN-BY: 999/30")});
+        Toss();
+        Processor.Export();
+        Write(area, LocalMail("later"));
+        Processor.Export();
+        Processor.Export();
+
+        EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "local later") << StorageName(storage);
+        EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "local theirs later") << StorageName(storage);
+        EXPECT_FALSE(Log.Has("!")) << Log.Text;
+        BuildEmptyPath("out");
+    }
+}
+
+TEST_F(Exporting, ARealFirstMessageMakesRoomForTheMark)
+{
+    const MESSAGE area = AddArea("A", "2:999/20", StorageType::Msg);
+    Store(*OpenMsgBase({StorageType::Msg, area.Path.Str()}), LocalMail("first"));
+    ASSERT_TRUE(Exists("msg/a/1.msg"));
+    Processor.Export();
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "first");
+    EXPECT_TRUE(Subjects(In("A")).ends_with("first"));
+}
+
+TEST_F(Exporting, TheLogOfTouchedAreasLimitsTheScan)
+{
+    Write(AddArea("A", "2:999/20"), LocalMail("a"));
+    Write(AddArea("B", "2:999/20"), LocalMail("b"));
+    Write(AddArea("C", "2:999/20"), LocalMail("c"));
+    PutFile("echotoss.log", "c\nGONE\nA\n");
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "c a");
+    EXPECT_FALSE(Exists("echotoss.log"));
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "c a b");
+}
+
+TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
+{
+    Write(AddArea("A", "2:999/20"), LocalMail("old"));
+    TMsgData area;
+    ASSERT_TRUE(area.ReadEcho("A") && area.Amend([](MESSAGE& record) { record.HighWaterMark = 9; }));
+    Processor.Export();
+    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/a)\n"));
+    EXPECT_EQ(Area("A").HighWaterMark, 1u);
+}
+
+TEST_F(Exporting, AFullDiskStopsTheAreaBeforeTheUnwrittenMessage)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    for (const char* subject : {"1", "2", "3"}) {
+        Mail mail = LocalMail(subject);
+        mail.Text.emplace_back(3000, 'x');
+        Write(area, mail);
+    }
+    PutFile("echotoss.log", "A\n");
+    {
+        const FileSizeLimit limit(5000);
+        Processor.Export();
+    }
+    EXPECT_EQ(Processor.SentCount, 1u);
+    EXPECT_TRUE(Log.Has("!Unable to write to out/03e70014.xpr"));
+    EXPECT_EQ(Contents("echotoss.log"), "A\n");
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3");
+}
+
+TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)
+{
+    AddNode("2:999/20", [](NODES& node) { node.OutPacketPassword = "BOSS"; });
+    AddNode("2:999/20.7", [](NODES& node) { node.OutPacketPassword = "POINT"; });
+    for (const Mail& mail : {NetMail("2:999/20.7", "foreign"), NetMail("2:999/5.7", "own point", {.Hold = true}),
+                             NetMail("999/21", "kill", {.Crash = true, .KillSent = true}),
+                             NetMail("3:1/2", "far", {.Direct = true}), NetMail("2:999/5", "for us"),
+                             NetMail("2:999/22", "old", {.Sent = true}), NetMail("", "nowhere", {.KillSent = true})})
+        Write(SpecialArea::NetMail, mail);
+    Processor.ExportNetMail();
+    EXPECT_TRUE(Log.Has("it has no address\n:  Packed=4\n")) << Log.Text;
+    Processor.ExportNetMail();
+
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e70005.pnt", "03e70014.out", "03e70015.cut"}));
+    EXPECT_EQ(Envelope("out/03e70014.out"), "2:999/5 2:999/20 BOSS");
+    ASSERT_EQ(Subjects(PacketMail("out/03e70014.out")), "foreign");
+    EXPECT_EQ(PacketMail("out/03e70014.out")[0].ToAddress, "2:999/20.7");
+    EXPECT_EQ(Subjects(PacketMail("out/03e70005.pnt/00000007.hut")), "own point");
+    EXPECT_EQ(PacketMail("out.003/00010002.dut").at(0).ToAddress, "3:1/2.0");
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "foreign own point far for us old nowhere");
+}
+
+TEST_F(Exporting, OnlyLocalNetmailAttachesFiles)
+{
+    Write(SpecialArea::NetMail, NetMail("2:999/20", "a.zip, ^b.zip", {.Crash = true, .FileAttach = true, .Local = true}));
+    Write(SpecialArea::NetMail, NetMail("2:999/21", "^config.dat", {.FileAttach = true}));
+    Processor.ExportNetMail();
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e70014.clo", "03e70014.cut", "03e70015.out"}));
+    EXPECT_EQ(Contents("out/03e70014.clo"), "a.zip\r\n^b.zip\r\n");
+    EXPECT_TRUE(Log.Has("+  Sending attach a.zip to 2:999/20\n"));
+}
+
+TEST_F(Exporting, NetmailStaysUnsentUntilAllOfItIsWritten)
+{
+    Write(SpecialArea::NetMail, NetMail("2:999/20", "a.zip", {.FileAttach = true, .KillSent = true, .Local = true}));
+    for (const char* obstacle : {"out/03e70014.out", "out/03e70014.flo"}) {
+        BuildPath(obstacle);
+        Processor.ExportNetMail();
+        RemoveTree(obstacle);
+        ASSERT_EQ(In(SpecialArea::NetMail).size(), 1u) << obstacle;
+    }
+    Processor.ExportNetMail();
+    EXPECT_EQ(In(SpecialArea::NetMail).size(), 0u);
+    EXPECT_EQ(Contents("out/03e70014.flo"), "a.zip\r\n");
+}

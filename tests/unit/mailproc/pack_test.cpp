@@ -1,0 +1,151 @@
+#include "mailproc/outbound_packet.h"
+#include "mailproc/pack/bundle.h"
+#include "records/config/packer.h"
+#include "records/support/clock.h"
+#include "records/support/command.h"
+#include "records/support/crc.h"
+#include "records/support/text.h"
+#include "tests/unit/mailproc/mail_system.h"
+
+namespace {
+
+class Packing : public MailSystem {
+protected:
+    Packing() { AddPacker("Z", "zip -qj %1 %2"); }
+
+    static void AddPacker(std::string_view key, std::string_view command)
+    {
+        TPacker packer;
+        packer.Key = key;
+        packer.Id = "504B0304";
+        packer.PackCmd = command;
+        packer.Linux = 1;
+        ASSERT_TRUE(packer.Add());
+    }
+
+    // Puts a message into a link's export packet.
+    std::string Pend(std::string_view address, std::string_view subject)
+    {
+        const std::string path = LayoutOf(Cfg).NodeFile(ParseAddress(address), ExportExtension);
+        PACKET packet;
+        EXPECT_TRUE(OpenOutboundPacket(packet, path, Cfg, Cfg.Addresses.Main(), ParseAddress(address)));
+        Store(packet, Echo("A", subject));
+        return path;
+    }
+
+    void Route(std::string_view lines)
+    {
+        PutFile("route.cfg", lines);
+        Log.Text.clear();
+        Processor.Pack("route.cfg");
+    }
+
+    std::string BundleOf(std::string_view address) { return MakeArcMailName(Cfg, ParseAddress(address)).Path; }
+
+    // For each packet in the bundle: its destination, its password and its subjects.
+    Strings Members(std::string_view address)
+    {
+        RemoveTree("members");
+        EXPECT_EQ(RunExternal("unzip -qd members " + BundleOf(address)), 0);
+        Strings members;
+        for (const std::string& name : ListDirectory("members")) {
+            const PACKET packet("members/" + name);
+            members.push_back(Format("%s [%s] %s", packet.Destination().Text(), packet.Password,
+                                     Subjects(PacketMail("members/" + name))));
+        }
+        return members;
+    }
+
+    TestClock Clock{FromLocalTime({.tm_hour = 12, .tm_mday = 1, .tm_mon = 2, .tm_year = 121})}; // a Monday
+};
+
+} // namespace
+
+TEST_F(Packing, SendToFillsEachNodesOwnBundle)
+{
+    for (const char* address : {"2:999/10", "2:999/20", "2:999/10.1", "2:998/10", "3:999/10"})
+        Pend(address, address);
+    Route("; comment\r\n\r\nfly 999/10\r\nsend-to crash 999/* 10.*\r\nSEND normal 3:*/*");
+
+    EXPECT_TRUE(Log.Has("!Unknown keyword 'fly' on line #3\n"));
+    EXPECT_TRUE(Log.Has("#Packing mail for 2:999/20.0 ("));
+    const std::string bundle = Format("out/%08lx.mo0", StringCrc32("2:999/20", StringCrc32("2:999/5")));
+    EXPECT_EQ(Contents("out/03e70014.clo"), "#" + bundle + "\r\n");
+    EXPECT_EQ(Contents("out/03e7000a.pnt/00000001.clo"), "#" + BundleOf("2:999/10.1") + "\r\n");
+    EXPECT_EQ(Contents("out.003/03e7000a.flo"), "#" + BundleOf("3:999/10") + "\r\n");
+    EXPECT_EQ(Members("2:999/10"), Strings{"2:999/10 [] 2:999/10"});
+    EXPECT_TRUE(Exists("out/03e6000a.xpr")) << "no line names it";
+    EXPECT_EQ(ListDirectory("out").size(), 6u);
+}
+
+TEST_F(Packing, RouteToReaddressesForAHubWithARecord)
+{
+    AddNode("2:999/1", [](NODES& node) { node.OutPacketPassword = "EIGHT-88"; });
+    PutFile("out/leftover.pkt", "another node's");
+    for (const char* address : {"2:999/1", "2:999/10", "3:5/5.1", "2:998/10"})
+        Pend(address, address);
+    Route("route-to crash 2:999/1 999/* 3:5/5.1\nroute hold 998/1 10\n");
+
+    EXPECT_EQ(Members("2:999/1"),
+              (Strings{"2:999/1 [EIGHT-88] 2:999/1", "2:999/1 [EIGHT-88] 2:999/10", "2:999/1 [EIGHT-88] 3:5/5.1"}));
+    EXPECT_EQ(Members("2:998/1"), Strings{"2:998/10 [] 2:998/10"});
+    EXPECT_TRUE(Exists("out/03e70001.clo") && Exists("out/03e60001.hlo") && Exists("out/leftover.pkt"));
+}
+
+TEST_F(Packing, ABundleGrowsUntilItIsSent)
+{
+    for (const char* line : {"send hold 10", "send crash 10"}) {
+        Pend("2:999/10", line);
+        Route(line);
+    }
+    const std::string first = BundleOf("2:999/10");
+    EXPECT_EQ(Members("2:999/10").size(), 2u) << "both were packed in the same second";
+    EXPECT_EQ(ListDirectory("out").size(), 2u);
+    EXPECT_EQ(Contents("out/03e7000a.hlo"), "#" + first + "\r\n");
+
+    PutFile(first, "");
+    Pend("2:999/10", "next");
+    Route("send hold 10");
+    EXPECT_FALSE(Exists(first));
+    EXPECT_TRUE(BundleOf("2:999/10").ends_with(".mo1"));
+    EXPECT_EQ(Members("2:999/10"), Strings{"2:999/10 [] next"});
+}
+
+TEST_F(Packing, AFailedCommandChangesNothing)
+{
+    AddPacker("BROKEN", "echo half >%1; false");
+    AddNode("2:999/10", [](NODES& node) { node.Compressor = "broken"; });
+    const std::string path = Pend("2:999/10", "kept"), before = Contents(path);
+    Route("send hold 10");
+    EXPECT_TRUE(Log.Has("!Unable to pack the mail for 2:999/10.0"));
+    EXPECT_EQ(ListDirectory("out"), Strings{"03e7000a.xpr"});
+    EXPECT_EQ(Contents(path), before);
+
+    RemoveFile("packer.dat");
+    Route("send hold 10");
+    EXPECT_TRUE(Log.Has("!No compressor(s) defined"));
+}
+
+TEST_F(Packing, WhatAKilledExportLeftIsCutOff)
+{
+    Pend("2:999/10", "whole");
+    for (const char* address : {"2:999/10", "2:999/11"}) {
+        File packet(Pend(address, "torn"), OpenMode::Update);
+        ASSERT_TRUE(packet.Truncate(packet.Size() - 20));
+    }
+    Route("send hold 10 11");
+    EXPECT_EQ(Members("2:999/10"), Strings{"2:999/10 [] whole"});
+    EXPECT_EQ(ListDirectory("out").size(), 2u) << "nothing is left for 999/11";
+}
+
+TEST_F(Packing, ChangeMergesFlowFiles)
+{
+    PutFile("out/03e7000a.hlo", "one\n^both\n");
+    PutFile("out/03e7000a.clo", "^BOTH\r\nlast");
+    PutFile("out/03e7000b.hlo", "same\n");
+    Route("change hold crash 10 12\nchange hold anything 999/*");
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e7000a.clo", "03e7000b.hlo"}));
+    EXPECT_EQ(Contents("out/03e7000a.clo"), "one\r\n^both\r\nlast\r\n");
+    EXPECT_EQ(Contents("out/03e7000b.hlo"), "same\n");
+    EXPECT_TRUE(Log.Has(":Changing 2:999/10 from HOLD to CRASH\n"));
+}

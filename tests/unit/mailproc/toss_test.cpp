@@ -1,0 +1,239 @@
+#include "records/areas/echo_links.h"
+#include "records/users/user_base.h"
+#include "tests/unit/mailproc/mail_system.h"
+
+#include <sys/stat.h>
+
+using Tossing = MailSystem;
+
+TEST_F(Tossing, RunsOfEchomailAreStoredCountedAndAnnounced)
+{
+    AddArea("A", "2:999/20");
+    AddArea("B", "2:999/20", StorageType::Squish);
+    Receive({Echo("A", "a1", "2:999/20", "SEEN-BY: 999/10 20|\1PATH: 998/1|\1PATH: 997/1"), Echo("a", "a2"),
+             Echo("B", "b1"), Echo("A", "a3"), Echo("A", "a1")});
+    Toss();
+
+    EXPECT_TRUE(Log.Has(":   A                    (Toss=0002)\n:   B                    (Toss=0001)\n"
+                        ":   A                    (Toss=0002)\n"))
+        << Log.Text;
+    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In("B")), "a1 a2 a3, b1");
+    EXPECT_EQ(In("A")[0].Text, (Strings{"\1MSGID: a1", "text", "--- theirs", "SEEN-BY: 999/5 10 20",
+                                        "\1PATH: 998/1 997/1 999/20 5"}));
+    ASSERT_EQ(Subjects(In(SpecialArea::Dupes)), "a1");
+    EXPECT_EQ(std::ranges::count(In(SpecialArea::Dupes)[0].Text, "AREA:A"), 1);
+    EXPECT_EQ(std::tuple(Processor.PacketCount, Processor.MessageCount, Processor.DupeCount), std::tuple(1, 5, 1));
+    EXPECT_EQ(Area("A").ActiveMsgs, 3u);
+    EXPECT_EQ(Contents("echotoss.log"), "A\nB\n");
+    EXPECT_EQ(Contents("arealist.rsn"), "");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+}
+
+TEST_F(Tossing, WhoMayPost)
+{
+    AddArea("A", "2:999/20 >21 30");
+    AddNode("2:999/30@fidonet", [](NODES& node) { node.InPacketPassword = "SECRET"; });
+    const struct {
+        bool Secure;
+        std::string_view Origin, Sender, Password, Outcome;
+    } cases[] = {
+        {false, "2:999/99", "2:999/99", "", "stored"},     {true, "2:999/99", "2:999/99", "", "bad"},
+        {false, "2:999/21", "2:999/21", "", "bad"},        {true, "2:999/30", "2:999/30", "SECRET", "stored"},
+        {true, "2:999/30", "2:999/30", "secret", "unread"}, {false, "2:999/30", "2:999/30", "", "stored"},
+        {true, "2:999/20", "2:999/30", "", "bad"},
+    };
+    for (int serial = 0; const auto& [secure, origin, sender, password, outcome] : cases) {
+        const std::string subject = Format("m%d", ++serial);
+        Cfg.SecureMail = secure;
+        Receive({Echo("A", subject, sender)}, password, origin);
+        Toss();
+        EXPECT_EQ(Subjects(In("A")).ends_with(subject), outcome == "stored") << subject;
+        EXPECT_EQ(Subjects(In(SpecialArea::Bad)).ends_with(subject), outcome == "bad") << subject;
+        EXPECT_EQ(Log.Has("!Invalid Packet Password"), outcome == "unread") << subject;
+        EXPECT_FALSE(Log.Has("SECRET") || Log.Has("secret"));
+        EXPECT_EQ(ListDirectory("in"), Strings{});
+    }
+    EXPECT_EQ(Processor.PacketCount, std::size(cases));
+}
+
+TEST_F(Tossing, NetmailIsCopiedOnlyForOurOwnUsers)
+{
+    TUser user;
+    user.Name = "Bob";
+    ASSERT_TRUE(user.Add());
+    AddArea("NETMAIL2", "2:999/20");
+    Mail ours = MakeMail("2:999/20", "2:999/5", "hello"), transit = MakeMail("2:999/20", "2:999/6", "hello");
+    ours.Subject = "ours";
+    ours.Private = ours.Local = ours.Crash = ours.Sent = true;
+    Receive({Echo("NETMAIL2", "e1"), ours, Echo("NETMAIL2", "e2"), transit,
+             MakeMail("2:999/20", "2:999/5", "\1PID: only a kludge|")});
+    Toss();
+
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "ours mail");
+    EXPECT_EQ(Subjects(In(SpecialArea::EMail)), "ours");
+    EXPECT_EQ(Subjects(In("NETMAIL2")), "e1 e2");
+    EXPECT_EQ(MessageFlags(In(SpecialArea::NetMail)[0]), MessageFlags{.Private = true});
+    EXPECT_TRUE(Log.Has("*Netmail: Ann -> Bob (Empty)\n"));
+
+    Cfg.ImportEmpty = 1;
+    Receive({MakeMail("2:999/20", "2:999/6", "\1PID: only a kludge")});
+    Toss();
+    EXPECT_EQ(In(SpecialArea::NetMail).size(), 3u);
+}
+
+TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
+{
+    Cfg.HudsonPath = "msg/";
+    Cfg.NetMailBoard = 3;
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish, StorageType::Msg, StorageType::Hudson}) {
+        Cfg.NetMailStorage = storage;
+        Cfg.NetMailPath = storage == StorageType::Msg ? "msg/" : "msg/netmail";
+        Receive({MakeMail("3:640/20.3", "2:998/7.4", "hello")}, "", "2:999/20");
+        Toss();
+        Processor.ExportNetMail();
+        const auto sent = PacketMail("out/03e60007.out");
+        ASSERT_EQ(sent.size(), 1u) << StorageName(storage);
+        EXPECT_EQ(sent[0].FromAddress.Str() + " " + sent[0].ToAddress.Str(), "3:640/20.3 2:998/7.4")
+            << StorageName(storage);
+        RemoveFile("out/03e60007.out");
+    }
+}
+
+TEST_F(Tossing, NewAreasGetKeysAndBasesOfTheirOwn)
+{
+    AddNode("2:999/20", [](NODES& node) { node.NewEchoMail = 1; });
+    std::vector<Mail> mail;
+    for (const char* tag : {"COMP.OS.LINUX", "COMP.OS.MSDOS", "NETMAIL", "../../X", "", "TWO WORDS"})
+        mail.push_back(Echo(tag, Format("[%s]", tag)));
+    for (int i = 0; i < 13; ++i)
+        mail.push_back(Echo(Format("A.VERY.LONG.TAG.%d", i), "long"));
+    Receive(mail);
+    Toss();
+
+    const auto names = [&](std::string_view tag) { return Area(tag).Key.Str() + " " + Area(tag).Path.Str(); };
+    EXPECT_EQ(names("COMP.OS.LINUX"), "COMP.OS.LINUX msg/comp_os");
+    EXPECT_EQ(names("COMP.OS.MSDOS"), "COMP.OS.MSDOS msg/comp_os1");
+    EXPECT_EQ(names("NETMAIL"), "NETMAI0 msg/netmail1");
+    EXPECT_EQ(names("../../X"), "../../X msg/______x");
+    EXPECT_EQ(names("A.VERY.LONG.TAG.1"), "A.VERY.LONG.TA0 msg/a_very_1");
+    EXPECT_EQ(names("A.VERY.LONG.TAG.12"), "A.VERY.LONG.T11 msg/a_very12");
+    EXPECT_EQ(Subjects(In("COMP.OS.MSDOS")), "[COMP.OS.MSDOS]");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "[] [TWO WORDS]");
+    EXPECT_TRUE(Log.Has("*Created area [NETMAI0] NETMAIL from 2:999/20\n"));
+    TEchoLink links;
+    EXPECT_TRUE(links.Load("NETMAIL") && links.Check("2:999/20"));
+}
+
+TEST_F(Tossing, OnlyAProvenSenderWithinItsFilterCreatesAreas)
+{
+    Cfg.SecureMail = 1;
+    Cfg.NewAreasStorage = StorageType::Msg;
+    AddNode("2:999/20", [](NODES& node) {
+        node.NewEchoMail = 1;
+        node.AreasFilter = "comp linux";
+        node.InPacketPassword = "PW";
+    });
+    Receive({Echo("LINUX.1", "forged"), Echo("LINUX.2", "stranger", "2:999/99")}, "", "2:999/99");
+    Receive({Echo("MY.LINUX", "wanted"), Echo("COOKING", "filtered")}, "PW");
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "forged stranger filtered");
+    EXPECT_EQ(Subjects(In("MY.LINUX")), "wanted");
+    EXPECT_FALSE(TMsgData().ReadEcho("LINUX.1"));
+}
+
+TEST_F(Tossing, AreasBbsGivesBasesLinksAndARing)
+{
+    Cfg.SecureMail = Cfg.UseAreasBbs = 1;
+    Cfg.AreasBbs = "areas.bbs";
+    PutFile("areas.bbs", "!msg/title A\r\n$msg/early a 2:999/20\r\n;!msg/comment A\r\n!msg/last A 2:999/19 20");
+    for (int run = 0; run < 2; ++run) {
+        Receive({Echo("A", "a1")});
+        Toss();
+    }
+    EXPECT_EQ(Subjects(MailOf(*OpenMsgBase({StorageType::Jam, "msg/last"}))), "a1");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1");
+    EXPECT_FALSE(Exists("msg/early.sqd"));
+}
+
+TEST_F(Tossing, WhatCannotBeStoredGoesToTheBadBaseOrStaysInItsPacket)
+{
+    const MESSAGE area = AddArea("A", "2:999/20", StorageType::Msg);
+    RemoveTree(area.Path);
+    Receive({Echo("A", "a1")});
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+
+    Cfg.BadPath = "missing/bad";
+    Receive({Echo("A", "a2")});
+    Toss();
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    EXPECT_TRUE(Log.Has("!Not all of 00000002.pkt was stored"));
+
+    BuildPath(area.Path);
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a2") << "it must not have become a duplicate";
+}
+
+TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
+{
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    BuildPath("out/03e7001e.xpr");
+    Receive({Echo("P", "p1")});
+    Toss();
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    RemoveTree("out/03e7001e.xpr");
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(ListDirectory("out"), Strings{"03e7001e.xpr"});
+    EXPECT_EQ(PacketMail("out/03e7001e.xpr").at(0).Text,
+              (Strings{"AREA:P", "\1MSGID: p1", "text", "--- theirs", "SEEN-BY: 999/5 20 30", "\1PATH: 999/20 5"}));
+}
+
+TEST_F(Tossing, MoreAreasThanStayOpen)
+{
+    std::vector<Mail> mail;
+    for (int i = 0; i < 160; ++i) {
+        AddArea(Format("A%d", i), "2:999/20", i < 3 ? StorageType::Jam : StorageType::PassThrough);
+        mail.push_back(Echo(Format("A%d", i), "first"));
+    }
+    mail.insert(mail.end(), {Echo("A0", "first"), Echo("A0", "second")});
+    Receive(mail);
+    Toss();
+    EXPECT_EQ(Subjects(In("A0")), "first second");
+    EXPECT_EQ(Processor.DupeCount, 1u);
+    EXPECT_EQ(std::ranges::count(Contents("echotoss.log"), '\n'), 160);
+}
+
+TEST_F(Tossing, BadMailIsTossedAgainOnceItsAreaExists)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        Cfg.BadStorage = storage;
+        const std::string tag = Format("A%d", storage), passing = Format("P%d", storage);
+        Receive({Echo(tag, "known"), Echo("NEVER", "unknown"), Echo(passing, "passing")});
+        Toss();
+        AddArea(tag, "");
+        AddArea(passing, "2:999/20 30", StorageType::PassThrough);
+        RemoveFile("out/03e7001e.xpr");
+        Processor.ImportBad();
+
+        EXPECT_EQ(In(tag).at(0).Text,
+                  (Strings{"\1MSGID: known", "text", "--- theirs", "SEEN-BY: 999/5 20", "\1PATH: 999/20 5"}));
+        EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "unknown");
+        EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "passing");
+        EXPECT_TRUE(Contents("echotoss.log").find(tag) != std::string::npos);
+    }
+}
+
+TEST_F(Tossing, AnInboundThatCannotBeChangedEndsThePass)
+{
+    PutFile("in/1.mo0", "no archive");
+    Receive({Echo("A", "a1")});
+    ASSERT_EQ(chmod("in", 0500), 0);
+    Toss();
+    chmod("in", 0700);
+    EXPECT_TRUE(Log.Has("!Unable to remove in/1.mo0") && Log.Has("!Unable to rename in/00000001.pkt")) << Log.Text;
+    EXPECT_FALSE(Processor.IsArcmail());
+}
