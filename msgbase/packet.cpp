@@ -150,7 +150,7 @@ bool PACKET::Kill()
     return RemoveFile(PktFile.Path());
 }
 
-bool PACKET::FindEnd()
+bool PACKET::Repair()
 {
     const uint64_t end = WalkMessages().End;
     if (Window.Failed() || !PktFile.WriteAt(end, PacketEnd) || !PktFile.Truncate(end + PacketEnd.size()))
@@ -161,7 +161,7 @@ bool PACKET::FindEnd()
 
 bool PACKET::AddLines(const TextLines& lines)
 {
-    if (!IsOpen() || (End == 0 && !FindEnd()))
+    if (!IsOpen() || (End == 0 && !Repair()))
         return false;
     CutDomain(FromAddress);
     CutDomain(ToAddress);

@@ -42,6 +42,8 @@ public:
     // Whether reading has met anything but whole messages and the closing zero word, so that the file may
     // hold mail that was not delivered.
     bool Damaged() const { return Damage; }
+    // Makes the file end, as a packet must, behind its last whole message.
+    [[nodiscard]] bool Repair();
 
     // Keeps the two addresses.
     void New() override { NewKeepingAddresses(); }
@@ -71,7 +73,6 @@ private:
     bool MessageFollows();
     std::optional<PackedMessage> TakeMessage(uint32_t number);
     bool MoveTo(const NumberTable::Entry* entry, uint32_t& number);
-    bool FindEnd();
 
     File PktFile;
     FileWindow Window{PktFile};

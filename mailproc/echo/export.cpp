@@ -59,10 +59,9 @@ constexpr uint32_t MarkMessage = 1; // of a *.MSG area
 // exported.
 bool VacateMarkMessage(TMsgBase& base)
 {
-    if (!base.Read(MarkMessage, WholeLines) || IsMarkMessage(base))
+    if (base.IsMarkMessage(MarkMessage) || !base.Read(MarkMessage, WholeLines))
         return true;
-    const TextLines text = base.Text;
-    return base.Add(text) && base.Sync() && base.Delete(MarkMessage);
+    return base.Add() && base.Sync() && base.Delete(MarkMessage);
 }
 
 } // namespace
@@ -179,7 +178,7 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
 TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets)
 {
     TMsgBase& message = *area.Base;
-    if ((area.Record.Storage == StorageType::Msg && number == MarkMessage) || !message.Read(number, WholeLines))
+    if (message.IsMarkMessage(number) || !message.Read(number, WholeLines))
         return {};
     EchoTrail trail;
     trail.TakeFrom(message.Text);

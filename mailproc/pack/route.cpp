@@ -110,7 +110,7 @@ void TMailProcessor::PackFor(NetAddress destination, std::string_view name, char
     std::erase_if(packets, [&](const PendingPacket& pending) {
         // A killed export may have left half a message, or not even one.
         PACKET packet;
-        if (!packet.Open(pending.Path, PacketScan::Yes) || !packet.Repair()) {
+        if (!packet.Open(pending.Path, PacketScan::Yes) || (packet.Damaged() && !packet.Repair())) {
             Log.Write("!Unable to read %s", pending.Path);
             return true;
         }
