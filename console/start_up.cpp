@@ -56,7 +56,8 @@ void StartUp(const CommandLine& command)
     Outbound = std::make_unique<TOutbound>(*Cfg);
     // What is no address is a number to dial.
     if (command.Poll)
-        PollNode = command.Poll->find_first_of(":/") == std::string::npos ? *command.Poll : CompleteAddress(*command.Poll);
+        PollNode =
+            command.Poll->find_first_of(":/") == std::string::npos ? *command.Poll : CompleteAddress(*command.Poll);
 
     DisplayScreen();
     OpenLog();

@@ -34,15 +34,20 @@ void ExportPackets::StartSync()
 bool ExportPackets::Sync()
 {
     StartSync();
-    std::erase_if(Packets, [&](auto& entry) {
-        auto& [destination, open] = entry;
-        if (!std::exchange(open.Changed, false) || open.Packet.Sync())
-            return false;
+    for (auto& [destination, open] : Packets)
+        SyncOne(destination, open);
+    // What a packet holds after a failure is found out by opening it again.
+    if (!Intact)
+        Packets.clear();
+    return std::exchange(Intact, true);
+}
+
+void ExportPackets::SyncOne(NetAddress destination, OpenPacket& open)
+{
+    if (std::exchange(open.Changed, false) && !open.Packet.Sync()) {
         Log.Write("!Unable to write to %s", PathOf(destination));
         Intact = false;
-        return true;
-    });
-    return std::exchange(Intact, true);
+    }
 }
 
 ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
@@ -55,8 +60,9 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
         return &known->second;
 
     if (Packets.size() >= MaxOpenPackets) {
-        Intact = Sync();
-        Packets.erase(std::prev(Packets.end())); // links come in order, so the first ones stay open
+        // Links are served in address order, so the last packet is the one that is needed again last.
+        auto last = Packets.extract(std::prev(Packets.end()));
+        SyncOne(last.key(), last.mapped());
     }
     OpenPacket& open = Packets[destination];
     if (OpenOutboundPacket(open.Packet, PathOf(destination), Cfg, route.Origin, destination))

@@ -27,6 +27,7 @@ private:
     };
 
     OpenPacket* Open(const EchoRoute& route);
+    void SyncOne(NetAddress destination, OpenPacket& open);
     std::string PathOf(NetAddress destination) const;
 
     const TConfig& Cfg;

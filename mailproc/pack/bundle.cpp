@@ -50,9 +50,9 @@ bool StagePackets(const TConfig& config, const TNodes& node, const std::vector<P
 {
     auto number = ReservePacketNumbers(config, packets.size());
     return number && std::ranges::all_of(packets, [&](const PendingPacket& packet) {
-        const std::string copy = JoinPath(directory, Format("%08lx.pkt", (*number)++));
-        return CopyFile(packet.Path, copy) && (!packet.Readdress || !node.HasRecord || Readdress(copy, node));
-    });
+               const std::string copy = JoinPath(directory, Format("%08lx.pkt", (*number)++));
+               return CopyFile(packet.Path, copy) && (!packet.Readdress || !node.HasRecord || Readdress(copy, node));
+           });
 }
 
 // Keeps a line from truncating the bundle that it has sent while more mail is being added.
@@ -94,9 +94,9 @@ ArcMailName MakeArcMailName(const TConfig& config, NetAddress destination)
 {
     TAddress own = config.Addresses;
     own.First();
-    const std::string stem = Format("%s%08lx%s", LayoutOf(config).NodeDirectory(destination),
-                                    StringCrc32(destination.Text(), StringCrc32(own.String)),
-                                    ArcFlags[LocalTime().tm_wday]);
+    const std::string stem =
+        Format("%s%08lx%s", LayoutOf(config).NodeDirectory(destination),
+               StringCrc32(destination.Text(), StringCrc32(own.String)), ArcFlags[LocalTime().tm_wday]);
     const auto pathOf = [&](int digit) { return stem + std::to_string(digit % Digits); };
     for (int digit = 0; digit < Digits; ++digit) {
         if (const auto status = StatusOf(pathOf(digit)))

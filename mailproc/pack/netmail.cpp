@@ -4,6 +4,7 @@
 #include "mailproc/pass_lock.h"
 #include "msgbase/open_base.h"
 #include "records/outbound/flow_list.h"
+#include "records/support/path.h"
 #include "records/support/text.h"
 
 namespace {

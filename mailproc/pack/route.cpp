@@ -85,8 +85,9 @@ void TMailProcessor::RouteTo(const RouteLine& route)
         return Log.Write("!No hub to route to in '%s %s'", route.Keyword, route.Flavour.Word);
     const NetAddress hub = route.Addresses.front();
     std::vector<PendingPacket> packets;
-    ForEachWith(LayoutOf(Cfg), route.Addresses, ExportExtension,
-                [&](NetAddress address, const std::string& path) { packets.push_back({path, address != hub}); });
+    ForEachWith(LayoutOf(Cfg), route.Addresses, ExportExtension, [&](NetAddress address, const std::string& path) {
+        packets.push_back({path, address != hub});
+    });
     PackFor(hub, hub.Text(), route.Flavour.Letter, std::move(packets));
 }
 

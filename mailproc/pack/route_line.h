@@ -11,7 +11,7 @@
 enum class RouteCommand { Nothing, Unknown, SendTo, RouteTo, Change };
 
 struct RouteFlavour {
-    std::string Word;  // as written
+    std::string Word;             // as written
     char Letter = Flavours::Hold; // a word that names no flavour means hold
 };
 

@@ -2,6 +2,7 @@
 
 #include "msgbase/open_base.h"
 #include "records/config/config.h"
+#include "records/support/format.h"
 #include "records/support/text.h"
 
 #include <set>
@@ -61,8 +62,8 @@ void AddBase(TakenNames& taken, std::string_view path)
 bool MayCreateArea(const NODES& node, std::string_view tag)
 {
     // Any other tag would not be found again in msg.dat or echotoss.log.
-    const bool storable =
-        !tag.empty() && tag.size() <= TagLength && std::ranges::none_of(tag, [](char c) { return c == ' ' || IsControl(c); });
+    const bool storable = !tag.empty() && tag.size() <= TagLength &&
+                          std::ranges::none_of(tag, [](char c) { return c == ' ' || IsControl(c); });
     const auto filter = SplitWords(node.AreasFilter);
     const auto inTag = [&](std::string_view word) { return ContainsNoCase(tag, word); };
     return node.NewEchoMail && storable && (filter.empty() || std::ranges::any_of(filter, inTag));

@@ -14,8 +14,8 @@ CommandLine Parse(std::string_view words)
 TEST(CommandLine, BatchWordsInAnyCase)
 {
     const std::pair<std::string_view, int> cases[] = {
-        {"import Export", 0x0F}, {"IN", 0x07}, {"toss out", 0x0F}, {"Scan pack", 0x18}, {"news mail tic", 0xE0},
-        {"nodelist", 0},
+        {"import Export", 0x0F}, {"IN", 0x07},    {"toss out", 0x0F}, {"Scan pack", 0x18},
+        {"news mail tic", 0xE0}, {"nodelist", 0},
     };
     for (const auto& [words, steps] : cases) {
         EXPECT_EQ(static_cast<int>(Parse(words).Steps), steps) << words;

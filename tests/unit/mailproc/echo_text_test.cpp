@@ -51,14 +51,14 @@ TEST(Kludges, CheckIgnoresTheZoneAndMovesTheCursor)
 
 TEST(EchoTrail, TakesOnlyTheFootAndInTextOrder)
 {
-    TextLines text{"SEEN-BY: 1/1", "quoted above", "SEEN-BY: 999/20",  "",
+    TextLines text{"SEEN-BY: 1/1", "quoted above",  "SEEN-BY: 999/20",   "",
                    "SEEN-BY: 5/5", "\1PATH: 9/9 8", "\1PATH: 7/7 999/20"};
     EchoTrail trail;
     trail.TakeFrom(text);
     trail.PassThrough({2, 999, 5, 1});
     trail.AppendStored(text);
-    EXPECT_EQ(LinesOf(text), (Strings{"SEEN-BY: 1/1", "quoted above", "", "SEEN-BY: 5/5 999/5.1 20",
-                                      "\1PATH: 9/9 8 7/7 999/20 5.1"}));
+    EXPECT_EQ(LinesOf(text),
+              (Strings{"SEEN-BY: 1/1", "quoted above", "", "SEEN-BY: 5/5 999/5.1 20", "\1PATH: 9/9 8 7/7 999/20 5.1"}));
 }
 
 TEST(EchoTrail, ExportAbbreviatesAgainstWhatItWrites)

@@ -157,7 +157,8 @@ TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)
 
 TEST_F(Exporting, OnlyLocalNetmailAttachesFiles)
 {
-    Write(SpecialArea::NetMail, NetMail("2:999/20", "a.zip, ^b.zip", {.Crash = true, .FileAttach = true, .Local = true}));
+    Write(SpecialArea::NetMail,
+          NetMail("2:999/20", "a.zip, ^b.zip", {.Crash = true, .FileAttach = true, .Local = true}));
     Write(SpecialArea::NetMail, NetMail("2:999/21", "^config.dat", {.FileAttach = true}));
     Processor.ExportNetMail();
     EXPECT_EQ(ListDirectory("out"), (Strings{"03e70014.clo", "03e70014.cut", "03e70015.out"}));

@@ -18,8 +18,8 @@ TEST_F(Tossing, RunsOfEchomailAreStoredCountedAndAnnounced)
                         ":   A                    (Toss=0002)\n"))
         << Log.Text;
     EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In("B")), "a1 a2 a3, b1");
-    EXPECT_EQ(In("A")[0].Text, (Strings{"\1MSGID: a1", "text", "--- theirs", "SEEN-BY: 999/5 10 20",
-                                        "\1PATH: 998/1 997/1 999/20 5"}));
+    EXPECT_EQ(In("A")[0].Text,
+              (Strings{"\1MSGID: a1", "text", "--- theirs", "SEEN-BY: 999/5 10 20", "\1PATH: 998/1 997/1 999/20 5"}));
     ASSERT_EQ(Subjects(In(SpecialArea::Dupes)), "a1");
     EXPECT_EQ(std::ranges::count(In(SpecialArea::Dupes)[0].Text, "AREA:A"), 1);
     EXPECT_EQ(std::tuple(Processor.PacketCount, Processor.MessageCount, Processor.DupeCount), std::tuple(1, 5, 1));
@@ -37,8 +37,8 @@ TEST_F(Tossing, WhoMayPost)
         bool Secure;
         std::string_view Origin, Sender, Password, Outcome;
     } cases[] = {
-        {false, "2:999/99", "2:999/99", "", "stored"},     {true, "2:999/99", "2:999/99", "", "bad"},
-        {false, "2:999/21", "2:999/21", "", "bad"},        {true, "2:999/30", "2:999/30", "SECRET", "stored"},
+        {false, "2:999/99", "2:999/99", "", "stored"},      {true, "2:999/99", "2:999/99", "", "bad"},
+        {false, "2:999/21", "2:999/21", "", "bad"},         {true, "2:999/30", "2:999/30", "SECRET", "stored"},
         {true, "2:999/30", "2:999/30", "secret", "unread"}, {false, "2:999/30", "2:999/30", "", "stored"},
         {true, "2:999/20", "2:999/30", "", "bad"},
     };
