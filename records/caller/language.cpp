@@ -52,8 +52,8 @@ void TLanguage::Default()
 {
     Name = "default.lng";
     for (const BuiltInText& text : BuiltInTexts()) {
-        if (!StoreName(text.Id, text.Text.Bytes()))
-            Store(text.Id, text.Text.Bytes());
+        if (!StoreName(text.Id, text.Text))
+            Store(text.Id, text.Text);
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "records/caller/text_id.h"
-#include "records/support/coded_text.h"
+
 
 #include <span>
+#include <string_view>
 
 struct BuiltInText {
     TextId Id;
     std::string_view Keyword; // empty: no language file can replace the text
-    CodedText Text;
+    std::string_view Text;
 };
 
 std::span<const BuiltInText> BuiltInTexts();
