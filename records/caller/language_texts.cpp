@@ -31,7 +31,8 @@
     QUESTION "Hit " PROMPT "CTRL-V " QUESTION "for next page, " PROMPT "CTRL-Y " QUESTION                              \
              "for previous page, or " PROMPT "X " QUESTION "to exit.\n"
 #define AREA_KEYS_2                                                                                                    \
-    QUESTION "To highlight an area, use your " PROMPT "arrow keys" QUESTION ", " PROMPT "RETURN " QUESTION "selects it."
+    QUESTION "To highlight an area, use your " PROMPT "arrow keys" QUESTION ", " PROMPT "RETURN " QUESTION "selects "  \
+                                                                                                           "it."
 #define FILE_RULE NOTICE " ============ ===== ======== " REPEAT "=\x32\n"
 #define FILE_FACTS AMOUNT "%4luK " DETAIL "%2d/%02d/%02d " BODY "%.50s\n"
 #define TAG_FACTS QUESTION "%3u. " VALUE "%-12s " DETAIL "(%02lu:%02lu, %lu bytes)\n"

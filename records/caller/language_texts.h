@@ -2,7 +2,6 @@
 
 #include "records/caller/text_id.h"
 
-
 #include <span>
 #include <string_view>
 

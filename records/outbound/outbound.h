@@ -43,6 +43,10 @@ public:
     uint16_t DefaultZone = 2; // the zone whose mail lies in the outbound directory itself
 
     explicit TOutbound(std::string_view outbound) : OutboundPath(outbound) {}
+    TOutbound(std::string_view outbound, NetAddress address, std::string_view domain = {}) : TOutbound(outbound)
+    {
+        Add(address, domain);
+    }
     // The configured directory, with the zone of the system's first address as its own.
     explicit TOutbound(const TConfig& config);
 

@@ -6,11 +6,16 @@
 #include "records/support/collection.h"
 #include "records/support/record_file.h"
 
-// A record as it is stored: one that begins with its own size gets it here.
+#include <cstddef>
+
+// A record as it is stored: one that begins with its own size gets it here. A Size further on is a file's.
 template <Record T>
 T WithSize(T record)
 {
-    if constexpr (requires { record.Size; })
+    if constexpr (requires {
+                      requires offsetof(T, Size)
+                      == 0;
+                  })
         record.Size = sizeof(T);
     return record;
 }

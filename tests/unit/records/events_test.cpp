@@ -94,7 +94,8 @@ TEST(Events, TimeToNext)
         uint8_t Hour;
         std::optional<int> Day;
         int Number, Minutes;
-    } cases[] = {{11, {}, 1, 60}, {9, {}, 1, 1380}, {10, Saturday, 0, 1440}, {12, Sunday, 1, 1440}, {11, Friday, 0, 1440}};
+    } cases[] = {
+        {11, {}, 1, 60}, {9, {}, 1, 1380}, {10, Saturday, 0, 1440}, {12, Sunday, 1, 1440}, {11, Friday, 0, 1440}};
     for (const auto& row : cases) {
         TEvents events;
         Add(events, "e", row.Hour, 1, row.Day);

@@ -43,7 +43,8 @@ std::string ArgumentKinds(std::string_view format)
 TEST(Language, EveryTextHasOneRowAndTakesTheArgumentsThatItIsGiven)
 {
     const std::map<std::string, std::set<int>> given = {
-        {"s", {58, 59, 60, 61, 62, 63, 68, 69, 96, 97, 98, 105, 110, 114, 119, 129, 130, 153, 167, 168, 170, 172, 176, 177}},
+        {"s",
+         {58, 59, 60, 61, 62, 63, 68, 69, 96, 97, 98, 105, 110, 114, 119, 129, 130, 153, 167, 168, 170, 172, 176, 177}},
         {"n", {41, 52, 53, 117, 146, 149, 161, 171, 174}},
         {"ss", {44, 55, 127, 148, 152}},
         {"sss", {56, 57}},
@@ -71,7 +72,9 @@ TEST(Language, EveryTextHasOneRowAndTakesTheArgumentsThatItIsGiven)
 TEST(Language, ListsAndHeadersFitTheScreen)
 {
     const TLanguage language;
-    const auto show = [&](TextId id, const auto&... values) { return Shown(Format(language.Text(id).Bytes(), values...)); };
+    const auto show = [&](TextId id, const auto&... values) {
+        return Shown(Format(language.Text(id).Bytes(), values...));
+    };
     const std::string wide(100, 'x');
     EXPECT_EQ(show(TextId::MessageHdr, "E-Mail", char{71}).size(), 80u);
     EXPECT_EQ(SplitLines(show(TextId::MessageAreaHeader)).size(), 3u);

@@ -77,7 +77,9 @@ void PutNodelist()
                              "Host,5,The_Host,Old_Town,Hal_Host,1-0,9600,CM\r\n"
                              ",1,First_Node,New_Town,Ann_Lee,1-2|ATH\x01-3,33600,CM,XA,V34\r\n"
                              "Point,3,Its_point,Nowhere,Nobody,999,300\r\n"
-                             "Hub,2,Long,Town,Bo,1-2,300," + std::string(20000, 'U') + ",9,Tail\r\n"
+                             "Hub,2,Long,Town,Bo,1-2,300," +
+                             std::string(20000, 'U') +
+                             ",9,Tail\r\n"
                              "Pvt,3,Short\r\n"
                              "Host,6,Other,Town,Cy,1-6,300\r\n"
                              ",4,Elsewhere,Town,Di,1-4,300";
@@ -88,16 +90,23 @@ void PutNodelist()
     const auto section = [](const char* name, const std::vector<NODESIDXREC>& entries, uint32_t count) {
         return std::string(AsBytes(NODESIDX{FixedString<14>(name), count})) + JoinRecords(entries);
     };
-    PutFile("nodes.idx", section("gone.001", {entry(5, "Host,5")}, 1) +
-                             section("nodelist.001", {entry(5, "Boss"), entry(5, "Host,5"), entry(6, "Host,6")}, 99999));
+    PutFile("nodes.idx",
+            section("gone.001", {entry(5, "Host,5")}, 1) +
+                section("nodelist.001", {entry(5, "Boss"), entry(5, "Host,5"), entry(6, "Host,6")}, 99999));
 }
 
 TEST(Nodes, NodelistLookup)
 {
     PutNodelist();
     TNodes nodes;
-    for (const auto& [address, name] : {std::pair("2:5/0", "The Host"), {"2:5/1.7", "First Node"}, {"2:5/3", "Short"},
-                                        {"2:6/4", "Elsewhere"}, {"2:5/4", ""}, {"2:5/9", ""}, {"2:5/7", ""}, {"1:5/1", ""}}) {
+    for (const auto& [address, name] : {std::pair("2:5/0", "The Host"),
+                                        {"2:5/1.7", "First Node"},
+                                        {"2:5/3", "Short"},
+                                        {"2:6/4", "Elsewhere"},
+                                        {"2:5/4", ""},
+                                        {"2:5/9", ""},
+                                        {"2:5/7", ""},
+                                        {"1:5/1", ""}}) {
         EXPECT_EQ(nodes.Read(address, NodeLookup::WithNodelist), *name != '\0') << address;
         EXPECT_EQ(nodes.SystemName.Str(), name);
         EXPECT_FALSE(nodes.HasRecord);

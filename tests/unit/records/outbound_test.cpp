@@ -23,9 +23,7 @@ Strings Describe(const TOutbound& queue)
 
 TOutbound QueueOf(NetAddress address)
 {
-    TOutbound queue("Out");
-    queue.Add(address);
-    return queue;
+    return {"Out", address};
 }
 
 void SendAll(TOutbound& queue)
@@ -48,8 +46,9 @@ bool ListFile(NetAddress address, std::string_view path)
 TEST(Outbound, BothScansFindTheWholeTree)
 {
     const std::string longPath = std::string(200, 'd') + "/game.pk3";
-    for (const std::string& path : {longPath, "a.su0"s, "b.PKT"s, "c"s, "c!d"s, "Out/0001000a.out"s, "Out/0001000a.hut"s,
-                                    "Out/0001000a.req"s, "Out.003/00020003.PNT/00000005.DUT"s, "Out.002/00010002.cut"s})
+    for (const std::string& path :
+         {longPath, "a.su0"s, "b.PKT"s, "c"s, "c!d"s, "Out/0001000a.out"s, "Out/0001000a.hut"s, "Out/0001000a.req"s,
+          "Out.003/00020003.PNT/00000005.DUT"s, "Out.002/00010002.cut"s})
         PutFile(path, "12345");
     PutFile("Out/0001000a.clo", "#a.su0\r\n~c\n^b.PKT\nmissing\nOut\n" + longPath + "\nc!other\r\nc!d");
     PutFile("Out/0001000A.NLO", "missing\r\n");
