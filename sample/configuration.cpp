@@ -8,6 +8,7 @@ void UseDirectLine(TConfig& config)
 {
     config.ModemPort = "line1";
     config.Init1.clear();
+    config.DcdDropTimeout = 0; // a carrier that comes back here is the next caller's
 }
 
 // What strangers send stays apart from what a password vouches for.
@@ -38,6 +39,22 @@ void SetUpCallers(TConfig& config)
     config.OfflineMaxMessages = 1000;
 }
 
+// The probes that these two switch on also invite an IEMSI login.
+void DetectTerminals(TConfig& config)
+{
+    config.AnsiAtLogon = AnsiDetection::Auto;
+    config.UseAvatar = Choice::Ask;
+    config.EnterBbs = "Press Esc twice to enter the board.";
+}
+
+void ChooseQuestions(TConfig& config)
+{
+    config.AskCompanyName = config.AskAddress = config.AskPhoneNumber = config.AskGender = Question::No;
+    config.AskRealName = Question::Yes;
+    config.UseAnsi = config.AskHotKey = config.UseFullScreenEditor = Choice::Ask;
+    config.UseFullScreenReader = config.UseFullScreenLists = Choice::Yes;
+}
+
 } // namespace
 
 TConfig SampleConfiguration()
@@ -50,6 +67,8 @@ TConfig SampleConfiguration()
     UseDirectLine(config);
     SetUpMail(config);
     SetUpCallers(config);
+    DetectTerminals(config);
+    ChooseQuestions(config);
     return config;
 }
 
