@@ -23,6 +23,7 @@ from .terminal import Terminal
 JAM, SQUISH, NEWSGROUP, MSG, ADEPT, HUDSON, PASS_THROUGH = 0, 1, 2, 3, 4, 5, 7
 EVERY_DAY, NO_DAY = 0x7F, 366
 CALLER_LEVEL = 10
+ASSUME_ANSI, PROBE_FOR_ANSI = 1, 2
 
 
 def encode(value):
@@ -114,8 +115,8 @@ class Board:
 
         if address:
             self.set_addresses(address)
-        if config:
-            self.configure(**config)
+        # The sample board probes every caller's terminal, which a test that does not answer would have to wait out.
+        self.configure(**{"AnsiAtLogon": ASSUME_ANSI, **config})
 
     # Records
 

@@ -94,9 +94,9 @@ class Caller:
         self.wire.position = len(self.wire.received)
 
     def give_password(self, name, password=PASSWORD):
-        self.answer("name", name)
+        self.answer("your name", name)
         self.answer("[Y,n]?")
-        self.answer("password", password)
+        self.answer("Password:", password)
 
     def pass_welcome(self):
         self.answer("Press [Enter]")
@@ -110,16 +110,15 @@ class Caller:
 
     def register(self, name, password=PASSWORD, city="Testville", alias=""):
         """Says yes to ANSI and hot keys, and no to the full-screen editor."""
-        self.answer("name", name)
+        self.answer("your name", name)
         self.confirm("[y,N]?", "y")
         self.answer("city", city)
-        self.expect("the same.")
-        self.answer("password", password)
-        self.answer("password", password)
+        self.answer("Choose a password", password)
+        self.answer("once more", password)
         self.confirm("ANSI", "y")
         self.confirm("editor", "n")
-        self.answer("alias", alias)
-        self.confirm("hot", "y")
+        self.answer("an alias", alias)
+        self.confirm("hot keys", "y")
         self.answer("Press [Enter]")
         return self.pass_welcome()
 
