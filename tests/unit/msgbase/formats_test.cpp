@@ -1,0 +1,273 @@
+// The bytes of each storage format, and what is peculiar to its engine.
+
+#include "msgbase/adept.h"
+#include "msgbase/fido_msg.h"
+#include "msgbase/hudson.h"
+#include "msgbase/jam.h"
+#include "msgbase/squish.h"
+#include "tests/unit/msgbase/messages.h"
+
+namespace {
+
+constexpr std::string_view DateText = " 5 Jul 21  00:15:00";
+
+void Patch(std::string_view path, size_t offset, std::string_view bytes)
+{
+    ASSERT_TRUE(File(path, OpenMode::Update).WriteAt(offset, bytes));
+}
+
+bool PostPrivate(TMsgBase& base, const TextLines& text)
+{
+    Compose(base, "Hi", text);
+    base.FromAddress = "2:250/12.3@fidonet";
+    base.Private = base.Local = base.Crash = true;
+    base.ReplyTo = 7;
+    base.NextReply = 9;
+    return base.Add();
+}
+
+bool MarkReceived(TMsgBase& base, uint32_t number)
+{
+    return base.ReadHeader(number) && (base.Received = true) && base.WriteHeader(number);
+}
+
+std::string Subfield(uint16_t kind, const std::string& data)
+{
+    return Bytes(8).Put16(0, kind).Put32(4, data.size()) + data;
+}
+
+TEST(Jam, IsWrittenByteForByte)
+{
+    JAM base("a");
+    ASSERT_TRUE(PostPrivate(base, {"one", "two"}));
+    const std::string subfields = Subfield(2, "Ann\0"s) + Subfield(3, "Bob\0"s) + Subfield(6, "Hi\0"s) +
+                                  Subfield(0, "2:250/12.3@fidonet\0"s) + Subfield(1, "2:999/1\0"s);
+    const uint32_t date = SummerNight.ToTime();
+    Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(32, 9);
+    header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 10);
+    EXPECT_EQ(Bytes(Contents("a.jhr")).Put32(4, 0),
+              Bytes(1024).Put(0, "JAM").Put32(12, 1).Put32(20, 1) + header + subfields);
+    EXPECT_EQ(Contents("a.jdx"), Bytes(8).Put32(4, 1024));
+    EXPECT_EQ(Contents("a.jdt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(Contents("a.jlr"), "");
+    EXPECT_EQ(TextOf(base, 1), (Strings{"\001FMPT 3", "one", "two"}));
+
+    ASSERT_TRUE(PostPrivate(base, {"\001FMPT 3"}) && PostPrivate(base, {"AREA:BAD"}));
+    EXPECT_EQ(TextOf(base, 2), Strings{"\001FMPT 3"});
+    EXPECT_EQ(TextOf(base, 3), (Strings{"AREA:BAD", "\001FMPT 3"}));
+}
+
+TEST(Jam, ReadsWhatOtherProgramsLeave)
+{
+    const std::string subfields = Subfield(2002, "1/2") + Subfield(5, "r") + Subfield(2000, "other") +
+                                  Subfield(4, "m") + Subfield(2001, "1/2 3") + Bytes(8).Put16(0, 7).Put32(4, 99);
+    const Bytes header = Bytes(76).Put(0, "JAM").Put32(8, subfields.size()).Put32(48, 41).Put32(52, 0x1000040);
+    PutFile("a.jhr", Bytes(1024).Put(0, "JAM") + Bytes(header).Put32(64, 4) + subfields);
+    PutFile("a.jdx", std::string(8, '\xff') + Bytes(8).Put32(4, 1024));
+    PutFile("a.jdt", "text");
+    JAM base("a");
+    EXPECT_EQ(TextOf(base, 41), (Strings{"\x01REPLY: r", "\x01MSGID: m", "text", "\x01PATH: 1/2", "SEEN-BY: 1/2 3"}));
+    ASSERT_TRUE(MarkReceived(base, 41));
+    EXPECT_EQ(NumberAt(Contents("a.jhr"), 1024 + 52, 4), 0x1000048u);
+    ASSERT_TRUE(base.Delete(41) && Post(base, "new"));
+    EXPECT_EQ((Numbers{base.Lowest(), base.Highest()}), (Numbers{41, 42}));
+
+    PutFile("b.jhr", std::string(2000, 'x'));
+    EXPECT_FALSE(JAM("b").IsOpen());
+    EXPECT_EQ(Contents("b.jhr"), std::string(2000, 'x'));
+}
+
+TEST(Squish, IsWrittenByteForByte)
+{
+    SQUISH base("Area");
+    ASSERT_TRUE(PostPrivate(base, {"\x01X", "\x01YZ", "one", "\x01PATH"}) && base.SetHWM(5));
+    const std::string body = "\x01X\x01YZ\0one\r\x01PATH\r"s;
+    const uint32_t length = 238 + body.size(), date = 5 | 7 << 5 | 41 << 9 | 15 << 21;
+    Bytes header = Bytes(256).Put16(0, 256).Put32(4, 1).Put32(8, 1).Put32(16, 5).Put32(20, 2).Put(24, "Area");
+    header.Put32(104, 256).Put32(108, 256).Put32(120, 256 + 28 + length).Put16(130, 28);
+    const Bytes frame = Bytes(28).Put32(0, 0xAFAE4453).Put32(12, length).Put32(16, length).Put32(20, 6);
+    Bytes message = Bytes(238).Put32(0, 0x20103).Put(4, "Ann").Put(40, "Bob").Put(76, "Hi");
+    message.Put16(148, 2).Put16(150, 250).Put16(152, 12).Put16(154, 3).Put16(156, 2).Put16(158, 999).Put16(160, 1);
+    message.Put32(164, date).Put32(168, date).Put32(174, 7).Put32(178, 9).Put32(214, 1);
+    EXPECT_EQ(Contents("Area.sqd"), header + frame + message + body);
+    EXPECT_EQ(Contents("Area.sqi"), Bytes(12).Put32(0, 256).Put32(4, 1).Put32(8, ('b' * 16 + 'o') * 16 + 'b'));
+    EXPECT_EQ(SQUISH::Hash("ZZZZZZZZ"), 0x22222A3Au);
+
+    ASSERT_TRUE(MarkReceived(base, 1));
+    EXPECT_EQ(NumberAt(Contents("Area.sqd"), 256 + 28, 4), 0x20107u);
+}
+
+// The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.
+Numbers Chain(const std::string& data, size_t headField)
+{
+    Numbers offsets;
+    uint32_t previous = 0;
+    for (uint32_t offset = NumberAt(data, headField, 4); offset != 0; offset = NumberAt(data, offset + 4, 4)) {
+        EXPECT_EQ(NumberAt(data, offset + 8, 4), previous);
+        offsets.push_back(previous = offset);
+    }
+    EXPECT_EQ(NumberAt(data, headField + 4, 4), previous);
+    return offsets;
+}
+
+TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
+{
+    const auto frame = [](uint32_t index) { return 256 + index * (28 + 238 + 2 + 3); };
+    {
+        SQUISH base("a");
+        PostSeveral(base, 5);
+        ASSERT_TRUE(base.Lock() && base.Delete(3) && base.Delete(1) && base.Delete(5) && Post(base, "m6", {"m6"}));
+    }
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(1), frame(3), frame(5)}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(2), frame(0), frame(4)}));
+    EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 3u);
+    EXPECT_EQ(Contents("a.sqi").size(), 36u);
+
+    // Other programs keep spare entries behind the ones that count.
+    ASSERT_TRUE(AppendToFile("a.sqi", Bytes(24).Put32(0, frame(1)).Put32(4, 99)));
+    SQUISH base("a");
+    ASSERT_TRUE(Post(base, "m7", {"m7"}) && base.Pack());
+    EXPECT_EQ(NumbersOf(base), (Numbers{2, 4, 6, 7}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(1), frame(2), frame(3)}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{});
+
+    RemoveFile("a.sqi");
+    EXPECT_FALSE(SQUISH("a").IsOpen());
+}
+
+TEST(Hudson, IsWrittenByteForByte)
+{
+    HUDSON base(".", 3);
+    ASSERT_TRUE(PostPrivate(base, {std::string(300, 'x')}));
+    Bytes header = Bytes(187).Put16(0, 1).Put16(2, 7).Put16(4, 9).Put16(10, 2).Put16(12, 999).Put16(14, 1);
+    header.Put16(16, 250).Put16(18, 12).Put8(20, 2).Put8(21, 2).Put8(24, 0x68).Put8(25, 0x08).Put8(26, 3);
+    header.Put(27, "\00500:15").Put(33, "\01007-05-21").Put(42, "\003Bob").Put(78, "\003Ann").Put(114, "\002Hi");
+    EXPECT_EQ(Contents("msghdr.bbs"), header);
+    EXPECT_EQ(Contents("msginfo.bbs"), Bytes(406).Put16(0, 1).Put16(2, 1).Put16(4, 1).Put16(10, 1));
+    EXPECT_EQ(Contents("msgidx.bbs"), Bytes(3).Put16(0, 1).Put8(2, 3));
+    EXPECT_EQ(Contents("msgtoidx.bbs"), Bytes(36).Put(0, "\003Bob"));
+    EXPECT_EQ(Contents("msgtxt.bbs"),
+              Bytes(512).Put8(0, 255).Put(1, std::string(301, 'x')).Put8(256, 47).Put(302, "\r\n"));
+
+    Patch("msghdr.bbs", 24, "\x42");
+    ASSERT_TRUE(MarkReceived(base, 1));
+    EXPECT_FALSE(base.Local);
+    EXPECT_EQ(NumberAt(Contents("msghdr.bbs"), 24, 1), 0x52u);
+}
+
+TEST(Hudson, APackRenumbersAllBoardsWithTheirLinks)
+{
+    HUDSON three(".", 3), seven(".", 7);
+    ASSERT_TRUE(three.Lock() && Post(three, "gone") && Post(seven, "a") && Post(three, "b"));
+    Compose(seven, "c");
+    seven.ReplyTo = 2;
+    seven.NextReply = 1;
+    ASSERT_TRUE(seven.Add() && three.Delete(1) && three.UnLock());
+    EXPECT_FALSE(three.ReadHeader(2) || three.Delete(2));
+
+    Numbers mapped;
+    ASSERT_TRUE(three.Pack([&](const NumberMap& map) { return mapped = {map(0), map(1), map(3), map(99)}, true; }));
+    EXPECT_EQ(mapped, (Numbers{0, 0, 2, 3}));
+    EXPECT_EQ(NumbersOf(three), Numbers{2});
+    EXPECT_EQ(SubjectsOf(seven), (Strings{"a", "c"}));
+    EXPECT_EQ((Numbers{seven.Id, seven.ReplyTo, seven.NextReply}), (Numbers{3, 1, 0}));
+    EXPECT_EQ(Contents("msginfo.bbs"), Bytes(406).Put16(0, 1).Put16(2, 3).Put16(4, 3).Put16(10, 1).Put16(18, 2));
+}
+
+TEST(Hudson, StopsAtItsLimits)
+{
+    EXPECT_FALSE(HUDSON(".", 0).IsOpen() || HUDSON(".", 201).IsOpen() || HUDSON(".", 257).IsOpen());
+    PutFile("Numbers/msginfo.bbs", Bytes(406).Put16(2, 0xFFFD));
+    HUDSON numbers("Numbers", 200);
+    EXPECT_TRUE(Post(numbers, "last"));
+    EXPECT_FALSE(Post(numbers, "too many"));
+
+    ASSERT_TRUE(File("msgtxt.bbs", OpenMode::Truncate).Truncate(0xFFFF * 256));
+    HUDSON text(".", 1);
+    EXPECT_FALSE(Post(text, "two blocks", {std::string(300, 'x')}));
+    EXPECT_TRUE(Post(text, "last"));
+    EXPECT_FALSE(Post(text, "too much"));
+    EXPECT_EQ(TextOf(text, 1), Strings{"Hello"});
+}
+
+TEST(Adept, IsWrittenByteForByte)
+{
+    ADEPT base("a");
+    ASSERT_TRUE(PostPrivate(base, {"one", "two"}));
+    Bytes header = Bytes(295).Put16(2, 295).Put(4, "Ann").Put(64, "Bob").Put(124, "Hi").Put(194, DateText);
+    header.Put32(233, 1).Put32(245, 8).Put16(265, 2).Put16(267, 250).Put16(269, 12).Put16(271, 3);
+    header.Put16(273, 2).Put16(275, 999).Put16(277, 1).Put16(283, 0x103);
+    EXPECT_EQ(Contents("a.Data"), header);
+    EXPECT_EQ(Contents("a.Index"),
+              Bytes(22).Put16(0, 'B' + 'o' + 'b').Put16(2, 'A' + 'n' + 'n').Put16(4, 'H' + 'i').Put32(10, 1));
+    EXPECT_EQ(Contents("a.Text"), "one\rtwo\r");
+    ASSERT_TRUE(base.Delete(1));
+    EXPECT_EQ(Contents("a.Data"), header.Put8(285, 1));
+}
+
+TEST(FidoMsg, IsWrittenByteForByte)
+{
+    FIDOSDM base(".");
+    ASSERT_TRUE(PostPrivate(base, {"one"}));
+    Bytes header = Bytes(190).Put(0, "Ann").Put(36, "Bob").Put(72, "Hi").Put(144, DateText).Put16(166, 1);
+    header.Put16(168, 12).Put16(172, 250).Put16(174, 999).Put16(184, 7).Put16(186, 0x103).Put16(188, 9);
+    EXPECT_EQ(Contents("1.msg"), header + "one\r\0"s);
+
+    Patch("1.msg", 186, "\x20");
+    ASSERT_TRUE(MarkReceived(base, 1));
+    EXPECT_EQ(NumberAt(Contents("1.msg"), 186, 1), 0x24u);
+    EXPECT_EQ(base.FromAddress, "250/12");
+}
+
+TEST(FidoMsg, OnlyNumberedFilesAreMessages)
+{
+    for (const char* name : {"3.msg", "10.MSG", "10.msg", "5.msg.bak", "x.msg", ".msg", "-4.msg", "99999999999.msg"})
+        PutFile(name, "");
+    FIDOSDM base(".");
+    EXPECT_EQ(NumbersOf(base), (Numbers{3, 10}));
+    EXPECT_TRUE(base.Read(3, 79) && base.Delete(10));
+    EXPECT_FALSE(Exists("10.MSG") || Exists("10.msg"));
+}
+
+TEST(FidoMsg, TheMarkAndRealMessagesSpareEachOther)
+{
+    uint32_t mark = 0;
+    BuildPath("Echo/");
+    FIDOSDM echo("Echo", AreaKind::Echo);
+    PostSeveral(echo, 2);
+    EXPECT_FALSE(echo.GetHWM(mark));
+    ASSERT_TRUE(echo.SetHWM(3) && echo.Open("Echo"));
+    EXPECT_FALSE(echo.Delete(1) || echo.WriteHeader(1));
+    EXPECT_TRUE(echo.IsMarkMessage(1) && echo.GetHWM(mark) && mark == 3);
+    EXPECT_EQ(NumberAt(Contents("Echo/1.msg"), 186, 4), 0x3000Du);
+    PutFile("Echo/65536.msg", "");
+    EXPECT_FALSE(FIDOSDM("Echo").GetHWM(mark));
+
+    FIDOSDM local(".");
+    ASSERT_TRUE(Post(local, "real") && local.SetHWM(1));
+    EXPECT_FALSE(local.GetHWM(mark));
+    EXPECT_EQ(SubjectsOf(local), Strings{"real"});
+}
+
+TEST(SmallFormats, KeepTheZonesAndPointsOfNetMailInKludges)
+{
+    for (const StorageType storage : {StorageType::Msg, StorageType::Hudson}) {
+        const auto base = OpenMsgBase({storage, ".", 1, AreaKind::NetMail});
+        Compose(*base, "net", {"\x01TOPT 4", "\001FLAGS KFS DIR"});
+        base->FromAddress = "300:250/12.3";
+        base->ToAddress = "2:999/1.4";
+        ASSERT_TRUE(base->Add());
+        EXPECT_EQ(TextOf(*base, 1),
+                  (Strings{"\x01INTL 2:999/1 300:250/12", "\001FMPT 3", "\x01TOPT 4", "\001FLAGS KFS DIR"}));
+        EXPECT_EQ(base->FromAddress.Str() + " " + base->ToAddress.Str(), "300:250/12.3 2:999/1.4");
+        EXPECT_TRUE(base->Direct);
+
+        Compose(*base, "internet");
+        base->FromAddress = "ann.5@example.org";
+        base->ToAddress = "";
+        ASSERT_TRUE(base->Add());
+        EXPECT_EQ(TextOf(*base, 2), Strings{"Hello"});
+    }
+}
+
+} // namespace

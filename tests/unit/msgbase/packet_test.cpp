@@ -1,0 +1,167 @@
+#include "msgbase/packet.h"
+#include "records/support/clock.h"
+#include "tests/unit/msgbase/messages.h"
+
+namespace {
+
+const std::string ZeroWord(2, '\0');
+
+// Type 2, from 2:5020/1 to 2:5020/2.
+Bytes PlainHeader()
+{
+    return Bytes(58).Put16(0, 1).Put16(2, 2).Put16(18, 2).Put16(20, 5020).Put16(22, 5020).Put16(34, 2).Put16(36, 2);
+}
+
+// From 250/12 to 999/1.
+std::string Packed(std::string_view subject, std::string_view text, uint16_t attribute = 0)
+{
+    const Bytes header =
+        Bytes(14).Put16(0, 2).Put16(2, 12).Put16(4, 1).Put16(6, 250).Put16(8, 999).Put16(10, attribute);
+    return header + " 5 Jul 21  00:15:00\0Bob\0Ann\0"s + std::string(subject) + '\0' + std::string(text) + '\0';
+}
+
+Strings StreamSubjects(PACKET& packet)
+{
+    Strings subjects;
+    for (uint32_t number = 0; packet.Next(number) && packet.Read(number, WholeLines);)
+        subjects.push_back(packet.Subject.Str());
+    return subjects;
+}
+
+TEST(Packet, IsWrittenByteForByte)
+{
+    const TestClock clock(MDATE{9, 3, 2001, 8, 7, 6}.ToTime());
+    PACKET packet;
+    packet.FromAddress = "2:5020/1@fidonet";
+    packet.ToAddress = "2:5020/2.3";
+    packet.Password = "12345678";
+    ASSERT_TRUE(packet.Open("a.pkt", PacketScan::No));
+    Bytes header = PlainHeader().Put16(4, 2001).Put16(6, 2).Put16(8, 9).Put16(10, 8).Put16(12, 7).Put16(14, 6);
+    header.Put8(24, 0x4E).Put(26, "12345678").Put16(40, 0x100).Put16(44, 1).Put16(46, 2).Put16(48, 2).Put16(52, 3);
+    EXPECT_EQ(Contents("a.pkt"), header + ZeroWord);
+
+    Compose(packet, "echo", {"AREA:A", "\x01TOPT 9"});
+    packet.FromAddress = "1:250/12.5";
+    packet.Written.Second = 30;
+    ASSERT_TRUE(packet.Add());
+    Compose(packet, "net", {"\x01INTL 9:9/9 9:9/9", "\x01TOPT 9", "Hi"});
+    packet.FromAddress = "1:250/12.5";
+    packet.Private = packet.Hold = true;
+    ASSERT_TRUE(packet.Add() && packet.Sync());
+    EXPECT_EQ(Contents("a.pkt"), header + Packed("echo", "AREA:A\r\x01TOPT 9\r") +
+                                     Packed("net", "\x01INTL 2:999/1 1:250/12\r\001FMPT 5\rHi\r", 0x201) + ZeroWord);
+
+    packet.New();
+    packet.From = std::string(50, 'n');
+    ASSERT_TRUE(packet.Add() && packet.Read(3, 79));
+    EXPECT_EQ(packet.From, std::string(35, 'n'));
+    EXPECT_EQ(packet.Written, (MDATE{9, 3, 2001, 8, 7, 0}));
+}
+
+TEST(Packet, AllThreeHeadersAreRead)
+{
+    const struct {
+        Bytes Header;
+        const char *Origin, *Sender;
+    } cases[] = {
+        {PlainHeader().Put16(44, 1).Put16(50, 7), "2:5020/1.0", "2:250/12.0"},
+        {PlainHeader().Put16(40, 0x100).Put16(44, 1).Put16(50, 7).Put16(20, 65535).Put16(38, 33), "2:33/1.7",
+         "2:250/12.7"},
+        {PlainHeader().Put16(16, 2).Put16(4, 7).Put(38, "eightchrnext"), "2:5020/1.7@eightchr", "2:250/12.7"},
+    };
+    for (auto [header, origin, sender] : cases) {
+        PutFile("a.pkt", header.Put(26, "PASSWORD") + Packed("s", "") + ZeroWord);
+        PACKET packet("a.pkt");
+        EXPECT_EQ(packet.FromAddress, origin);
+        EXPECT_EQ(packet.Password, "PASSWORD");
+        EXPECT_TRUE(packet.ReadHeader(1));
+        EXPECT_EQ(packet.FromAddress, sender);
+    }
+    for (const std::string& refused : {PlainHeader().substr(0, 57), std::string(PlainHeader().Put16(18, 3))}) {
+        PutFile("a.pkt", refused);
+        PACKET packet("a.pkt");
+        EXPECT_FALSE(packet.IsOpen() || Post(packet, "x"));
+        EXPECT_EQ(Contents("a.pkt"), refused);
+    }
+}
+
+TEST(Packet, AddressLinesCountInNetMailOnlyAndOfTheFlagsOnlyPrivate)
+{
+    const std::string lines = "\x01INTL 3:999/1 1:10/20\r\001FMPT 5\r\x01TOPT 6\rlast";
+    PutFile("a.pkt", PlainHeader() + Packed(std::string(300, 's'), lines, 0xFFFF) + Packed("echo", "AREA:A\r" + lines) +
+                         Packed("gated", "\x01INTL 3:4/5  1:10/20\r") + ZeroWord);
+    PACKET packet("a.pkt");
+    EXPECT_EQ(TextOf(packet, 1), Strings{"last"});
+    EXPECT_EQ(packet.Subject, std::string(71, 's'));
+    EXPECT_EQ(static_cast<MessageFlags&>(packet), MessageFlags{.Private = true});
+    EXPECT_EQ(packet.FromAddress.Str() + " " + packet.ToAddress.Str(), "1:10/20.5 3:999/1.6");
+    EXPECT_EQ(TextOf(packet, 2), (Strings{"AREA:A", "last"}));
+    EXPECT_EQ(packet.FromAddress, "2:250/12.0");
+    EXPECT_EQ(TextOf(packet, 3), Strings{"\x01INTL 3:4/5 1:10/20"});
+    EXPECT_EQ(packet.ToAddress, "2:999/1.0");
+}
+
+TEST(Packet, AStreamGivesItsMessagesInTurnHoweverLong)
+{
+    const std::string huge(200'000, 'x');
+    PutFile("a.pkt", PlainHeader() + Packed("a", huge) + Packed("b", "") + ZeroWord + "\x1a\x1a");
+    PACKET packet;
+    ASSERT_TRUE(packet.Open("a.pkt", PacketScan::No));
+    EXPECT_EQ(TextOf(packet, packet.Lowest()), Strings{huge});
+    EXPECT_EQ(packet.Id, 0u);
+    EXPECT_EQ(StreamSubjects(packet), Strings{"b"});
+    EXPECT_FALSE(packet.Damaged());
+    EXPECT_TRUE(packet.Kill() && !Exists("a.pkt"));
+}
+
+TEST(Packet, EveryCutIsReportedAndTheNextAddMendsIt)
+{
+    const std::string first = PlainHeader() + Packed("a", "text\r"), whole = first + Packed("b", "text\r") + ZeroWord;
+    for (size_t length = 58; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        PutFile("a.pkt", whole.substr(0, length));
+        Strings expected{"a", "b"};
+        expected.resize((length >= first.size()) + (length >= whole.size() - 2));
+
+        PACKET packet;
+        ASSERT_TRUE(packet.Open("a.pkt", PacketScan::No));
+        EXPECT_EQ(StreamSubjects(packet), expected);
+        EXPECT_TRUE(packet.Damaged() && PACKET("a.pkt").Damaged());
+
+        ASSERT_TRUE(Post(packet, "new") && packet.Open("a.pkt", PacketScan::No));
+        expected.push_back("new");
+        EXPECT_EQ(StreamSubjects(packet), expected);
+        EXPECT_FALSE(packet.Damaged());
+    }
+}
+
+TEST(Packet, DamageInTheMiddleIsNotTakenForTheEnd)
+{
+    for (const std::string& damage : {"not a message at all\0"s, ZeroWord}) {
+        PutFile("a.pkt", PlainHeader() + Packed("a", "") + damage + Packed("b", "") + ZeroWord);
+        PACKET stream, scanned("a.pkt");
+        ASSERT_TRUE(stream.Open("a.pkt", PacketScan::No));
+        EXPECT_EQ(StreamSubjects(stream), Strings{"a"});
+        EXPECT_TRUE(stream.Damaged() && scanned.Damaged());
+        EXPECT_EQ(scanned.Number(), damage == ZeroWord ? 1u : 2u);
+    }
+}
+
+TEST(Packet, AFailedAddLeavesAWholePacket)
+{
+    PACKET packet("a.pkt");
+    PostSeveral(packet, 3);
+    const std::string before = Contents("a.pkt");
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        EXPECT_FALSE(Post(packet, "lost"));
+    }
+    EXPECT_EQ(Contents("a.pkt"), before);
+    EXPECT_TRUE(Post(packet, "m4") && packet.Delete(2));
+    EXPECT_EQ(SubjectsOf(packet), (Strings{"m1", "m3", "m4"}));
+
+    const FileSizeLimit limit(20);
+    EXPECT_FALSE(PACKET("b.pkt").IsOpen() || Exists("b.pkt"));
+}
+
+} // namespace
