@@ -5,6 +5,7 @@
 #include "records/config/config.h"
 #include "records/support/log.h"
 #include "records/users/user_base.h"
+#include "window/screen/screen.h"
 
 #include <cstdlib>
 
@@ -70,6 +71,15 @@ std::optional<DropFile> MakeDropFile(char letter, const TEmbedded& call)
     return DropFile{call.Cfg.InSystemDirectory(Format(kind->Name, call.Line)), kind->Contents(call)};
 }
 
+// The next '%' or '*' with the character behind it, and the letter behind "*D". Empty when there is none.
+std::string_view TakeMacro(std::string_view& rest)
+{
+    rest.remove_prefix(std::min(rest.find_first_of("%*"), rest.size()));
+    const std::string_view macro = rest.substr(0, StartsWithNoCase(rest, "*D") ? 3 : 2);
+    rest.remove_prefix(macro.size());
+    return macro;
+}
+
 // The macros that stand for the system's own text, by their two characters.
 std::optional<std::string> SystemMacro(std::string_view macro, const TEmbedded& call)
 {
@@ -78,6 +88,8 @@ std::optional<std::string> SystemMacro(std::string_view macro, const TEmbedded& 
     const std::pair<std::string_view, std::string> values[] = {
         {"%%", "%"},
         {"**", "*"},
+        {"%*", "%*"}, // no macros, but their second character must not begin one
+        {"*%", "*%"},
         {"%U", "_"},
         {"%K", Format("%02x", call.Line)},
         {"%k *N", Format("%u", call.Line)},
@@ -94,6 +106,15 @@ std::optional<std::string> SystemMacro(std::string_view macro, const TEmbedded& 
     return std::nullopt;
 }
 
+// A door has the console for its standard streams, and reaches a remote caller by opening the device itself.
+// Both are put back in order afterwards.
+void RunDoor(const ShellCommand& command, TCom& channel)
+{
+    const TerminalHandover console;
+    const LentLine line(channel);
+    RunExternal(command);
+}
+
 } // namespace
 
 DoorCommand ExpandDoorCommand(std::string_view line, const TEmbedded& call)
@@ -102,21 +123,18 @@ DoorCommand ExpandDoorCommand(std::string_view line, const TEmbedded& call)
     CommandBuilder builder;
     builder.Text("%Z", strupr(call.Caller.Name)).Text("%c", call.Caller.City);
 
-    // Every '%' and '*' pairs up with the next character, whether or not the two are a macro.
-    for (size_t at = 0, length = 0; (at = line.find_first_of("%*", at + length)) < line.size() - 1;) {
-        length = 2;
-        const std::string_view typed = line.substr(at, length);
+    std::string_view rest = line;
+    for (std::string_view typed; !(typed = TakeMacro(rest)).empty();) {
         const std::string macro = typed.starts_with('*') ? strupr(typed) : std::string(typed);
-        if (macro == "*D" && at + length < line.size()) {
-            if (auto drop = MakeDropFile(line[at + length], call))
+        const char* shell = std::getenv("COMSPEC");
+        if (macro.starts_with("*D") && macro.size() == 3) {
+            if (auto drop = MakeDropFile(typed.back(), call))
                 door.Drop = std::move(drop);
-            builder.Nothing(line.substr(at, ++length));
-        } else if (const char* shell = std::getenv("COMSPEC"); macro == "*C") {
+            builder.Nothing(typed);
+        } else if (macro == "*C") {
             shell ? builder.Text(typed, shell) : builder.Nothing(typed);
         } else if (const auto value = SystemMacro(macro, call)) {
             builder.Code(typed, *value);
-        } else if (macro == "%*" || macro == "*%") {
-            builder.Code(typed, typed);
         }
     }
     door.Command = builder.Build(line);
@@ -142,11 +160,7 @@ bool TEmbedded::RunExternal(std::string_view command)
     UnbufferBytes();
     Log.Write(":Running: %s", door.Command.Text);
     Log.Suspend();
-    {
-        // A door opens the device by itself, and may leave its settings changed.
-        const LentLine restored(RemoteCom);
-        ::RunExternal(door.Command);
-    }
+    RunDoor(door.Command, RemoteCom);
     Log.Resume();
     Log.Write(":Returned from door");
     DisplayFile("return");
