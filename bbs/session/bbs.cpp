@@ -125,7 +125,7 @@ void TBbs::LoadDefaultLanguage()
 
 void TBbs::LoadCallersLanguage()
 {
-    if (Caller.Language.empty() || !LoadLanguage(Caller.Language))
+    if (!Caller.Language.empty() && !LoadLanguage(Caller.Language))
         LoadDefaultLanguage();
 }
 

@@ -13,6 +13,7 @@ What these return is the text up to the match, without colours. `caller.wire` is
 """
 
 import re
+import time
 import zlib
 
 from . import wait_until
@@ -35,6 +36,12 @@ def add_user(board, name, **fields):
     board.users.add(**{**dict(Name=name, Password=PASSWORD, Ansi=1, Color=1, HotKeys=1), **fields})
 
 
+def keep_midnight_away(board):
+    """The sample event starts anew at midnight, which would cut short a call that a test makes late in the evening."""
+    if "All day" in board.events.keys():
+        board.events.set("All day", WeekDays=1 << int(time.strftime("%w")))
+
+
 def iemsi_packet(name, password=PASSWORD, alias="", city="Testville", terminal="ANSI", requests="HOT"):
     fields = [name, alias, city, "", "", password, "", f"{terminal},24,80,0", "ZMO", "ASCII8", requests, "Test", ""]
     escaped = (re.sub(rb"[^ -~]", lambda byte: b"\\%02x" % byte[0][0], encode(field).replace(b"\\", b"\\\\"))
@@ -47,6 +54,7 @@ def iemsi_packet(name, password=PASSWORD, alias="", city="Testville", terminal="
 class Caller:
     def __init__(self, line, iemsi=None):
         """Calls in. `iemsi` holds the arguments of the login packet that the terminal sends."""
+        keep_midnight_away(line.board)
         self.wire = line.call(wait=False)
         self._read = 0  # how much of the text lies before the last match
         self._start = self.wire.position
