@@ -3,6 +3,7 @@
 import filecmp
 import os
 import random
+import signal
 import tempfile
 import time
 from pathlib import Path
@@ -13,34 +14,36 @@ SIZE = 64 * 2**20
 RUNS = 5
 
 
-def measure(source, ours, theirs):
-    """Seconds from the start to the end of the near program, and the CPU seconds that it used."""
+def measure(source, start_near, far_command):
+    """The seconds until the sender has ended, and the CPU seconds of the program at the near end."""
     with tempfile.TemporaryDirectory() as directory, TransferLine(directory) as line:
         start = time.monotonic()
-        near = ours(line)
-        far = line.start(theirs, stdin=line.far, stdout=line.far)
-        _, status, usage = os.wait4(near.pid, 0)
+        near = start_near(line)
+        far = line.start(far_command, stdin=line.far, stdout=line.far)
+        if far_command[0] == "sz":
+            # Its last flush can swallow the farewell, for which a receiver would go on waiting.
+            far.wait()
+            os.kill(near.pid, signal.SIGKILL)
+        usage = os.wait4(near.pid, 0)[2]
         elapsed = time.monotonic() - start
-        far.wait()
-        assert status == 0 and filecmp.cmp(source, Path(directory) / source.name, shallow=False)
+        assert filecmp.cmp(source, Path(directory) / source.name, shallow=False)
         return elapsed, usage.ru_utime + usage.ru_stime
 
 
-def compare(title, source, operation, argument, reference, peer):
+def compare(title, source, ours, reference, far_command):
     contenders = (
-        lambda line: line.driver(operation, argument),
+        lambda line: line.driver(*ours),
         lambda line: line.start(reference, stdin=line.near, stdout=line.near),
     )
-    runs = [[measure(source, contender, peer) for contender in contenders] for _ in range(RUNS)]
-    ours, theirs = ([min(figures) for figures in zip(*results)] for results in zip(*runs))
-    for index, quantity in enumerate(("time", "CPU")):
-        print(f"{title:9} {quantity:4} {ours[index]:5.2f} s, {reference[0]} {theirs[index]:5.2f} s,"
-              f" ratio {ours[index] / theirs[index]:.2f}")
+    runs = [[measure(source, contender, far_command) for contender in contenders] for _ in range(RUNS)]
+    best = [[min(figures) for figures in zip(*results)] for results in zip(*runs)]
+    for quantity, own, other in zip(("time", "CPU"), *best):
+        print(f"{title:9} {quantity:4} {own:5.2f} s, {reference[0]} {other:5.2f} s, ratio {own / other:.2f}")
 
 
 with tempfile.TemporaryDirectory() as outbound:
     file = Path(outbound) / "random.bin"
     file.write_bytes(random.Random(1).randbytes(SIZE))
-    print(f"best of {RUNS} runs")
-    compare("sending", file, "send-z", file, ["sz", "-8", file], ["rz"])
-    compare("receiving", file, "receive-z", ".", ["rz"], ["sz", "-8", file])
+    compare("sending", file, ["send-z", file], ["sz", "-8", file], ["rz"])
+    compare("receiving", file, ["receive-z", "."], ["rz"], ["sz", "-8", file])
+    print(f"Best of {RUNS}. Only Vandrel waits for 0.5 s of silence before it sends a file, and syncs one to disk.")

@@ -61,11 +61,11 @@ JanusType TJanusFraming::GetPacket()
             return JanusType::Halt;
 
         if (Collecting == Check::NoPacket)
-            Interrupted(code);
+            StartOver(code);
         else if (code == -PacketEnd)
             return EndPacket();
         else if (code < 0 || Incoming.size() == MaxPacket)
-            return Interrupted(code);
+            return StartOver(code);
         else
             Incoming += static_cast<char>(code);
     }
@@ -79,7 +79,7 @@ JanusType TJanusFraming::EndPacket()
     for (const uint8_t expected : CrcBytes(crc32, Incoming)) {
         const int code = GetByte(true);
         if (code < 0)
-            return Interrupted(code);
+            return StartOver(code);
         good = good && code == expected;
     }
     if (!good)
@@ -90,7 +90,7 @@ JanusType TJanusFraming::EndPacket()
 }
 
 // Drops what has been collected, and begins a new packet if that is what `code` says.
-JanusType TJanusFraming::Interrupted(int code)
+JanusType TJanusFraming::StartOver(int code)
 {
     Incoming.clear();
     Collecting = code == -StartCrc16 ? Check::Crc16 : code == -StartCrc32 ? Check::Crc32 : Check::NoPacket;

@@ -40,7 +40,7 @@ private:
     int GetByte(bool wait);
     int GetRawByte(bool wait);
     JanusType EndPacket();
-    JanusType Interrupted(int code);
+    JanusType StartOver(int code);
 
     std::string Outgoing;
     uint8_t LastSent = 0;
