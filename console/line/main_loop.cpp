@@ -1,0 +1,57 @@
+#include "console/line/main_loop.h"
+
+#include "console/globals.h"
+#include "console/line/operator_keys.h"
+#include "console/line/scheduler.h"
+#include "console/line/stop_request.h"
+#include "window/keyboard/keyboard.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int MaxPollStarts = 3;
+// A signal that comes just before a sleep does not end it.
+constexpr int64_t LongestSleep = OneSecond;
+
+// Sleeps until there may be work, and serves the operator. False when it is time to leave.
+bool Attend(TLine& line, Deadline wakeUp = Never)
+{
+    line.Sleep(std::min(wakeUp, TimerSet(LongestSleep)));
+    if (StopRequested() || TerminalLost())
+        return false;
+    return Daemon || !kbmhit() || ObeyOperatorKey(getxch(), line);
+}
+
+} // namespace
+
+void ServeLine()
+{
+    TLine line;
+    Scheduler scheduler(line);
+    do {
+        line.ModemTimer();
+        if (line.Status == LineState::Idle && TimeUp(scheduler.EventsT))
+            scheduler.EventsTimer();
+    } while (Attend(line, line.Status == LineState::Idle ? scheduler.EventsT : Never));
+}
+
+bool PollOnce(std::string_view target)
+{
+    TLine line;
+    bool placed = false;
+    do {
+        line.ModemTimer();
+        if (line.FailedStarts >= MaxPollStarts) {
+            if (!placed)
+                Log->Write("!No modem, giving up the poll");
+            return placed;
+        }
+        if (line.Status == LineState::Idle) {
+            if (std::exchange(placed, true))
+                break;
+            line.Dial(target);
+        }
+    } while (Attend(line));
+    return true;
+}

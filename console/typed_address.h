@@ -1,0 +1,16 @@
+#pragma once
+
+#include "console/globals.h"
+
+// An address as the operator typed it, with the zone and the net of our own where it has none.
+inline TAddress CompleteAddress(std::string_view text)
+{
+    TAddress address;
+    address.Parse(text);
+    if (address.Zone == 0)
+        address.Zone = Cfg->Addresses.Main().Zone;
+    if (address.Net == 0)
+        address.Net = Cfg->Addresses.Main().Net;
+    address.String = address.Text(address.Domain);
+    return address;
+}
