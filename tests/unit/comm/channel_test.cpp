@@ -4,6 +4,7 @@
 #include "records/support/text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/memory_channel.h"
+#include "tests/support/pty.h"
 #include "tests/support/test_data.h"
 
 #include <fcntl.h>
@@ -60,24 +61,13 @@ TEST(Channel, AWaitEndsOnBytesTheDeadlineOrAHangUp)
 }
 
 // A TSerial on a pseudo-terminal, and the far end of that.
-class Serial : public testing::Test {
+class Serial : public testing::Test, protected Pty {
 protected:
     void SetUp() override
     {
-        Plug();
-        Line.Device = "line";
+        Line.Device = Link;
         ASSERT_TRUE(Line.Initialize());
     }
-    void TearDown() override { close(Far); }
-
-    void Plug()
-    {
-        Far = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        RemoveFile("line");
-        ASSERT_TRUE(unlockpt(Far) == 0 && symlink(ptsname(Far), "line") == 0);
-    }
-    void Unplug() { close(std::exchange(Far, -1)); }
-    void Type(std::string_view text) { ASSERT_EQ(write(Far, text.data(), text.size()), std::ssize(text)); }
 
     std::string ReadFar(size_t count)
     {
@@ -101,7 +91,6 @@ protected:
         return settings;
     }
 
-    int Far = -1;
     TSerial Line;
 };
 
@@ -120,7 +109,7 @@ TEST_F(Serial, CarriesAMegabyteToASlowReaderAndEveryByteBack)
     EXPECT_TRUE(arrived == data);
 
     EXPECT_FALSE(Line.BytesReady());
-    Type(data.substr(0, 256));
+    Send(data.substr(0, 256));
     EXPECT_EQ(ReadText(Line, 256), data.substr(0, 256));
 }
 
@@ -128,10 +117,10 @@ TEST_F(Serial, ServesCallAfterCall)
 {
     for (int call = 0; call < 3; ++call) {
         EXPECT_TRUE(Line.Carrier());
-        Type("hello");
+        Send("hello");
         EXPECT_EQ(ReadText(Line, 5), "hello");
 
-        Unplug();
+        HangUp();
         EXPECT_FALSE(Line.Carrier());
         EXPECT_EQ(Line.ReadByte(), 0);
         Line.SendBytes("into the void");
@@ -144,7 +133,7 @@ TEST_F(Serial, ServesCallAfterCall)
 TEST_F(Serial, AHangUpWakesOneSleepAndNoLaterOne)
 {
     TestClock clock;
-    Unplug();
+    HangUp();
     TCom::SleepOn({&Line}, TimerSet(500));
     EXPECT_EQ(clock.Elapsed(), 0);
     TCom::SleepOn({&Line, nullptr}, TimerSet(500));
@@ -170,7 +159,7 @@ TEST_F(Serial, DroppingDtrHangsTheFarEndUp)
 
     Line.SetDTR(true);
     EXPECT_FALSE(FarEndHungUp());
-    Type("\r");
+    Send("\r");
     EXPECT_EQ(ReadText(Line, 1), "\r");
 }
 
