@@ -15,4 +15,3 @@ inline std::unique_ptr<TConfig> Cfg;
 inline std::unique_ptr<TPMLog> Log;
 inline std::unique_ptr<TEvents> Events;
 inline std::unique_ptr<TOutbound> Outbound;
-inline std::string PollNode; // the address that is being called

@@ -2,9 +2,9 @@
 
 #include "console/globals.h"
 #include "console/outbound_queue.h"
+#include "console/run_command.h"
 #include "mailproc/mail_processor.h"
 #include "panes/status_pane.h"
-#include "records/support/command.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ private:
     {
         if (command.empty() || Asks(MailSteps::BuiltInOnly))
             return false;
-        const TerminalHandover handover;
-        RunExternal(command);
+        RunCommand(command);
         return true;
     }
 
@@ -96,7 +95,9 @@ void MailProcessorThread(MailSteps steps)
 {
     MailPass(steps).Run();
     if (HasAny(steps, MailSteps::Pack))
-        RebuildOutboundQueue();
-    if (!HasAny(steps, MailSteps::NoRefresh))
+        BuildOutboundQueue();
+    if (!HasAny(steps, MailSteps::NoRefresh)) {
         Log->WriteBlank();
+        RefreshOutbound();
+    }
 }

@@ -1,9 +1,15 @@
-// vandrel: serves one line, or runs one mail pass and ends.
+// vandrel: serves one line, or runs one mail pass, one local session or one poll and ends.
 
+#include "console/line/main_loop.h"
+#include "console/line/sessions.h"
+#include "console/line/stop_request.h"
 #include "console/mail_pass.h"
 #include "console/start_up.h"
+#include "console/typed_address.h"
+#include "mailer/modem/modem.h"
 #include "records/support/signals.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -14,15 +20,31 @@ void RunBatch(const CommandLine& command)
         MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
 }
 
+// False only for a poll that never reached a modem.
+bool Run(const CommandLine& command)
+{
+    if (command.IsBatch()) {
+        RunBatch(command);
+    } else if (command.Local) {
+        videoinit();
+        LocalThread();
+    } else if (command.Poll) {
+        return PollOnce(IsNodeAddress(*command.Poll) ? CompleteAddress(*command.Poll).String : *command.Poll);
+    } else {
+        ServeLine();
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     IgnoreWriteSignals();
+    CatchStopSignals();
     const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
     StartUp(command);
-    if (command.IsBatch())
-        RunBatch(command);
+    const bool done = Run(command);
     ShutDown();
-    return 0;
+    return done ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -31,18 +31,6 @@ void OpenLog()
     Log->Write("+Message-base sharing is enabled");
 }
 
-// An address as the operator typed it, with the zone and the net of our own where it has none.
-std::string CompleteAddress(std::string_view text)
-{
-    TAddress address;
-    address.Parse(text);
-    if (address.Zone == 0)
-        address.Zone = Cfg->Addresses.Main().Zone;
-    if (address.Net == 0)
-        address.Net = Cfg->Addresses.Main().Net;
-    return address.Text(address.Domain);
-}
-
 } // namespace
 
 void StartUp(const CommandLine& command)
@@ -54,10 +42,6 @@ void StartUp(const CommandLine& command)
     Events = std::make_unique<TEvents>(*Cfg);
     Events->Load();
     Outbound = std::make_unique<TOutbound>(*Cfg);
-    // What is no address is a number to dial.
-    if (command.Poll)
-        PollNode =
-            command.Poll->find_first_of(":/") == std::string::npos ? *command.Poll : CompleteAddress(*command.Poll);
 
     DisplayScreen();
     OpenLog();

@@ -175,7 +175,7 @@ void TLine::AwaitRemote()
 {
     const ModemResponse response = Modem->GetResponse();
     if (response == ModemResponse::Connect) {
-        MailerThread(*Modem);
+        MailerThread(*Modem, PollNode);
         Enter(LineState::AfterCall);
     } else if (response != ModemResponse::None) {
         Restart();

@@ -54,15 +54,15 @@ CallResult AnswerCall(TModem& modem)
     return bbs.CallerKind;
 }
 
-CallResult TalkToRemote(TModem& modem)
+CallResult TalkToRemote(TModem& modem, std::string_view dialled)
 {
     TDetect detect(modem.Serial, *Cfg, *Log);
     const SessionPanes panes(detect.Progress, detect.MailStatus, detect.Status);
     const InterruptibleCall call(modem.Serial);
     detect.TaskNumber = Cfg->TaskNumber;
     detect.Speed = modem.Speed;
-    if (IsNodeAddress(PollNode))
-        detect.Remote.Add(PollNode);
+    if (IsNodeAddress(dialled))
+        detect.Remote.Add(dialled);
     return detect.RemoteMailer();
 }
 
@@ -129,9 +129,9 @@ void BbsThread(TModem& modem)
     EndCall(modem, AnswerCall(modem));
 }
 
-void MailerThread(TModem& modem)
+void MailerThread(TModem& modem, std::string_view dialled)
 {
-    EndCall(modem, TalkToRemote(modem));
+    EndCall(modem, TalkToRemote(modem, dialled));
 }
 
 void FaxReceiveThread(TModem& modem)

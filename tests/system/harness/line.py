@@ -109,13 +109,13 @@ class Wire:
         wait_until(lambda: self.dropped, lambda: f"the hang-up behind {self.unread()[-3000:]!r}")
         return self.unread()
 
-    def forward(self, write, until=lambda: False):
-        """Hands what arrives behind the last match to `write`, in the background."""
+    def forward(self, write, until=lambda: False, limit=None):
+        """Hands what arrives behind the last match to `write`, in the background, up to the byte numbered `limit`."""
 
         def copy(position=self.position):
             with contextlib.suppress(OSError, ValueError):
                 while not self._closed and not until():
-                    if data := bytes(self.received[position:]):
+                    if data := bytes(self.received[position:limit]):
                         position += len(data)
                         write(data)
                     else:

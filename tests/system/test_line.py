@@ -1,0 +1,112 @@
+"""The running line: calls, the console, the fax, and how the program ends."""
+
+import os
+import signal
+
+import pytest
+from harness import wait_until
+from harness.line import Line, Modem
+from harness.terminal import alt
+
+
+def test_one_caller_after_another(board, cleanup):
+    board.configure(AfterCaller="echo left >>after")
+    line = cleanup.enter_context(Line(board))
+    for _ in range(2):
+        line.call().expect("name")
+    line.hang_up()
+    board.wait_for_log("Running echo left", count=2)
+    assert board.log().count("Connect 19200") == 2 and "Unable" not in board.log()
+
+
+def test_sigterm_hangs_up_and_shuts_down(board, cleanup):
+    line = cleanup.enter_context(Line(board, env={"TERM": "none"}))
+    call = line.call()
+    call.expect("name")
+    line.process.terminate()
+    call.wait_dropped()
+    assert line.wait_exit() == 0
+    assert board.log().rstrip().endswith("End")
+
+
+def test_the_console_and_its_keys(board, cleanup):
+    line = cleanup.enter_context(Line(board, console=True))
+    console = line.console
+    console.wait_for("Flags for next event: B C D I")
+    assert "Nothing in outbound area" in console.text()
+
+    board.write("outbound/03e70002.hut", "12345")
+    console.send(alt("q"))
+    console.wait_for("2:999/2             0   0      H          5b    Hold")
+    console.send(alt("i"))
+    console.wait_for("No ECHOmail processed at this time")
+
+    console.send(alt("k"))
+    console.wait_gone("OUTBOUND / REMOTE")
+    console.send(alt("h"))
+    console.wait_for("OUTBOUND / REMOTE")
+    assert "Connect Local" in board.log()
+
+    console.send(alt("a"))
+    line.wire.expect("ATA\r")
+    line.wire.send("NO CARRIER\r")
+    console.wait_for("│NO CARRIER")
+    console.send(alt("x"))
+    assert line.wait_exit() == 0
+
+
+@pytest.mark.parametrize("ending", [signal.SIGTERM, signal.SIGHUP])
+@pytest.mark.parametrize("arguments, shown", [([], "MODEM"), (["-l"], "name")])
+def test_a_signal_gives_the_terminal_back(board, cleanup, arguments, shown, ending):
+    line = cleanup.enter_context(Line(board, *arguments, console=True))
+    line.console.wait_for(shown)
+    os.kill(line.pid, ending)
+    assert line.wait_exit() == 0
+    assert board.log().rstrip().endswith("End")
+
+
+def test_a_poll_fails_only_when_it_reaches_no_modem(board, cleanup):
+    board.run("vandrel", "-daemon", "poll", "5/100", status=1)
+    assert "Unable to open line1" in board.log()
+
+    board.configure(Init1="ATZ")
+    board.nodes.add(Address="2:5/100", SystemName="Far", Phone="555-0100")
+    line = cleanup.enter_context(Line(board, "poll", "5/100"))
+    modem = Modem(line)
+    modem.initialise()
+    assert modem.command() == "ATDT555-0100"
+    modem.say("BUSY")
+    modem.initialise()
+    assert line.wait_exit() == 0
+
+
+def test_a_two_page_fax(board, cleanup):
+    board.configure(Init1="ATZ")
+    line = cleanup.enter_context(Line(board))
+    modem, pages = Modem(line), [bytes(range(256)) * 20, b"\x10\x03" * 500]
+    modem.initialise()
+    modem.say("RING")
+    assert modem.command() == "ATA"
+    modem.say("+FCON", '+FTSI:"555"', "OK")
+    for page in pages:
+        assert modem.command() == "AT+FDR"
+        modem.say("CONNECT")
+        line.wire.expect("\x12")
+        line.wire.send(page.replace(b"\x10", b"\x10\x10"), b"\x10\x03")
+        modem.say("+FPTS:1", "+FET:0", "OK")
+    assert modem.command() == "AT+FDR"
+    modem.say("+FHNG:0")
+    modem.initialise()
+
+    assert "FAX Received 2 pages" in board.log()
+    for number, page in enumerate(pages, 1):
+        assert (board / f"fax0000{number}.fax").read_bytes() == bytes(int(f"{b:08b}"[::-1], 2) for b in page)
+
+
+def test_an_external_fax_receiver_gets_the_port(board, cleanup):
+    board.configure(FaxCommand="echo port %d at %lu >&%d; touch done")
+    line = cleanup.enter_context(Line(board))
+    Modem(line).say("FAX")
+    line.wire.expect("port 0 at 19200")
+    wait_until((board / "done").exists, "the command to end")
+    board.wait_for_log("Returned from echo port 0")

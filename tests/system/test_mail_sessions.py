@@ -1,0 +1,183 @@
+"""Mail sessions between two boards, and with ifcico."""
+
+import random
+import re
+import subprocess
+import zipfile
+
+import pytest
+from harness import wait_until
+from harness.board import Board
+from harness.ifcico import Ifcico
+from harness.line import Line, connect
+
+HOME, FAR = "2:999/1", "2:999/2"
+SESSION_END = "End of WaZOO/EMSI Session"
+ATTACHMENT = random.Random(1).randbytes(30_000)
+
+
+def node_file(address, extension):
+    return f"03e7{int(address[-1]):04x}.{extension}"
+
+
+def packet(directory, sender, receiver, *words):
+    work = directory / "work"
+    work.mkdir()
+    subprocess.run(["crashwrite", "DIR", work, "FROMNAME", "Ann", "FROMADDR", sender, "TONAME", "Bob",
+                    "TOADDR", receiver, "SUBJECT", "Hello", *words], check=True, capture_output=True)
+    (made,) = work.iterdir()
+    contents = made.read_bytes()
+    made.unlink()
+    work.rmdir()
+    return contents
+
+
+def hold_mail(outbound, sender, receiver):
+    """Queues a netmail packet, a bundle of echomail and an attached file."""
+    bundle, attachment = outbound / "0000ffff.mo0", outbound / "attach.bin"
+    (outbound / node_file(receiver, "hut")).write_bytes(packet(outbound, sender, receiver))
+    with zipfile.ZipFile(bundle, "w") as archive:
+        archive.writestr("12345678.pkt", packet(outbound, sender, receiver, "AREA", "SAMPLE.ECHO"))
+    attachment.write_bytes(ATTACHMENT)
+    (outbound / node_file(receiver, "hlo")).write_text(f"#{bundle}\n^{attachment}\n")
+
+
+def files_in(directory):
+    return {path.name: path.read_bytes() for path in directory.iterdir() if path.is_file()}
+
+
+def befriend(board, address, password="SECRET", **fields):
+    board.nodes.add(Address=address, SessionPassword=password, **fields)
+    board.link("SAMPLE.ECHO", address)
+
+
+def assert_tossed(board):
+    board.wait_for_log("2 packet(s): 1 NETmail, 1 ECHOmail, 0 Dupes, 0 Bad")
+    assert files_in(board / "protected") == {"attach.bin": ATTACHMENT}
+    assert files_in(board / "outbound") == {"0000ffff.mo0": b""}
+
+
+@pytest.fixture
+def far(tmp_path):
+    return Board(tmp_path / "Far", FAR)
+
+
+@pytest.fixture
+def poll(board, far, cleanup):
+    """Has `board` call `far`, and gives the two lines. Both listen for the same four seconds, so on a busy machine
+    the caller could speak too late: a mail-only event keeps the answering side listening."""
+    far.events.set("All day", MailOnly=1)
+
+    def start():
+        answering = cleanup.enter_context(Line(far))
+        calling = cleanup.enter_context(Line(board, "poll", FAR))
+        return calling, answering
+
+    return start
+
+
+def exchange(calling, answering):
+    wires = calling.wire, answering.wire
+    connect(calling, answering)
+    assert calling.wait_exit() == 0
+    answering.board.wait_for_log("Building the outbound queue", count=2)
+    return b"".join(wire.received for wire in wires)
+
+
+@pytest.mark.parametrize("settings, method, spoken", [
+    ({}, "ZedZap", b"EMSI_DAT"),
+    ({"UseEMSI": 0}, "ZedZap", b"\x1f\x6f\x00"),
+    ({"UseJanus": 1}, "Janus", b"EMSI_DAT"),
+], ids=["emsi", "yoohoo", "janus"])
+def test_two_boards_exchange_mail_and_toss_it(board, far, poll, settings, method, spoken):
+    for own, address, other in (board, HOME, FAR), (far, FAR, HOME):
+        own.configure(**settings)
+        befriend(own, other)
+        hold_mail(own / "outbound", address, other)
+
+    assert spoken in exchange(*poll())
+    for own in board, far:
+        assert_tossed(own)
+        assert f"Session method: {method}" in own.log()
+        assert re.search(r"Received: 3/\d+ Sent: 3/", own.log())
+
+
+@pytest.mark.parametrize("emsi", [1, 0])
+@pytest.mark.parametrize("address, password", [(HOME, "GUESS"), (f"{HOME}@madeup", "")])
+def test_an_impostor_gets_neither_mail_nor_the_password(board, far, poll, emsi, address, password):
+    board.set_addresses(address)
+    board.configure(UseEMSI=emsi)
+    befriend(board, FAR, password)
+    far.configure(UseEMSI=emsi)
+    befriend(far, HOME)
+    hold_mail(far / "outbound", FAR, HOME)
+    held = files_in(far / "outbound")
+
+    spoken = exchange(*poll())
+    far.wait_for_log(f"password for {HOME}")
+    assert files_in(far / "outbound") == held
+    assert b"SECRET" not in spoken.upper() + (far.log() + board.log()).upper().encode("cp437")
+
+
+def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll):
+    board.events.set("All day", ImportProtected=0)
+    befriend(board, FAR)
+    befriend(far, HOME, OutPacketPassword="PACKETS")
+    far.file_areas.add(Key="MEMBERS", DownloadLevel=100)
+    far.add_file("GENERAL", "open.zip", b"for all")
+    far.add_file("MEMBERS", "closed.zip", b"for some")
+    board.write(f"outbound/{node_file(FAR, 'req')}", "OPEN.ZIP\r\n\r\nclosed.zip\r\n")
+
+    exchange(*poll())
+    received = files_in(board / "protected")
+    assert received.pop("open.zip") == b"for all"
+    ((name, report),) = received.items()
+    assert re.fullmatch(r"[0-9a-f]{8}\.pkt", name) and report[26:34] == b"PACKETS\0"
+    assert b"closed.zip              * Not found *" in report
+    assert not files_in(board / "outbound") and not files_in(far / "protected")
+
+
+@pytest.mark.parametrize("janus", [0, 1])
+def test_a_cut_call_leaves_the_unsent_files_queued(board, far, poll, janus):
+    for own in board, far:
+        own.configure(UseJanus=janus)
+    first, big, last = (board.write(f"outbound/{name}", bytes(size)) for name, size in
+                        [("first.bin", 10), ("big.bin", 1_000_000), ("last.bin", 10)])
+    flow = board.write(f"outbound/{node_file(FAR, 'hlo')}", f"^{first}\n^{big}\n^{last}\n")
+
+    calling, answering = poll()
+    near, other = calling.wire, answering.wire
+    other.forward(near.send)
+    near.forward(other.send, limit=100_000)
+    wait_until(lambda: len(near.received) > 100_000, lambda: f"the transfer in\n{board.log()}")
+    calling.hang_up()
+    answering.hang_up()
+
+    assert calling.wait_exit() == 0
+    far.wait_for_log(SESSION_END)
+    assert flow.read_text().split() == [f"^{big}", f"^{last}"]
+    assert big.exists() and last.exists() and not first.exists()
+
+
+@pytest.mark.parametrize("emsi", [True, False], ids=["emsi", "yoohoo"])
+@pytest.mark.parametrize("we_call", [True, False], ids=["calling", "called"])
+def test_exchanging_mail_with_ifcico(board, tmp_path, cleanup, emsi, we_call):
+    peer = Ifcico(tmp_path / "peer", "secret", emsi)
+    befriend(board, FAR)
+    hold_mail(board / "outbound", HOME, FAR)
+    hold_mail(peer.outbound, FAR, HOME)
+    sent = set(files_in(board / "outbound").values()) - {(board / f"outbound/{node_file(FAR, 'hlo')}").read_bytes()}
+
+    if we_call:
+        peer.answer(cleanup.enter_context(Line(board, "poll", FAR)))
+    else:
+        # It calls for no hold mail, and takes none along.
+        for held in list(peer.outbound.glob("*.h??")):
+            held.rename(held.with_suffix(".c" + held.suffix[2:]))
+        board.events.set("All day", MailOnly=1)
+        peer.call(cleanup.enter_context(Line(board)))
+
+    assert_tossed(board)
+    assert set(files_in(peer.inbound).values()) == sent, peer.log()
+    assert not (peer.outbound / "attach.bin").exists()
+    assert (board / "lastemsi.dat").exists() == emsi
