@@ -8,7 +8,7 @@ void UseDirectLine(TConfig& config)
 {
     config.ModemPort = "line1";
     config.Init1.clear();
-    config.DcdDropTimeout = 0; // a carrier that comes back here is the next caller's
+    config.DcdDropTimeout = 0;   // a carrier that comes back here is the next caller's
     config.HangupCommand = "v~"; // dropping DTR closes a pty, and the far end gets a moment to notice
 }
 

@@ -49,7 +49,7 @@ private:
 
     std::optional<TModem> Modem;
     std::string PollNode; // what was dialled last
-    size_t Current = 0; // which init string is in hand
+    size_t Current = 0;   // which init string is in hand
     Deadline TimeOut = 0;
     bool PortFailureLogged = false;
 };

@@ -14,8 +14,8 @@ std::string FlagsOf(const EVENT& event)
 {
     const bool sends = event.SendNormal || event.SendCrash || event.SendDirect || event.SendImmediate;
     const std::pair<bool, std::string> marks[] = {
-        {!event.MailOnly, " B"},     {!sends, " R"},           {event.Forced, " F"},
-        {event.SendCrash, " C"},     {event.SendDirect, " D"}, {event.SendImmediate, " I"},
+        {!event.MailOnly, " B"},      {!sends, " R"},           {event.Forced, " F"},
+        {event.SendCrash, " C"},      {event.SendDirect, " D"}, {event.SendImmediate, " I"},
         {!event.AllowRequests, " N"}, {event.Dynamic, " Y"},    {event.ForcedPoll, " P=" + event.ReservedFor.Str()},
     };
     std::string flags;

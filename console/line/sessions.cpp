@@ -80,7 +80,8 @@ void RunFaxCommand(TSerial& port)
     const int64_t number = LeadingNumber(device.substr(std::min<size_t>(device.size(), 3)));
 
     const LentLine line(port);
-    const std::string command = Format(Cfg->FaxCommand, number, Cfg->BaudRate, line.Descriptor()).substr(0, MaxFaxCommand);
+    const std::string command =
+        Format(Cfg->FaxCommand, number, Cfg->BaudRate, line.Descriptor()).substr(0, MaxFaxCommand);
     Log->Write("+Spawning to %s", command);
     RunCommand(command, line.UnderItsOwnNumber());
     Log->Write(":Returned from %s", command);

@@ -23,11 +23,15 @@ def node_file(address, extension):
 def packet(directory, sender, receiver, *words):
     work = directory / "work"
     work.mkdir()
+    text = directory / "text"
+    text.write_text("Some news\n")
     subprocess.run(["crashwrite", "DIR", work, "FROMNAME", "Ann", "FROMADDR", sender, "TONAME", "Bob",
-                    "TOADDR", receiver, "SUBJECT", "Hello", *words], check=True, capture_output=True)
+                    "TOADDR", receiver, "SUBJECT", "Hello", "TEXT", text, *words],
+                   check=True, capture_output=True)
     (made,) = work.iterdir()
     contents = made.read_bytes()
     made.unlink()
+    text.unlink()
     work.rmdir()
     return contents
 

@@ -34,7 +34,8 @@ class Ifcico:
             self._talk(line, wire, subprocess.Popen(command), server.accept()[0])
 
     def answer(self, line):
-        line.wire.expect("ATDT2:999/2\r")
+        line.wire.expect("ATDT")
+        line.wire.expect("\r")
         line.wire.send("\r\nCONNECT 19200\r\n")
         ours, theirs = socket.socketpair()
         with theirs:

@@ -122,7 +122,8 @@ TEST_F(RunningLine, APollGivesUpOnASilentModemOrAMissingPort)
 
 TEST_F(RunningLine, CallsTheNodesOfTheEventsFlavoursInTurn)
 {
-    for (const auto file : {"03e70002.clo", "03e70003.hlo", "03e70004.cut", "03e70005.flo", "03e70006.clo", "03e70007.hut"})
+    for (const auto file :
+         {"03e70002.clo", "03e70003.hlo", "03e70004.cut", "03e70005.flo", "03e70006.clo", "03e70007.hut"})
         PutFile(JoinPath("outbound", file), "");
     Events->SendCrash = 1;
     SaveEvent();

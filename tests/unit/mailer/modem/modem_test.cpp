@@ -117,7 +117,8 @@ TEST_F(Modem, DoesNotDialANodelistNumberThatHoldsACommand)
 
 TEST(DialPrefix, TheFirstLineThatFitsDecides)
 {
-    const std::string_view rules = "prefix 1- 9\nPrefix\nPrefix 1-555- /\nPrefix  2-\nPrefix - 0 ignored\nPrefix 3- 4\n";
+    const std::string_view rules =
+        "prefix 1- 9\nPrefix\nPrefix 1-555- /\nPrefix  2-\nPrefix - 0 ignored\nPrefix 3- 4\n";
     EXPECT_EQ(TranslatePrefix("1-555-0123", rules), "0123");
     EXPECT_EQ(TranslatePrefix("2-1", rules), "2-1");
     EXPECT_EQ(TranslatePrefix("3-1", rules), "03-1");
