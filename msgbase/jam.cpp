@@ -49,15 +49,37 @@ bool JAM::Load()
 
     std::vector<Entry> entries;
     FileWindow headers(Files[Jhr]);
+    uint64_t indexedEnd = JamFirstMessage;
     for (const JamIndexEntry& slot : ParseRecords<JamIndexEntry>(*index)) {
         // Other programs leave unused slots, which point far behind the end.
         if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd)
             continue;
         const auto header = headers.RecordAt<JamMessageHeader>(slot.Offset);
-        if (header && header->Signature == JamSignature && header->Number != 0)
-            entries.push_back({header->Number, slot.Offset, header->IsLive()});
+        if (!header || !header->IsMessage())
+            continue;
+        entries.push_back({header->Number, slot.Offset, header->IsLive()});
+        indexedEnd = std::max(indexedEnd, slot.Offset + header->Length());
     }
     Table.Assign(std::move(entries));
+    return !headers.Failed() && (Table.Count() >= BaseHdr.ActiveMessages || IndexHeadersFrom(indexedEnd));
+}
+
+// The messages that the index has lost are still in the header file, until a pack goes by the index.
+bool JAM::IndexHeadersFrom(uint64_t offset)
+{
+    FileWindow headers(Files[Jhr]);
+    for (std::optional<JamMessageHeader> header; offset <= UINT32_MAX; offset += header->Length()) {
+        header = headers.RecordAt<JamMessageHeader>(offset);
+        if (!header || !header->IsMessage())
+            break;
+        if (header->Number <= Table.HighestEver())
+            continue;
+        const Entry entry{header->Number, static_cast<uint32_t>(offset), header->IsLive()};
+        if (!Files[Jdx].AppendAt(IndexEnd, AsBytes(JamIndexEntry{.Offset = entry.Place})))
+            return false;
+        IndexEnd += sizeof(JamIndexEntry);
+        Table.Append(entry);
+    }
     return !headers.Failed();
 }
 

@@ -29,6 +29,7 @@ private:
     bool CopyLive(std::vector<PackedFile>& copies) override;
 
     bool LoadBaseHeader();
+    bool IndexHeadersFrom(uint64_t offset);
     bool StoreActiveCount(uint32_t count);
     std::optional<JamMessageHeader> LiveHeader(const Entry& entry);
     bool Follow(bool found, uint32_t number);

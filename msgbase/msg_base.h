@@ -81,7 +81,8 @@ public:
     virtual bool UnLock() { return true; }
 
     // True when all that was changed through this object is on disk: only then may the source of a message
-    // be removed. Once a change has been lost it stays false. One call may cover many batches.
+    // be removed. Once a change has been lost it stays false. One call may cover many batches, and it must
+    // come before Close.
     [[nodiscard]] virtual bool Sync() { return true; }
     // Sets the disk to work without waiting. To sync several bases, call this on all of them first.
     virtual void StartSync() {}

@@ -31,6 +31,9 @@ struct JamMessageHeader {
     le32 TextOffset, TextLength;
     le32 PasswordCrc, Cost;
 
+    bool IsMessage() const { return Signature == JamSignature && Number != 0; }
+    // With its subfields.
+    uint64_t Length() const { return sizeof(*this) + SubfieldLength; }
     bool IsLive() const { return !(Attribute & JamDeleted); }
     // Takes the flags and the reply links.
     void Update(const MessageHeader& header);

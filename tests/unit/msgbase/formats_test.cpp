@@ -77,6 +77,17 @@ TEST(Jam, ReadsWhatOtherProgramsLeave)
     EXPECT_EQ(Contents("b.jhr"), std::string(2000, 'x'));
 }
 
+TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
+{
+    JAM base("a");
+    PostSeveral(base, 4);
+    ASSERT_TRUE(base.Delete(3));
+    for (const size_t kept : {0, 12}) {
+        ASSERT_TRUE(File("a.jdx", OpenMode::Update).Truncate(kept) && base.Pack());
+        EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m2", "m4"}));
+    }
+}
+
 TEST(Squish, IsWrittenByteForByte)
 {
     SQUISH base("Area");
