@@ -1,0 +1,92 @@
+"""A caller on the sample board, at the console and on the line."""
+
+import pytest
+from harness.board import PROBE_FOR_ANSI, Board
+from harness.caller import HOSTILE_TEXTS, PASSWORD, Caller, add_user, keep_midnight_away
+from harness.line import Line
+
+GOSUB_MENU, DISPLAY_FILE, DOOR = 3, 6, 10
+
+
+@pytest.fixture
+def board(tmp_path):
+    return Board(tmp_path / "Board")
+
+
+def test_a_new_user_at_the_console_registers_changes_a_setting_and_returns(board, cleanup):
+    keep_midnight_away(board)
+    console = cleanup.enter_context(Line(board, console=True)).console
+
+    def go_through(*steps):
+        for shown, keys in steps:
+            console.wait_for(shown)
+            console.send(keys)
+
+    console.wait_for("MODEM")
+    console.send("\x1bk")
+    go_through(("your name", "ann smith\r"), ("register", "y"), ("city", "Leeds\r"), ("Choose a", "secret\r"),
+               ("once more", "secret\r"), ("ANSI codes", "y"), ("editor", "y"), ("an alias", "\r"), ("hot keys", "y"),
+               ("account is ready", "\r"), ("Good to see you, Ann.", "\r"), ("MAIN MENU", "s"), ("Settings ·", "c"),
+               ("Which city", "York\r"), ("Ann Smith of York", "g"), ("disconnect", "y"), ("MODEM", "\x1bk"),
+               ("your name", "ann smith\r"), ("Ann Smith from York", "\r"), ("Password:", "secret\r"))
+    console.wait_for("your call number 2")
+
+
+def test_a_new_user_on_the_line_is_probed_registers_and_returns_by_iemsi(board):
+    board.configure(AnsiAtLogon=PROBE_FOR_ANSI)
+    with Line(board) as line:
+        caller = Caller(line)
+        caller.expect("**EMSI_IRQ")
+        caller.confirm("Esc twice", "\x1b\x1b")
+        caller.register("Ann Smith")
+        caller.choose("S", "Settings")
+        caller.choose("J", "Settings")
+        caller.choose("U", "Settings")
+        caller.log_off()
+
+        caller = Caller(line, iemsi=dict(name="Ann Smith")).pass_welcome()
+        assert "your call number 2" in caller.text()
+        caller.log_off()
+    assert board.users["Ann Smith"].InUserList == 0
+    assert PASSWORD not in board.log()
+
+
+def test_every_sample_menu_and_screen_fits_the_screen(board):
+    add_user(board, "Ann Smith", Level=100)
+    with Line(board) as line:
+        caller = Caller(line).log_in("Ann Smith")
+        for item in board.menu("main").all():
+            if item.Command in (GOSUB_MENU, DISPLAY_FILE):
+                shown = caller.choose(item.Key).split("\n")
+                assert "█▓▒░" in shown[1] and len(shown) <= 25 and max(map(len, shown)) < 80, item.Argument
+                caller.choose("Q" if item.Command == GOSUB_MENU else "?", "Main")
+    assert "Can't" not in board.log()
+
+
+def test_three_wrong_passwords_and_a_hang_up_each_free_the_line(board):
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = Caller(line)
+        for _ in range(3):
+            caller.give_password("Ann Smith", "guess")
+        assert "MAIN MENU" not in caller.wire.wait_dropped()
+
+        caller = Caller(line)
+        caller.answer("your name", "Bob Jones")
+        caller.confirm("register", "y")
+        caller.expect("city")
+        assert "Bob Jones" not in Caller(line).log_in("Ann Smith").choose("W", "Main")
+    assert board.users.keys() == ["Ann Smith"] and "Carrier lost" in board.log()
+
+
+def test_a_door_gets_its_drop_file_and_a_hostile_city_as_text(board):
+    city = "$(>ran);'" + HOSTILE_TEXTS[1]
+    board.write("door.sh", 'printf "%s\\n" "$1" "$2" >arguments; cp door.sys seen; echo In the door >"$(head -1 seen)"')
+    board.menu("main").add(Key="D", Command=DOOR, Argument="sh door.sh %c \"%Z\" *DD")
+    with Line(board) as line:
+        caller = Caller(line).register("Ann Smith", city=city)
+        assert "In the door" in caller.choose("D", "Main")
+        assert city in caller.choose("Y", "Main")
+    assert board.read("arguments") == f"{city}\nANN SMITH\n"
+    assert board.read("seen").split("\n")[9:11] == ["Ann Smith", city]
+    assert not (board / "ran").exists()
