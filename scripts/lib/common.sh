@@ -8,7 +8,7 @@ RUN_PACKAGES=(socat zip unzip)
 STYLE_PACKAGES=(clang-format)
 TEST_PACKAGES=(
     libgtest-dev python3-pytest python3-pytest-xdist python3-pytest-timeout python3-pexpect python3-pyte
-    iproute2 ncurses-term
+    iproute2 ncurses-term time
     # The independent programs at the other end of a test.
     lrzsz crashmail multimail python3-aiosmtpd python3-pyftpdlib python3-twisted
     # What the servers below need in order to run.

@@ -13,7 +13,7 @@ from harness import BIN, PATIENCE
 from harness.board import PASS_THROUGH, Board
 from harness.crashmail import CrashMail
 from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
-from harness.msgbase import Message, Packet
+from harness.msgbase import Message, Packet, Storage
 
 US, THEM = "2:999/1", "2:999/2"
 LONG_LINE = "A paragraph that nobody may break. " * 40 + "Grüße."
@@ -62,8 +62,8 @@ def test_echomail_crosses_a_pass_through_hub_once(tmp_path):
 
 
 def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
-    peer = CrashMail(tmp_path / "peer", THEM, links=[US], areas=["TEST"], password="SECRET", zipped=True,
-                     settings=[f"AKA {THEM}.9"])
+    peer = CrashMail(tmp_path / "peer", THEM, links=[US], areas=["TEST"], storage=Storage.MSG, password="SECRET",
+                     zipped=True)
     board.nodes.add(Address=THEM, InPacketPassword="SECRET", OutPacketPassword="SECRET")
     written = datetime(2021, 7, 5, 0, 15)
 
@@ -148,9 +148,10 @@ def test_passes_that_start_together_take_turns(board):
 
 
 def test_a_daemon_needs_no_terminal_and_finds_its_system_directory(board, tmp_path):
-    board.configure(SystemPath="board", KnownInbound="inbound/", ImportCommand="touch ran")
+    board.configure(SystemPath="../board", KnownInbound="inbound/", ImportCommand="touch ran")
     make_packet(board / "inbound", echomail("TEST", "By cron", THEM, US))
-    done = subprocess.run([BIN / "vandrel", "IMPORT", "-daemon", "-n3", "board/config.dat"], cwd=tmp_path,
+    (elsewhere := tmp_path / "elsewhere").mkdir()
+    done = subprocess.run([BIN / "vandrel", "IMPORT", "-daemon", "-n3", "../board/config.dat"], cwd=elsewhere,
                           stdin=subprocess.DEVNULL, capture_output=True, env={**os.environ, "TERM": ""})
     assert (done.returncode, done.stdout, done.stderr) == (0, b"", b"")
     messages = [line[:1] + line[23:] for line in board.log(3).splitlines()]
