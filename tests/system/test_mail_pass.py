@@ -81,7 +81,7 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
     area_base(board, "TEST").post(echo(US))
     special_base(board, "NetMail").post(ours)
     peer.base("TEST").post(echo(THEM))
-    peer.base("NETMAIL").post(theirs)
+    peer.base("NETMAIL").post(Message(flags={"sent"}), theirs)  # it never scans 1.msg
 
     process(board)
     peer.scan()
@@ -92,9 +92,9 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
     process(board, "toss")
 
     for received, sent in ((peer.base("TEST"), echo(US)), (area_base(board, "TEST"), echo(THEM))):
-        assert essentials(received.messages()[1]) == essentials(sent)
+        assert essentials(received.messages()[-1]) == essentials(sent)
     for received, sent in ((peer.base("NETMAIL"), ours), (special_base(board, "NetMail"), theirs)):
-        message = received.messages()[1]
+        message = received.messages()[-1]
         assert essentials(message) == essentials(sent)
         assert (message.origin, message.destination) == (sent.origin, sent.destination)
 
