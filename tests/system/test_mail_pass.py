@@ -61,9 +61,9 @@ def test_echomail_crosses_a_pass_through_hub_once(tmp_path):
     assert not carry(b, "2:999/3", tmp_path) and b.names("protected") == []
 
 
-def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
-    peer = CrashMail(tmp_path / "peer", THEM, links=[US], areas=["TEST"], storage=Storage.MSG, password="SECRET",
-                     zipped=True)
+def test_mail_goes_both_ways_with_crashmail(board, tmp_path_factory):
+    directory = tmp_path_factory.mktemp("P")  # it cuts long paths short
+    peer = CrashMail(directory, THEM, [US], ["TEST"], Storage.MSG, password="SECRET", zipped=True)
     board.nodes.add(Address=THEM, InPacketPassword="SECRET", OutPacketPassword="SECRET")
     written = datetime(2021, 7, 5, 0, 15)
 
@@ -85,18 +85,18 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
 
     process(board)
     peer.scan()
-    for file in peer.mail():
-        shutil.move(file, board / "protected" / (file.name if file.suffix[-1].isdigit() else f"{file.stem}.pkt"))
+    (bundle,) = peer.outbound.glob("*.??0")
+    shutil.move(bundle, board / "protected")
     carry(board, THEM, peer.inbound)
     peer.toss(secure=True)
     process(board, "toss")
 
     for received, sent in ((peer.base("TEST"), echo(US)), (area_base(board, "TEST"), echo(THEM))):
         assert essentials(received.messages()[-1]) == essentials(sent)
-    for received, sent in ((peer.base("NETMAIL"), ours), (special_base(board, "NetMail"), theirs)):
-        message = received.messages()[-1]
-        assert essentials(message) == essentials(sent)
-        assert (message.origin, message.destination) == (sent.origin, sent.destination)
+    there, here = peer.base("NETMAIL").messages()[-1], special_base(board, "NetMail").messages()[-1]
+    assert (essentials(there), essentials(here)) == (essentials(ours), essentials(theirs))
+    assert (there.origin, there.destination) == ("0:999/1.7", "0:999/2")  # within a zone, *.MSG names none
+    assert (here.origin, here.destination) == (theirs.origin, theirs.destination)
 
 
 def test_bad_mail_is_set_aside_and_the_good_mail_beside_it_is_tossed(board, tmp_path):
