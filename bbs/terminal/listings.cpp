@@ -1,6 +1,7 @@
 #include "bbs/terminal/listings.h"
 
 #include "bbs/terminal/codes.h"
+#include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
 #include "records/users/user_base.h"
 
@@ -128,4 +129,16 @@ void TListings::DrawPage()
         PrintLine(index);
     for (size_t index = PageEnd(); index < PageStart() + PageSize(); ++index)
         Embedded.BufferedPrintf("\n");
+}
+
+bool UsesFullScreenLists(const BbsContext& context)
+{
+    return context.User.FullScreenLists == 1 && context.Embedded.HasCursor();
+}
+
+CodedText PickListKeysText()
+{
+    return IN_LIGHT_GREEN "Hit " IN_LIGHT_CYAN "CTRL-V " IN_LIGHT_GREEN "for next page, " IN_LIGHT_CYAN
+                          "CTRL-Y " IN_LIGHT_GREEN "for previous page, " IN_LIGHT_CYAN "? " IN_LIGHT_GREEN
+                          "for help, or " IN_LIGHT_CYAN "X " IN_LIGHT_GREEN "to exit.\n";
 }

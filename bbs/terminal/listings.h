@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bbs/context.h"
+#include "records/support/coded_text.h"
 
 #include <cstddef>
 
@@ -59,3 +60,8 @@ private:
 
     size_t Count = 0;
 };
+
+// Whether the caller wants the lists on the whole screen, and has a terminal that can do that.
+bool UsesFullScreenLists(const BbsContext& context);
+// A row for the foot of a list, on the keys that turn its pages and end it.
+CodedText PickListKeysText();

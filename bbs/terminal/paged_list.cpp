@@ -1,0 +1,23 @@
+#include "bbs/terminal/paged_list.h"
+
+void TPagedList::RepeatHeader(const CodedText& header, int lines)
+{
+    Header = header;
+    HeaderLines = lines;
+}
+
+bool TPagedList::CountLine()
+{
+    Lines = Terminal.MoreQuestion(Lines);
+    if (Lines == NewPage && Terminal.MoreOn) {
+        Terminal.BufferedPrintf(Header);
+        Lines = HeaderLines;
+    }
+    return Wanted();
+}
+
+void TPagedList::CountHeading()
+{
+    if (Lines != PagingStopped && Lines != PagingOff)
+        ++Lines;
+}
