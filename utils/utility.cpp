@@ -25,7 +25,7 @@ bool IsOption(std::string_view word)
 
 } // namespace
 
-CommandLine::CommandLine(const Words& words)
+OptionLine::OptionLine(const Words& words)
 {
     for (const std::string_view word : words) {
         if (IsOption(word) && word.size() > 1)
@@ -35,7 +35,7 @@ CommandLine::CommandLine(const Words& words)
     }
 }
 
-bool CommandLine::Option::FollowedBy(char letter) const
+bool OptionLine::Option::FollowedBy(char letter) const
 {
     return !Value.empty() && ToUpper(Value.front()) == letter;
 }

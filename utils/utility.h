@@ -11,7 +11,7 @@ class TConfig;
 using Words = std::vector<std::string_view>;
 
 // Options begin with '-' or '/', and the first other word names the configuration file.
-struct CommandLine {
+struct OptionLine {
     struct Option {
         char Letter; // in upper case
         std::string_view Value;
@@ -19,7 +19,7 @@ struct CommandLine {
         bool FollowedBy(char letter) const;
     };
 
-    explicit CommandLine(const Words& words);
+    explicit OptionLine(const Words& words);
 
     std::vector<Option> Options;
     std::string_view ConfigFile;

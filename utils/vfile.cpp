@@ -31,7 +31,7 @@ struct Request {
     ListStyle Style;
 };
 
-Request ReadRequest(const CommandLine& line)
+Request ReadRequest(const OptionLine& line)
 {
     Request request;
     for (const auto& option : line.Options) {
@@ -71,7 +71,7 @@ int RunVfile(const Words& words)
     if (words.empty())
         return report.Help();
 
-    const CommandLine line(words);
+    const OptionLine line(words);
     const Request request = ReadRequest(line);
     const std::string listFile = AbsolutePath("bbslist.txt");
     TConfig config;

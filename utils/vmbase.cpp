@@ -23,7 +23,7 @@ struct Request {
     MDATE MessageHeader::*Date = &MessageHeader::Arrived;
 };
 
-Request ReadRequest(const CommandLine& line)
+Request ReadRequest(const OptionLine& line)
 {
     Request request;
     for (const auto& option : line.Options) {
@@ -53,7 +53,7 @@ int RunVmbase(const Words& words)
     if (words.empty())
         return report.Help();
 
-    const CommandLine line(words);
+    const OptionLine line(words);
     const Request request = ReadRequest(line);
     TConfig config;
     if (!EnterSystem(config, line.ConfigFile, report))

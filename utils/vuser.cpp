@@ -20,7 +20,7 @@ struct Request {
     bool Pack = false;
 };
 
-Request ReadRequest(const CommandLine& line)
+Request ReadRequest(const OptionLine& line)
 {
     Request request;
     for (const auto& option : line.Options) {
@@ -72,7 +72,7 @@ int RunVuser(const Words& words)
     if (words.empty())
         return report.Help();
 
-    const Request request = ReadRequest(CommandLine(words));
+    const Request request = ReadRequest(OptionLine(words));
     if (request.Days > 0)
         Purge(request, report);
     if (request.Pack)

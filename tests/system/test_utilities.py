@@ -1,0 +1,46 @@
+"""The maintenance programs beside the main one. Their own rules are tested in unit/utils."""
+
+import subprocess
+from zipfile import ZipFile
+
+import pytest
+from harness import BIN
+from harness.mail import add_echo, area_base, carry, process
+from harness.msgbase import Message, Packet, Storage
+
+LINK = "2:999/2"
+
+
+def exported(board, directory):
+    process(board, "scan", "pack")
+    [bundle] = carry(board, LINK, directory)
+    with ZipFile(bundle) as archive:
+        packets = [Packet(archive.extract(name, directory)) for name in archive.namelist()]
+    return [subject for packet in packets for subject in packet.subjects()]
+
+
+@pytest.mark.parametrize("storage", Storage, ids=lambda storage: storage.name)
+def test_the_export_after_maintenance_sends_exactly_the_new_messages(board, tmp_path, storage):
+    add_echo(board, "TALK", LINK, storage=storage)
+    board.areas.set("TALK", MaxMessages=3)
+    base = area_base(board, "TALK")
+
+    def post(*subjects):
+        base.post(*(Message(subject=subject, flags={"local"}) for subject in subjects))
+
+    old = ["Deleted", "Surplus", "Topic", "Re: Topic"]
+    post(*old)
+    assert exported(board, tmp_path) == old
+    base.delete(next(message.number for message in base.messages() if message.subject == "Deleted"))
+    post("Before")
+
+    assert " * Done" in board.run("vmbase", "-PK", "-L")
+    post("After")
+    assert exported(board, tmp_path) == ["Before", "After"]
+
+
+@pytest.mark.parametrize("program", ["vmbase", "vfile", "vuser"])
+def test_a_utility_explains_itself_and_needs_no_terminal_library(board, program):
+    banner = f"{program.upper()}; Vandrel v2.99.39 - "
+    assert banner in board.run(program).partition(" * Command-line parameters:")[0]
+    assert "curses" not in subprocess.check_output(["ldd", BIN / program], text=True)
