@@ -82,3 +82,12 @@ def test_crashmail_exports_from_our_msg_bases(tmp_path):
     sent = {message.subject: message for packet in peer.mail() for message in Packet(packet).messages()}
     assert sorted(sent) == ["a", "b", "c"], peer.log()
     assert (sent["c"].origin, sent["c"].destination) == (f"{PEER}.5", f"{US}.7")
+
+
+def test_the_peer_harness_exchanges_bundles(tmp_path):
+    peer = make_peer(tmp_path, zipped=True)
+    toss(peer, echomail("one"))
+    downlink = CrashMail(tmp_path / "downlink", DOWNLINK, links=[PEER], areas=["TEST"], password="SECRET")
+    downlink.receive(*peer.mail())
+    downlink.toss()
+    assert downlink.base("TEST").subjects() == ["one"], downlink.log()

@@ -14,6 +14,8 @@ from harness import PATIENCE
 from harness.msgbase import ENCODING, Base, Kind, Storage
 
 _FORMATS = {Storage.JAM: "JAM", Storage.MSG: "MSG"}
+# It silently cuts paths as long as a test's, so it gets its directory as an open descriptor.
+_HOME = "/proc/self/fd/9"
 
 
 def _run(*command, cwd):
@@ -32,7 +34,7 @@ def crashwrite(directory, origin, destination, text=("Hello",), **options):
     before = set(directory.iterdir())
     body = directory / "crashwrite.txt"
     body.write_text("".join(f"{line}\n" for line in text), ENCODING)
-    options = {"dir": directory, "fromaddr": origin, "toaddr": destination, "text": body, **options}
+    options = {"dir": ".", "fromaddr": origin, "toaddr": destination, "text": body.name, **options}
     _run("crashwrite", *(word for name, value in options.items() for word in (name.upper(), value)), cwd=directory)
     body.unlink()
     (packet,) = set(directory.iterdir()) - before
@@ -60,16 +62,16 @@ class CrashMail:
         packer = "ZIP" if zipped else ""
         lines = [
             'SYSOP "Peer"',
-            f'LOGFILE "{self.directory}/log"',
-            f'DUPEFILE "{self.directory}/dupes" 10000',
+            f'LOGFILE "{_HOME}/log"',
+            f'DUPEFILE "{_HOME}/dupes" 10000',
             "DUPEMODE BAD",
             f"DEFAULTZONE {address.partition(':')[0]}",
-            f'INBOUND "{self.inbound}"',
-            f'OUTBOUND "{self.outbound}"',
-            f'TEMPDIR "{self.directory}/tmp"',
-            f'CREATEPKTDIR "{self.directory}/tmp"',
-            f'PACKETDIR "{self.outbound}"',
-            f'STATSFILE "{self.directory}/stats"',
+            f'INBOUND "{_HOME}/inbound"',
+            f'OUTBOUND "{_HOME}/outbound"',
+            f'TEMPDIR "{_HOME}/tmp"',
+            f'CREATEPKTDIR "{_HOME}/tmp"',
+            f'PACKETDIR "{_HOME}/outbound"',
+            f'STATSFILE "{_HOME}/stats"',
             "IMPORTSEENBY",
             "JAM_MAXOPEN 64",
             'PACKER "ZIP" "zip -jq %a %f" "unzip -joq %a" "PK"',
@@ -86,7 +88,7 @@ class CrashMail:
         (self.directory / "prefs").write_text("".join(f"{line}\n" for line in lines))
 
     def _area(self, keyword, tag):
-        return f'{keyword} "{tag}" {self.address} {_FORMATS[self.storage]} "{self.base(tag).path}"'
+        return f'{keyword} "{tag}" {self.address} {_FORMATS[self.storage]} "{_HOME}/msg/{self.base(tag).path.name}"'
 
     def base(self, tag):
         """The base of an echo tag, "NETMAIL" or "BAD"."""
@@ -109,7 +111,7 @@ class CrashMail:
         self._crashmail("scan")
 
     def _crashmail(self, *words):
-        _run("crashmail", "settings", self.directory / "prefs", *words, cwd=self.directory)
+        _run("sh", "-c", 'exec crashmail settings prefs "$@" 9<.', "sh", *words, cwd=self.directory)
 
     def mail(self):
         """The packets and bundles in its outbound."""
