@@ -2,14 +2,14 @@
 
 #include "records/support/path.h"
 
-#include <unistd.h>
+#include <cstdlib>
 
-// The archiver of a killed pass may still be running, so each process works under a name of its own.
 WorkDirectory::WorkDirectory(std::string_view parent) :
-    Root(AbsolutePath(JoinPath(parent, "vandrel.tmp"))), Own(JoinPath(Root, std::to_string(getpid())))
+    Root(AbsolutePath(JoinPath(parent, "vandrel.tmp"))), Own(JoinPath(Root, "XXXXXX"))
 {
+    // The archiver of a killed pass may still be running, so the name inside is a new one each time.
     RemoveTree(Root);
-    Made = !Exists(Own) && BuildPath(Own);
+    Made = BuildPath(Root) && mkdtemp(Own.data());
 }
 
 WorkDirectory::~WorkDirectory()

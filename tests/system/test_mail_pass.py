@@ -72,7 +72,8 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path_factory):
                        written=written, flags={"local"})
 
     def netmail(origin, destination):
-        return Message("Pat Point", "Bob Boss", "Secret", [LONG_LINE], origin, destination, {"local", "private"}, written)
+        return Message("Pat Point", "Bob Boss", f"For {destination}", [LONG_LINE], origin, destination,
+                       {"local", "private"}, written)
 
     def essentials(m):
         return m.sender, m.receiver, m.subject, m.body[0], m.written, "private" in m.flags
@@ -85,8 +86,9 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path_factory):
 
     process(board)
     peer.scan()
-    (bundle,) = peer.outbound.glob("*.??0")
+    (bundle,), (packet,) = peer.outbound.glob("*.??0"), peer.outbound.glob("*.out")
     shutil.move(bundle, board / "protected")
+    shutil.move(packet, board / "protected/netmail.pkt")
     carry(board, THEM, peer.inbound)
     peer.toss(secure=True)
     process(board, "toss")
@@ -142,7 +144,7 @@ def test_passes_that_start_together_take_turns(board):
     for start in range(0, len(subjects), 20):
         make_packet(board / "inbound", *(echomail("TEST", subject, THEM, US) for subject in subjects[start:][:20]))
     with contextlib.ExitStack() as stack:
-        lines = [stack.enter_context(board.start("vandrel", f"-n{line}", "toss", "scan", "-daemon")) for line in (1, 2, 3)]
+        lines = [stack.enter_context(board.start("vandrel", f"-n{n}", "toss", "scan", "-daemon")) for n in (1, 2, 3)]
         assert [line.wait(PATIENCE) for line in lines] == [0, 0, 0]
     assert area_base(board, "TEST").subjects() == Packet(board / "outbound/03e70003.xpr").subjects() == subjects
 
