@@ -40,11 +40,3 @@ void DisplayScreen()
         prints(place.Row, place.Column, Colour::LightCyan, label);
     videoupdate();
 }
-
-void ClearScreen()
-{
-    wcloseall();
-    showcur();
-    videoupdate();
-    closevideo();
-}

@@ -4,5 +4,3 @@
 
 // Draws the frame, inside which each pane is filled by its owner.
 void DisplayScreen();
-// Closes every window and gives the terminal back.
-void ClearScreen();

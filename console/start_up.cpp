@@ -2,6 +2,7 @@
 
 #include "console/globals.h"
 #include "console/screen.h"
+#include "console/widgets/look.h"
 #include "records/support/product.h"
 
 #include <unistd.h>

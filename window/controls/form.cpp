@@ -2,10 +2,10 @@
 #include "window/output.h"
 #include "window/string_helpers.h"
 
-WinError winpbeg(TextAttribute fieldAttribute, TextAttribute editAttribute)
+WinError winpbeg(TextAttribute fieldAttribute, TextAttribute editAttribute, int viewWidth)
 {
     return OnActiveWindow([&](WindowRecord& window) {
-        window.Forms.push_back(std::make_shared<InputForm>(InputForm{fieldAttribute, editAttribute}));
+        window.Forms.push_back(std::make_shared<InputForm>(InputForm{fieldAttribute, editAttribute, viewWidth}));
         return WinError::None;
     });
 }
@@ -28,6 +28,8 @@ WinError winpdef(int row, int column, std::string& buffer, std::string_view form
 
         InputForm& form = *window.Forms.back();
         form.Fields.push_back({row, column, &buffer, buffer, *layout, type, mode, std::move(validate), helpCategory});
+        if (form.ViewWidth > 0)
+            form.Fields.back().ViewWidth = std::min(form.ViewWidth, window.Interior().Width() - column);
         form.Fields.back().Normalise();
         form.Fields.back().Draw(form.FieldAttribute);
         return WinError::None;

@@ -32,7 +32,8 @@ enum class FieldMode {
 // Gets the field's text, padded with blanks. Returns 0 for a valid one, or the position of the error from 1.
 using FieldValidator = std::function<int(std::string_view text)>;
 
-WinError winpbeg(TextAttribute fieldAttribute, TextAttribute editAttribute);
+// With a `viewWidth`, no more of a field is shown than that or than fits the window, and its text scrolls.
+WinError winpbeg(TextAttribute fieldAttribute, TextAttribute editAttribute, int viewWidth = 0);
 // Defines and draws a field. `buffer` is at once padded with blanks or cut to the field's length, and must
 // live until `winpread` returns.
 WinError winpdef(int row, int column, std::string& buffer, std::string_view format, FieldType type, FieldMode mode,

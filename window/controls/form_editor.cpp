@@ -1,7 +1,6 @@
 #include "window/controls/form_editor.h"
 
 #include "window/keyboard/keyboard.h"
-#include "window/output.h"
 #include "window/string_helpers.h"
 
 #include <cstdlib>
@@ -12,7 +11,7 @@ bool FormEditor::Run()
     Enter(0);
     MakeFresh();
     for (;;) {
-        wgotoxy(Field().Row, Field().ColumnOf(Cursor));
+        Field().ShowCursor(Cursor, Form.EditAttribute);
         const KeyCode key = getxch();
         const bool fresh = std::exchange(Fresh, false);
 

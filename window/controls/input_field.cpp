@@ -5,6 +5,7 @@
 #include "window/string_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,17 +125,33 @@ void InputField::Normalise()
 
 void InputField::Draw(TextAttribute attribute) const
 {
-    wprints(Row, Column, attribute, Layout.Blank);
+    for (int offset = 0; const char character : Layout.Blank)
+        DrawCell(offset++, attribute, character);
     DrawFrom(0, attribute);
 }
 
 void InputField::DrawFrom(size_t first, TextAttribute attribute) const
 {
     for (size_t position = first; position < Text.size(); ++position)
-        wprintc(Row, ColumnOf(position), attribute, IsSecret(*this, position) ? ' ' : Text[position]);
+        DrawCell(Layout.Positions[position].Offset, attribute, IsSecret(*this, position) ? ' ' : Text[position]);
 }
 
 void InputField::DrawTyped(size_t position, TextAttribute attribute) const
 {
-    wprintc(Row, ColumnOf(position), attribute, IsSecret(*this, position) ? '*' : Text[position]);
+    DrawCell(Layout.Positions[position].Offset, attribute, IsSecret(*this, position) ? '*' : Text[position]);
+}
+
+void InputField::ShowCursor(size_t position, TextAttribute attribute)
+{
+    const int offset = Layout.Positions[position].Offset;
+    const int start = std::clamp(ViewStart, offset - ViewWidth + 1, offset);
+    if (std::exchange(ViewStart, start) != start)
+        Draw(attribute);
+    wgotoxy(Row, ColumnOf(position) - ViewStart);
+}
+
+void InputField::DrawCell(int offset, TextAttribute attribute, char character) const
+{
+    if (offset >= ViewStart && offset - ViewStart < ViewWidth)
+        wprintc(Row, Column + offset - ViewStart, attribute, character);
 }

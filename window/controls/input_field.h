@@ -3,6 +3,7 @@
 #include "window/controls/form.h"
 #include "window/controls/picture.h"
 
+#include <climits>
 #include <span>
 
 enum class Over { Blanks, Word };
@@ -43,6 +44,8 @@ struct InputField {
     void Draw(TextAttribute attribute) const;
     void DrawFrom(size_t first, TextAttribute attribute) const;
     void DrawTyped(size_t position, TextAttribute attribute) const;
+    // Puts the cursor on a position, which is scrolled into view if need be.
+    void ShowCursor(size_t position, TextAttribute attribute);
 
     int Row = 0, Column = 0;
     std::string* Buffer = nullptr; // the caller's
@@ -52,9 +55,15 @@ struct InputField {
     FieldMode Mode = FieldMode::Edit;
     FieldValidator Validate;
     int HelpCategory = 0;
+    int ViewWidth = INT_MAX; // how many of its columns are shown
+    int ViewStart = 0;       // and how many are scrolled out on the left
+
+private:
+    void DrawCell(int offset, TextAttribute attribute, char character) const;
 };
 
 struct InputForm {
     TextAttribute FieldAttribute = 0, EditAttribute = 0;
+    int ViewWidth = 0;
     std::vector<InputField> Fields;
 };

@@ -4,6 +4,7 @@
 #include "window/output.h"
 #include "window/string_helpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -31,6 +32,8 @@ private:
     std::optional<Ending> Select();
     void Move(BarMove move) { PutBarOn(NeighbourOf(Menu.Items, *Menu.Current, move)); }
     void PutBarOn(BarItem* item);
+    void ScrollTo(int row);
+    void DrawItems() const;
     void Draw(const BarItem& item, bool withBar) const;
     void CloseWindow();
 
@@ -38,6 +41,7 @@ private:
     RunningMenu Running;
     WindowHandle Outer = whandle();
     WindowHandle Window = NoWindow; // the menu's own
+    int TopRow = 0;                 // the first one shown, where the items do not all fit
     bool PullDownOpen = false;      // moving sideways then opens the neighbour's too
     bool SelectAgain = false;       // the bar has moved to such a neighbour
 };
@@ -50,8 +54,7 @@ Ending MenuRun::Run()
             return {MenuResult::Cancelled, _winfo.Error};
         CallHook(Menu.Open);
     }
-    for (const BarItem& item : Menu.Items)
-        Draw(item, false);
+    DrawItems();
 
     const Ending ending = ObeyKeys();
     CloseWindow();
@@ -167,7 +170,24 @@ void MenuRun::PutBarOn(BarItem* item)
     Draw(*Menu.Current, false);
     Menu.Current = item;
     _winfo.HelpCategory = item->HelpCategory;
+    ScrollTo(item->Row);
     Draw(*item, true);
+}
+
+void MenuRun::ScrollTo(int row)
+{
+    const int rows = std::max(Menu.Frame.Inset(BorderWidth(Menu.Box)).Height(), 1);
+    const int top = std::clamp(TopRow, row - rows + 1, row);
+    if (!Menu.OwnsWindow || std::exchange(TopRow, top) == top)
+        return;
+    wcclear(Menu.WindowAttribute);
+    DrawItems();
+}
+
+void MenuRun::DrawItems() const
+{
+    for (const BarItem& item : Menu.Items)
+        Draw(item, false);
 }
 
 void MenuRun::Draw(const BarItem& item, bool withBar) const
@@ -178,13 +198,13 @@ void MenuRun::Draw(const BarItem& item, bool withBar) const
 
     const BarColours& colours = Menu.Colours;
     const bool selectable = !item.Has(ItemFlag::Unselectable);
-    wgotoxy(item.Row, item.Column);
-    wprints(item.Row, item.Column, withBar ? colours.Bar : selectable ? colours.Text : colours.Unselectable, text);
+    const int row = item.Row - TopRow;
+    wgotoxy(row, item.Column);
+    wprints(row, item.Column, withBar ? colours.Bar : selectable ? colours.Text : colours.Unselectable, text);
 
     const size_t letter = item.Text.find(item.HotLetter);
     if (!withBar && selectable && letter != std::string::npos && Menu.TextPosition + letter < text.size())
-        wprintc(item.Row, item.Column + Menu.TextPosition + static_cast<int>(letter), colours.HotLetter,
-                item.HotLetter);
+        wprintc(row, item.Column + Menu.TextPosition + static_cast<int>(letter), colours.HotLetter, item.HotLetter);
 }
 
 void MenuRun::CloseWindow()

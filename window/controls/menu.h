@@ -56,7 +56,8 @@ struct BarItem {
     std::shared_ptr<BarMenu> Submenu;
 };
 
-// Begins a menu with a window of its own; `open` runs when that has been opened.
+// Begins a menu with a window of its own; `open` runs when that has been opened. Items below its last row are
+// reached by scrolling.
 WinError wmenubeg(Rect frame, BoxType type, TextAttribute boxAttribute, TextAttribute windowAttribute,
                   WindowHook open = {});
 // Begins a menu inside the active window, such as a dialog's buttons.
