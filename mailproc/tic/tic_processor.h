@@ -1,0 +1,23 @@
+#pragma once
+
+#include "mailproc/pass_display.h"
+#include "records/config/config.h"
+#include "records/support/log.h"
+
+// Distributes the files of file echoes. Each file arrives with a TIC, is checked against it, filed in its
+// area and passed on to the area's other links. It leaves the inbound last, so a kill may repeat a file and
+// never loses one. A TIC that is refused is renamed to *.bad, and its file stays where it is.
+class TTicProcessor {
+public:
+    TTicProcessor(const TConfig& config, TLog& log, TPMList* list = nullptr) : Cfg(config), Log(log), Display(list) {}
+
+    std::string Inbound;
+
+    // Tries each TIC of Inbound once, oldest first, under the pass lock.
+    void Import();
+
+private:
+    const TConfig& Cfg;
+    TLog& Log;
+    PassDisplay Display;
+};
