@@ -3,6 +3,7 @@
 #include "records/support/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,14 @@ std::string_view KludgeValue(const TextLines& lines, std::string_view keyword)
 {
     const auto found = std::ranges::find_if(lines, [&](const auto& line) { return IsKludge(line, keyword); });
     return found == lines.end() ? std::string_view() : std::string_view(*found).substr(1 + keyword.size());
+}
+
+void PrependLine(TextLines& lines, std::string line)
+{
+    if (std::string* first = lines.First())
+        lines.Insert(std::exchange(*first, std::move(line)));
+    else
+        lines.Add(std::move(line));
 }
 
 bool HasAreaLine(const TextLines& lines)

@@ -37,6 +37,8 @@ constexpr bool IsControlLine(std::string_view line)
 // What follows `keyword` in the first kludge that has it; empty when there is none.
 std::string_view KludgeValue(const TextLines& lines, std::string_view keyword);
 
+void PrependLine(TextLines& lines, std::string line);
+
 // Whether the first line is an AREA line, as in the echomail of a packet.
 bool HasAreaLine(const TextLines& lines);
 

@@ -4,7 +4,6 @@
 #include "records/support/text.h"
 
 #include <ranges>
-#include <utility>
 
 namespace {
 
@@ -16,14 +15,6 @@ constexpr size_t TrailWidth = 70;
 bool IsTrailLine(std::string_view line)
 {
     return line.starts_with(SeenByStart) || line.starts_with(PathStart);
-}
-
-void Prepend(TextLines& text, std::string line)
-{
-    if (std::string* first = text.First())
-        text.Insert(std::exchange(*first, std::move(line)));
-    else
-        text.Add(std::move(line));
 }
 
 void AppendLines(TextLines& text, std::string_view prefix, const TKludges& list, const auto& wanted)
@@ -55,7 +46,7 @@ void AddAreaLine(TextLines& text, std::string_view tag)
 {
     if (const std::string* first = text.First(); first && first->empty())
         text.Remove();
-    Prepend(text, std::string(AreaPrefix).append(tag));
+    PrependLine(text, std::string(AreaPrefix).append(tag));
 }
 
 void RaiseAreaLine(TextLines& text)

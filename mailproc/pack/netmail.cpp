@@ -2,6 +2,7 @@
 #include "mailproc/outbound_packet.h"
 #include "mailproc/own_address.h"
 #include "mailproc/pass_lock.h"
+#include "msgbase/formats/addressing.h"
 #include "msgbase/open_base.h"
 #include "records/outbound/flow_list.h"
 #include "records/support/path.h"
@@ -29,6 +30,14 @@ bool NamesNoSystem(NetAddress address)
 NetAddress ReceiverOf(const TAddress& own, NetAddress destination)
 {
     return own.Contains(destination.Boss()) ? destination : destination.Boss();
+}
+
+void Address(TMsgBase& message, MessageRoute route, NetAddress packetOrigin)
+{
+    route.StoreIn(message);
+    // Without an INTL line, mail within a foreign zone would seem to come from the zone of our packet.
+    if (route.Origin.Zone != packetOrigin.Zone && KludgeValue(message.Text, IntlKeyword).empty())
+        PrependLine(message.Text, route.IntlLine());
 }
 
 bool AppendToPacket(const TConfig& config, const TMsgBase& message, NetAddress origin, NetAddress receiver)
@@ -93,8 +102,7 @@ bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddres
     const NetAddress origin = OwnAddressToward(Cfg.Addresses, destination);
     const NetAddress receiver = ReceiverOf(Cfg.Addresses, destination);
     const NetAddress sender = ParseInOwnZone(Cfg.Addresses, base.FromAddress);
-    base.FromAddress = (NamesNoSystem(sender) ? origin : sender).Text();
-    base.ToAddress = destination.Text();
+    Address(base, {NamesNoSystem(sender) ? origin : sender, destination}, origin);
     if (!AppendToPacket(Cfg, base, origin, receiver) || !ListAttaches(base, destination, receiver)) {
         Log.Write("!Netmail #%lu is not sent: unable to write the outbound of %s", position, receiver.Text());
         return false;

@@ -155,6 +155,13 @@ TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "foreign own point far for us old nowhere");
 }
 
+TEST_F(Exporting, NetmailWithinAForeignZoneKeepsItsSender)
+{
+    Write(SpecialArea::NetMail, MakeMail("3:1/1", "3:1/2", "passing by"));
+    Processor.ExportNetMail();
+    EXPECT_EQ(PacketMail("out.003/00010002.out").at(0).FromAddress, "3:1/1.0");
+}
+
 TEST_F(Exporting, OnlyLocalNetmailAttachesFiles)
 {
     Write(SpecialArea::NetMail,
