@@ -45,8 +45,8 @@ def measure(command, directory, backlog, inbound):
     """Seconds, and megabytes of memory at most."""
     shutil.copytree(backlog, inbound, dirs_exist_ok=True)
     os.sync()
-    # A child of this process would count this one's memory as its own.
     start = time.monotonic()
+    # A direct child would count this process's memory as its own.
     done = subprocess.run(["/usr/bin/time", "-f%M", *command], cwd=directory, check=True, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE)
     elapsed = time.monotonic() - start
@@ -70,7 +70,7 @@ def vandrel(backlog, messages=MESSAGES, areas=AREAS, storage=Storage.JAM, leaves
 def crashmail(backlog, leaves=()):
     with tempfile.TemporaryDirectory() as directory:
         peer = CrashMail(directory, HUB, [FEED, *leaves], tags_of(AREAS))
-        result = measure(["crashmail", "settings", "prefs", "toss", "nosecurity"], directory, backlog, peer.inbound)
+        result = measure(peer.command("toss", "nosecurity"), directory, backlog, peer.inbound)
         assert len(peer.base("ECHO0").messages()) == MESSAGES // AREAS
         return result
 

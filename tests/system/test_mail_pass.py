@@ -61,9 +61,8 @@ def test_echomail_crosses_a_pass_through_hub_once(tmp_path):
     assert not carry(b, "2:999/3", tmp_path) and b.names("protected") == []
 
 
-def test_mail_goes_both_ways_with_crashmail(board, tmp_path_factory):
-    directory = tmp_path_factory.mktemp("P")  # it cuts long paths short
-    peer = CrashMail(directory, THEM, [US], ["TEST"], Storage.MSG, password="SECRET", zipped=True)
+def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
+    peer = CrashMail(tmp_path / "peer", THEM, [US], ["TEST"], Storage.MSG, password="SECRET", zipped=True)
     board.nodes.add(Address=THEM, InPacketPassword="SECRET", OutPacketPassword="SECRET")
     written = datetime(2021, 7, 5, 0, 15)
 

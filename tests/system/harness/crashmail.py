@@ -110,8 +110,12 @@ class CrashMail:
         assert self.storage == Storage.MSG, "its scan skips messages of a JAM base, even of one that it wrote itself"
         self._crashmail("scan")
 
+    def command(self, *words):
+        """What runs it with these words, from its directory."""
+        return ["sh", "-c", 'exec crashmail settings prefs "$@" 9<.', "sh", *words]
+
     def _crashmail(self, *words):
-        _run("sh", "-c", 'exec crashmail settings prefs "$@" 9<.', "sh", *words, cwd=self.directory)
+        _run(*self.command(*words), cwd=self.directory)
 
     def mail(self):
         """The packets and bundles in its outbound."""
