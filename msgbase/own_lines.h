@@ -1,0 +1,27 @@
+#pragma once
+
+// The lines that this system adds to a message that is written here, be it by a caller or by a robot.
+
+#include "msgbase/formats/addressing.h"
+
+class TConfig;
+
+// The system's first address in this zone, else its first of all, with the domain. Empty when it has none.
+std::string OwnAddressText(const TConfig& config, uint16_t zone = 0);
+
+// The time in seconds, or as much more as it takes to give no serial twice, on whichever line. The last one
+// is kept in msgid.dat in the system directory.
+uint32_t NextMsgIdSerial(const TConfig& config);
+
+struct EchoSignature {
+    std::string IdAddress; // for the MSGID
+    std::string Origin, OriginAddress;
+};
+
+// MSGID and PID, the text, an empty line, the tear line and the origin line.
+TextLines AsEchoMail(const TConfig& config, const TextLines& text, const EchoSignature& signature);
+
+// INTL between zones, FMPT and TOPT for points, MSGID and PID, and the text, for the addresses in the header.
+// The PID names `program`, or else the board.
+TextLines AsNetMail(const TConfig& config, const TextLines& text, const MessageHeader& header,
+                    std::string_view program = {});
