@@ -60,8 +60,10 @@ def test_the_console_and_its_keys(board, cleanup):
 def test_a_signal_gives_the_terminal_back(board, cleanup, arguments, shown, ending):
     line = cleanup.enter_context(Line(board, *arguments, console=True))
     line.console.wait_for(shown)
+    assert not line.console.process.getecho()
     os.kill(line.pid, ending)
     assert line.wait_exit() == 0
+    assert line.console.process.getecho()
     assert board.log().rstrip().endswith("End")
 
 

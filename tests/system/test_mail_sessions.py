@@ -178,7 +178,9 @@ def test_exchanging_mail_with_ifcico(board, tmp_path, cleanup, emsi, we_call):
         # It calls for no hold mail, and takes none along.
         for held in list(peer.outbound.glob("*.h??")):
             held.rename(held.with_suffix(".c" + held.suffix[2:]))
+        # It also says nothing until it has been greeted, and no YooHoo while it is offered EMSI.
         board.events.set("All day", MailOnly=1)
+        board.configure(UseEMSI=emsi)
         peer.call(cleanup.enter_context(Line(board)))
 
     assert_tossed(board)

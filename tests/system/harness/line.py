@@ -47,12 +47,12 @@ class Wire:
         self.dropped = False  # the program has closed its end since it last sent something
         self.screen = pyte.Screen(80, 25)
         self._stream, self._shown = pyte.Stream(self.screen), 0
-        self._closed = False
+        self.closed = False
         self._writing = threading.Lock()
         self._reader = in_background(self._read)
 
     def _read(self):
-        while not self._closed:
+        while not self.closed:
             try:
                 if select.select([self.master], [], [], 0.05)[0]:
                     self.received += os.read(self.master, 65536)
@@ -64,8 +64,8 @@ class Wire:
                 time.sleep(0.01)
 
     def close(self):
-        if not self._closed:
-            self._closed = True
+        if not self.closed:
+            self.closed = True
             self._reader.join()
             with self._writing:
                 os.close(self.master)
@@ -74,7 +74,7 @@ class Wire:
         """Bytes, or text in CP437."""
         data = b"".join(map(encode, parts))
         with self._writing:
-            while data and not self._closed:
+            while data and not self.closed:
                 try:
                     data = data[os.write(self.master, data):]
                 except BlockingIOError:
@@ -114,10 +114,13 @@ class Wire:
 
         def copy(position=self.position):
             with contextlib.suppress(OSError, ValueError):
-                while not self._closed and not until():
+                while not self.closed:
+                    done = until()
                     if data := bytes(self.received[position:limit]):
                         position += len(data)
                         write(data)
+                    elif done:
+                        break
                     else:
                         time.sleep(0.002)
 
@@ -125,15 +128,16 @@ class Wire:
 
     def bridge(self, peer):
         """Joins this end to a socket, until the other side of that closes or the program hangs up."""
-        self.forward(peer.sendall)
+        sending = self.forward(peer.sendall, until=lambda: self.dropped)
         deadline = time.monotonic() + 2 * PATIENCE
         with contextlib.suppress(ConnectionError):
             while not self.dropped:
                 assert time.monotonic() < deadline, f"the call does not end: {self.unread()[-300:]!r}"
                 if select.select([peer], [], [], 0.05)[0]:
                     if not (data := peer.recv(65536)):
-                        break
+                        return
                     self.send(data)
+            sending.join()
 
     def run(self, command, **options):
         """Runs a program such as sz or rz at this end, and returns its exit status."""
@@ -217,6 +221,7 @@ def connect(one, other):
 
         def carry(near=near, far=far, far_line=far_line):
             near.forward(far.send, until=lambda: near.dropped and near.received).join()
-            far_line.hang_up()
+            if far is far_line.wire and not far.closed:
+                far_line.hang_up()
 
         in_background(carry)
