@@ -4,6 +4,7 @@
 #include "console/line/sessions.h"
 #include "console/line/stop_request.h"
 #include "console/mail_pass.h"
+#include "console/screen.h"
 #include "console/start_up.h"
 #include "console/typed_address.h"
 #include "mailer/modem/modem.h"
@@ -26,8 +27,8 @@ bool Run(const CommandLine& command)
     if (command.IsBatch()) {
         RunBatch(command);
     } else if (command.Local) {
-        videoinit();
-        LocalThread();
+        if (StartTerminal())
+            LocalThread();
     } else if (command.Poll) {
         return PollOnce(IsNodeAddress(*command.Poll) ? CompleteAddress(*command.Poll).String : *command.Poll);
     } else {

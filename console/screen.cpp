@@ -4,6 +4,8 @@
 #include "records/support/product.h"
 #include "window/output.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr Rect Frame{1, 0, 24, 79};
@@ -19,11 +21,19 @@ constexpr std::pair<ScreenPoint, std::string_view> Labels[] = {
 
 } // namespace
 
+bool StartTerminal()
+{
+    const bool started = videoinit() != 0;
+    if (!started)
+        std::fputs("vandrel: TERM names no known terminal, so nothing can be shown\n", stderr);
+    return started;
+}
+
 void DisplayScreen()
 {
     if (Daemon)
         return;
-    videoinit();
+    StartTerminal();
     hidecur();
     wopen(WholeScreen, BoxType::None, Colour::LightGrey, Colour::LightGrey);
 

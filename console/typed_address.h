@@ -7,8 +7,7 @@ inline TAddress CompleteAddress(std::string_view text)
 {
     TAddress address;
     address.Parse(text);
-    if (address.Zone == 0)
-        address.Zone = Cfg->Addresses.Main().Zone;
+    address.Zone = Cfg->Addresses.WithZone(address).Zone;
     if (address.Net == 0)
         address.Net = Cfg->Addresses.Main().Net;
     address.String = address.Text(address.Domain);

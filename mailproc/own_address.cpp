@@ -23,8 +23,5 @@ NetAddress OwnAddressToward(const TAddress& own, NetAddress destination)
 
 NetAddress ParseInOwnZone(const TAddress& own, std::string_view text)
 {
-    NetAddress address = ParseAddress(text);
-    if (address.Zone == 0)
-        address.Zone = own.Main().Zone;
-    return address;
+    return own.WithZone(ParseAddress(text));
 }

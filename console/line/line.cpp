@@ -50,10 +50,9 @@ void TLine::ModemTimer()
 
 void TLine::Sleep(Deadline latest)
 {
-    if (Status == LineState::PortClosed)
-        WaitForKey(std::min(latest, TimeOut));
-    else if (Modem && Modem->Serial.RxBytes() == 0)
-        WaitForKey(std::min(latest, TimeOut), Modem->Serial.Descriptor());
+    const bool hasKeyboard = !Daemon && !TerminalLost();
+    if (Modem && !(hasKeyboard && kbmhit()))
+        TCom::SleepOn({&Modem->Serial}, std::min(latest, TimeOut), hasKeyboard ? KeyboardDescriptor() : -1);
 }
 
 void TLine::Dial(std::string_view target)

@@ -18,9 +18,9 @@ constexpr int64_t LongestSleep = OneSecond;
 bool Attend(TLine& line, Deadline wakeUp = Never)
 {
     line.Sleep(std::min(wakeUp, TimerSet(LongestSleep)));
-    if (StopRequested() || TerminalLost())
+    if (StopRequested())
         return false;
-    return Daemon || !kbmhit() || ObeyOperatorKey(getxch(), line);
+    return Daemon || TerminalLost() || !kbmhit() || ObeyOperatorKey(getxch(), line);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void ServeLine()
         line.ModemTimer();
         if (line.Status == LineState::Idle && TimeUp(scheduler.EventsT))
             scheduler.EventsTimer();
-    } while (Attend(line, line.Status == LineState::Idle ? scheduler.EventsT : Never));
+    } while (Attend(line, line.Status == LineState::Idle ? scheduler.EventsT : Never) && !TerminalLost());
 }
 
 bool PollOnce(std::string_view target)

@@ -33,10 +33,10 @@ std::vector<std::string> TakeRequests(const std::vector<std::string>& received)
         if (!list)
             continue;
         for (const std::string_view line : SplitWords(*list, "\r\n")) {
+            const std::string text = ReplaceControls(line.substr(0, MaxRequestLength), ' ');
             // As a pattern, an empty request would match every file.
-            if (const std::string request = ReplaceControls(line.substr(0, MaxRequestLength), ' ');
-                !Trim(request).empty())
-                requests.emplace_back(Trim(request));
+            if (const std::string_view request = Trim(text); !request.empty())
+                requests.emplace_back(request);
         }
         RemoveFile(path);
     }

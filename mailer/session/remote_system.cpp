@@ -19,21 +19,13 @@ constexpr std::pair<uint16_t, std::string_view> OfferWords[] = {
     {Capability::Janus, "Janus "},
 };
 
-// The outbound takes zone 0 for our own, so the password check must too.
-NetAddress WithZone(NetAddress address, const TConfig& cfg)
-{
-    if (address.Zone == 0)
-        address.Zone = cfg.Addresses.Main().Zone;
-    return address;
-}
-
 // Keyed as the outbound is, by the four numbers: no spelling of an address gets at its mail past a password.
 std::multimap<NetAddress, std::string> SessionPasswords(TNodes& nodes, const TConfig& cfg)
 {
     std::multimap<NetAddress, std::string> passwords;
     for (bool more = nodes.First(); more; more = nodes.Next()) {
         if (!nodes.SessionPassword.empty())
-            passwords.emplace(WithZone(nodes.Numbers(), cfg), nodes.SessionPassword);
+            passwords.emplace(cfg.Addresses.WithZone(nodes.Numbers()), nodes.SessionPassword);
     }
     return passwords;
 }
@@ -67,15 +59,16 @@ void TDetect::Introduce(const Greeting& greeting)
 
     const auto presents = [&](NetAddress wanted) {
         return std::ranges::any_of(greeting.Addresses.Entries(),
-                                   [&](const ADDRESS& address) { return WithZone(address.Numbers(), Cfg) == wanted; });
+                                   [&](const ADDRESS& address) { return Cfg.Addresses.WithZone(address.Numbers()) == wanted; });
     };
     if (Dialled && !presents(*Dialled) && !presents(Dialled->Boss())) {
         Log.Write("!Another system answered, mail for %s stays queued", Dialled->Text());
         Dialled.reset();
         Remote.Clear();
     }
+    // The outbound takes zone 0 for our own, so the password check must too.
     for (const ADDRESS& address : greeting.Addresses.Entries())
-        Remote.Add(WithZone(address.Numbers(), Cfg), address.Domain);
+        Remote.Add(Cfg.Addresses.WithZone(address.Numbers()), address.Domain);
 
     if (Remote.First())
         Log.Write("*%s (%s)", greeting.System, Remote.String);

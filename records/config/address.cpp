@@ -144,6 +144,13 @@ NetAddress TAddress::Main() const
     return List.empty() ? NetAddress{} : List.begin()->Numbers();
 }
 
+NetAddress TAddress::WithZone(NetAddress address) const
+{
+    if (address.Zone == 0)
+        address.Zone = Main().Zone;
+    return address;
+}
+
 bool TAddress::Load(std::string_view directory)
 {
     List.Clear();

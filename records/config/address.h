@@ -64,6 +64,8 @@ public:
     bool Contains(NetAddress address) const;
     // The first entry; all zero when there is none.
     NetAddress Main() const;
+    // An address without a zone lies in that of the first entry.
+    NetAddress WithZone(NetAddress address) const;
 
     bool Load(std::string_view directory);
     bool Merge(std::string_view directory);

@@ -68,7 +68,7 @@ def test_a_signal_gives_the_terminal_back(board, cleanup, arguments, shown, endi
 
 
 def test_a_poll_fails_only_when_it_reaches_no_modem(board, cleanup):
-    board.run("vandrel", "-daemon", "poll", "5/100", status=1)
+    board.run("vandrel", "poll", "5/100", status=1)  # as from cron: a console, but no terminal
     assert "Unable to open line1" in board.log()
 
     board.configure(Init1="ATZ")

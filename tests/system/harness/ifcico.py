@@ -16,7 +16,8 @@ class Ifcico:
         places = dict(logfile="log", debugfile="debug", inbound="in", listinbound="in", protinbound="in",
                       outbound="out", public="in", nodelist="nodelist", sequencer="seq", database="db")
         settings = [f"{name} {path / place}" for name, place in places.items()]
-        settings += ["address 2:999/2", f"password 2:999/1 {password}", "options NoTcp NoHydra" + " NoEMSI" * (not emsi)]
+        settings += ["address 2:999/2", f"password 2:999/1 {password}"]
+        settings += ["options NoTcp NoHydra" + ("" if emsi else " NoEMSI")]
         (path / "config").write_text("\n".join(settings) + "\n")
         (path / "nodelist.001").write_text("".join(
             f"{node},Name,Place,Sysop,1-555,9600,CM\n" for node in ("Zone,2", "Host,999", ",1")))
