@@ -24,6 +24,7 @@ void TLine::ModemTimer()
     if (Status != Start && Status != AfterCall && Status != PortClosed && !Modem->Serial.IsOpen()) {
         if (Status == Dialling)
             StartCallDelay();
+        Modem->Serial.ClearInbound();
         Enter(PortClosed, ReopenInterval);
     }
 

@@ -58,8 +58,9 @@ void TDetect::Introduce(const Greeting& greeting)
     Capabilities = greeting.Capabilities;
 
     const auto presents = [&](NetAddress wanted) {
-        return std::ranges::any_of(greeting.Addresses.Entries(),
-                                   [&](const ADDRESS& address) { return Cfg.Addresses.WithZone(address.Numbers()) == wanted; });
+        return std::ranges::any_of(greeting.Addresses.Entries(), [&](const ADDRESS& address) {
+            return Cfg.Addresses.WithZone(address.Numbers()) == wanted;
+        });
     };
     if (Dialled && !presents(*Dialled) && !presents(Dialled->Boss())) {
         Log.Write("!Another system answered, mail for %s stays queued", Dialled->Text());

@@ -123,10 +123,14 @@ def test_an_impostor_gets_neither_mail_nor_the_password(board, far, poll, emsi, 
     assert b"SECRET" not in spoken.upper() + (far.log() + board.log()).upper().encode("cp437")
 
 
-def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll):
+@pytest.mark.parametrize("addresses, packet_password", [([HOME], b"PACKETS"), (["2:999/5", HOME], b"")],
+                         ids=["proven", "borrowed"])
+def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll, addresses, packet_password):
+    board.set_addresses(*addresses)
     board.events.set("All day", ImportProtected=0)
     befriend(board, FAR)
     befriend(far, HOME, OutPacketPassword="PACKETS")
+    far.nodes.add(Address="2:999/5", OutPacketPassword="NOTYOURS")
     far.file_areas.add(Key="MEMBERS", DownloadLevel=100)
     far.add_file("GENERAL", "open.zip", b"for all")
     far.add_file("MEMBERS", "closed.zip", b"for some")
@@ -136,7 +140,7 @@ def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll):
     received = files_in(board / "protected")
     assert received.pop("open.zip") == b"for all"
     ((name, report),) = received.items()
-    assert re.fullmatch(r"[0-9a-f]{8}\.pkt", name) and report[26:34] == b"PACKETS\0"
+    assert re.fullmatch(r"[0-9a-f]{8}\.pkt", name) and report[26:34].rstrip(b"\0") == packet_password
     assert b"closed.zip              * Not found *" in report
     assert not files_in(board / "outbound") and not files_in(far / "protected")
 
