@@ -32,7 +32,7 @@
              "for previous page, or " PROMPT "X " QUESTION "to exit.\n"
 #define AREA_KEYS_2                                                                                                    \
     QUESTION "To highlight an area, use your " PROMPT "arrow keys" QUESTION ", " PROMPT "RETURN " QUESTION "selects "  \
-                                                                                                           "it."
+             "it."
 #define FILE_RULE NOTICE " ============ ===== ======== " REPEAT "=\x32\n"
 #define FILE_FACTS AMOUNT "%4luK " DETAIL "%2d/%02d/%02d " BODY "%.50s\n"
 #define TAG_FACTS QUESTION "%3u. " VALUE "%-12s " DETAIL "(%02lu:%02lu, %lu bytes)\n"
