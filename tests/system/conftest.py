@@ -1,7 +1,13 @@
 import contextlib
 
 import pytest
+from harness import network
 from harness.board import Board
+
+
+@pytest.hookimpl(trylast=True)
+def pytest_collection_modifyitems(items):
+    network.isolate_marked(items)
 
 
 @pytest.fixture
