@@ -20,7 +20,7 @@
 // A label that the bar can rest on, and its value further along the row.
 struct DialogField {
     int Row, Column;
-    std::string_view Label;
+    std::string Label;
     int ValueColumn;
     FieldValue Value;
 };

@@ -73,7 +73,7 @@ FieldValue YesNoBit(NumberVariable word, uint32_t bit);
 
 struct ChoiceText {
     template <typename T>
-    ChoiceText(T value, std::string_view text) : Value(static_cast<int64_t>(value)), Text(text)
+    constexpr ChoiceText(T value, std::string_view text) : Value(static_cast<int64_t>(value)), Text(text)
     {
     }
 

@@ -150,6 +150,22 @@ bool AreaTable<Area>::Delete()
 }
 
 template <Record Area>
+bool AreaTable<Area>::MoveBehind(std::string_view key)
+{
+    return Rearrange([&](std::vector<Area>& areas, size_t current) -> std::optional<size_t> {
+        if (current == areas.size())
+            return std::nullopt;
+        const Area moved = areas[current];
+        areas.erase(areas.begin() + current);
+        const auto other = std::ranges::find_if(areas, [&](const Area& area) { return area.Key == key; });
+        if (other == areas.end())
+            return std::nullopt;
+        const auto place = areas.insert(other + 1, moved);
+        return place - areas.begin();
+    });
+}
+
+template <Record Area>
 bool AreaTable<Area>::Pack()
 {
     return Files.template PackRecords<Area>();

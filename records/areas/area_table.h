@@ -55,6 +55,8 @@ public:
 
     // Removes the area that was loaded last. The next one becomes current, else the one before, else none.
     [[nodiscard]] bool Delete();
+    // Puts the area that was loaded last, as it is stored, behind another. It stays current.
+    [[nodiscard]] bool MoveBehind(std::string_view key);
     [[nodiscard]] bool Pack();
 
     Area Class2Struct() const;

@@ -5,14 +5,16 @@
 
 namespace {
 
-constexpr uint16_t LinuxBit = 8;
-
-constexpr std::pair<uint8_t TPacker::*, uint16_t> Systems[] = {
-    {&TPacker::Dos, 1}, {&TPacker::Os2, 2}, {&TPacker::Windows, 4}, {&TPacker::Linux, LinuxBit}};
+constexpr std::pair<uint8_t TPacker::*, PackerSystem> Systems[] = {
+    {&TPacker::Dos, PackerSystem::Dos},
+    {&TPacker::Os2, PackerSystem::Os2},
+    {&TPacker::Windows, PackerSystem::Windows},
+    {&TPacker::Linux, PackerSystem::Linux},
+};
 
 auto Among(Packers which)
 {
-    return [which](const PACKER& packer) { return which == Packers::All || (packer.OperatingSystem & LinuxBit) != 0; };
+    return [which](const PACKER& packer) { return which == Packers::All || packer.WorksOn(PackerSystem::Linux); };
 }
 
 std::string SignatureOf(std::string_view id)
@@ -79,7 +81,7 @@ bool TPacker::Update()
     return RecordCursor::Update();
 }
 
-bool TPacker::Delete()
+bool TPacker::Delete(Packers which)
 {
     const auto erase = [&](std::vector<PACKER>& packers) {
         if (*Place >= packers.size())
@@ -89,16 +91,16 @@ bool TPacker::Delete()
     };
     if (!Place || !Records.Edit(erase))
         return false;
-    // The record that moved up takes the cursor's place, so the walk goes on behind that one.
-    LoadNear(*Place + 1, Among(Packers::ForLinux));
+    // The record that moved up takes the cursor's place, so a walk of the Linux ones goes on behind it.
+    LoadNear(*Place + (which == Packers::All ? 0 : 1), Among(which));
     return SplitSystems(true);
 }
 
 bool TPacker::SplitSystems(bool loaded)
 {
     if (loaded) {
-        for (const auto& [flag, bit] : Systems)
-            this->*flag = (OperatingSystem & bit) != 0;
+        for (const auto& [flag, system] : Systems)
+            this->*flag = WorksOn(system);
     }
     return loaded;
 }
@@ -106,9 +108,9 @@ bool TPacker::SplitSystems(bool loaded)
 void TPacker::JoinSystems()
 {
     OperatingSystem = 0;
-    for (const auto& [flag, bit] : Systems) {
+    for (const auto& [flag, system] : Systems) {
         if (this->*flag == 1)
-            OperatingSystem |= bit;
+            OperatingSystem |= static_cast<uint16_t>(system);
     }
 }
 

@@ -4,6 +4,8 @@
 
 class CommandBuilder;
 
+enum class PackerSystem : uint16_t { Dos = 1, Os2 = 2, Windows = 4, Linux = 8 };
+
 // One record of packer.dat.
 struct PACKER {
     FixedString<16> Key;
@@ -13,6 +15,8 @@ struct PACKER {
     FixedString<32> Id;             // the archives' signature in hexadecimal; an empty one matches every file
     LittleEndian<int32_t> Position; // of the signature; a negative one counts from the end
     le16 OperatingSystem;           // one bit for each system on which the commands work
+
+    bool WorksOn(PackerSystem system) const { return (OperatingSystem & static_cast<uint16_t>(system)) != 0; }
 };
 static_assert(sizeof(PACKER) == 342);
 
@@ -37,7 +41,8 @@ public:
     void New();
     [[nodiscard]] bool Add();
     [[nodiscard]] bool Update();
-    [[nodiscard]] bool Delete();
+    // A neighbour out of `which` becomes current.
+    [[nodiscard]] bool Delete(Packers which = Packers::ForLinux);
 
     // These are true only when the command ran and reported success. Every name reaches it as literal text.
     [[nodiscard]] bool DoPack(std::string_view archive, std::string_view file);
