@@ -62,20 +62,25 @@ bool IsBundleName(std::string_view name)
            std::ranges::any_of(ArcFlags, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
 }
 
-std::vector<std::string> WaitingPackets(std::string_view inbound)
+std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name))
 {
-    std::vector<std::pair<time_t, std::string>> packets;
+    std::vector<std::pair<time_t, std::string>> files;
     for (std::string& name : ListDirectory(inbound)) {
-        const auto status = IsPacketName(name) ? StatusOf(JoinPath(inbound, name), Links::DoNotFollow) : std::nullopt;
+        const auto status = isWanted(name) ? StatusOf(JoinPath(inbound, name), Links::DoNotFollow) : std::nullopt;
         if (status && status->IsRegular)
-            packets.emplace_back(status->Modified, std::move(name));
+            files.emplace_back(status->Modified, std::move(name));
     }
-    std::ranges::sort(packets);
+    std::ranges::sort(files);
 
     std::vector<std::string> names;
-    for (auto& [modified, name] : packets)
+    for (auto& [modified, name] : files)
         names.push_back(std::move(name));
     return names;
+}
+
+std::vector<std::string> WaitingPackets(std::string_view inbound)
+{
+    return WaitingFiles(inbound, IsPacketName);
 }
 
 BadPacketNames::BadPacketNames(std::string_view inbound) : Directory(inbound)

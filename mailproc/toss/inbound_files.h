@@ -10,7 +10,8 @@
 bool IsPacketName(std::string_view name);
 bool IsBundleName(std::string_view name);
 
-// The names of the packets, oldest first.
+// The names of the files of one kind, oldest first.
+std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name));
 std::vector<std::string> WaitingPackets(std::string_view inbound);
 
 // Gives out the paths bad_pkt.NNN, counting on from the highest one in the directory.

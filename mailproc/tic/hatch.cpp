@@ -1,0 +1,79 @@
+#include "mailproc/outbound_packet.h"
+#include "mailproc/tic/arrival.h"
+#include "records/nodes/nodes.h"
+#include "records/outbound/flow_list.h"
+#include "records/support/clock.h"
+
+namespace {
+
+constexpr int NameCount = 1'000'000;
+
+// The six digits start at the minute and the second, and count up to a name that is free.
+std::string FreeTicPath(std::string_view directory)
+{
+    const std::tm now = LocalTime();
+    const int first = (now.tm_min * 100 + now.tm_sec) * 100;
+    for (int tried = 0; tried < NameCount; ++tried) {
+        if (std::string path = JoinPath(directory, Format("vd%06d.tic", (first + tried) % NameCount)); !Exists(path))
+            return path;
+    }
+    return "";
+}
+
+std::string MainAddressText(const TAddress& own)
+{
+    return own.Entries().empty() ? "" : own.Main().Text(own.Entries().begin()->Domain);
+}
+
+} // namespace
+
+// False when a link could not be served. The TIC in the inbound then names those that were, so that the
+// next pass tries only the others.
+bool TTicProcessor::Forward(const Arrival& arrival)
+{
+    const auto hasIt = [&](NetAddress link) {
+        const auto isLink = [&](const std::string& seen) { return ParseInOwnZone(Cfg.Addresses, seen) == link; };
+        return link == arrival.Sender || std::ranges::any_of(arrival.SeenBy, isLink);
+    };
+    Tic next = arrival;
+    next.From = MainAddressText(Cfg.Addresses);
+    next.Path.push_back(TicPathLine(next.From, Now()));
+    std::vector<ECHOLINK> receivers;
+    for (const ECHOLINK& link : arrival.Links.Entries()) {
+        if (!link.Passive && !link.SendOnly && !hasIt(link.Numbers())) {
+            receivers.push_back(link);
+            next.SeenBy.push_back(link.Address());
+        }
+    }
+
+    bool complete = true;
+    std::string served;
+    for (const ECHOLINK& link : receivers) {
+        Log.Write("+Sending %s to %s", arrival.File, link.Address());
+        if (Hatch(next, arrival.FiledPath(), link.Numbers()))
+            served += Format("\nSeenby %s", link.Address());
+        else
+            complete = false;
+    }
+    if (!complete && !AppendToFile(arrival.TicPath, served))
+        Log.Write("!Unable to write %s", arrival.TicPath);
+    return complete;
+}
+
+bool TTicProcessor::Hatch(Tic tic, const std::string& filePath, NetAddress destination)
+{
+    TNodes node(Cfg.NodelistPath);
+    node.Read(destination);
+    tic.Pw = node.TicPassword.Str();
+
+    const OutboundLayout layout = LayoutOf(Cfg);
+    const std::string ticPath = FreeTicPath(layout.NodeDirectory(destination));
+    const bool written = !ticPath.empty() && layout.CreateNodeDirectory(destination) && ReplaceFile(ticPath, TicText(tic));
+    // The file goes first: if a call broke off between the two, a TIC without its file would be refused.
+    if (written && AddToFlowList(layout.FlowFile(destination, Flavours::Normal), {{filePath}, {ticPath, AfterSending::Delete}}))
+        return true;
+    if (written)
+        RemoveFile(ticPath);
+    Log.Write("!Unable to queue %s for %s", tic.File, destination.Text());
+    return false;
+}
