@@ -89,6 +89,7 @@ private:
     Forwarded ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets);
 
     // pack/netmail.cpp
+    void AnswerRequest(TMsgBase& base, uint32_t number);
     bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination);
     bool ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver);
 

@@ -3,6 +3,7 @@
 #include "mailproc/own_address.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/formats/addressing.h"
+#include "mailproc/robots/area_manager.h"
 #include "msgbase/open_base.h"
 #include "records/outbound/flow_list.h"
 #include "records/support/path.h"
@@ -78,13 +79,31 @@ void TMailProcessor::ExportNetMail()
             Display.ShowProgress(position, base->Number());
         const NetAddress destination = ParseInOwnZone(Cfg.Addresses, base->ToAddress);
         if (Cfg.Addresses.Contains(destination))
-            continue;
-        if (!base->Sent && ExportNetMessage(*base, number, destination))
+            AnswerRequest(*base, number);
+        else if (!base->Sent && ExportNetMessage(*base, number, destination))
             ++packed;
     }
     base->UnLock();
     Log.Write(":  Packed=%lu", packed);
     Display.ClearStatus();
+}
+
+// Hands the current message, which is for this system, to a robot if it is written to one. The replies go to
+// the end of the base, where the same scan meets them.
+void TMailProcessor::AnswerRequest(TMsgBase& base, uint32_t number)
+{
+    const bool areafix = TAreaManager::IsAreafix(base.To);
+    if (base.Received || !(areafix || TAreaManager::IsRaid(base.To)))
+        return;
+    // Without its mark, a request would be carried out again by every pass.
+    base.Sent = base.Received = true;
+    if (!base.WriteHeader(number))
+        return Log.Write("|Unable to mark netmail #%lu as received", base.UidToMsgn(number));
+    TAreaManager robot(Cfg, Log);
+    if (areafix)
+        robot.ProcessAreafix(base);
+    else
+        robot.ProcessRaid(base);
 }
 
 // The message is the current one of `base`, and stays unsent there unless all of it is in the outbound.

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "mailproc/robots/subscriptions.h"
 #include "records/config/config.h"
-#include "records/support/log.h"
 
 class TMsgBase;
 struct RobotVocabulary;
-
-enum class LinkResult { Failed, Added, AlreadyLinked, NotFound };
 
 // Manages the links of other systems: at their own request, as the robots Areafix (echomail) and Raid (file
 // echoes), and for the operator's dialogs. No file stays open between two calls. Failures are logged.
@@ -35,7 +33,8 @@ public:
     bool UpdateAreasBBS();
 
 private:
-    void Process(const RobotVocabulary& robot, TMsgBase& netmail);
+    // True when the request led to a report of changes.
+    bool Process(const RobotVocabulary& robot, TMsgBase& netmail);
 
     const TConfig& Cfg;
     TLog& Log;

@@ -1,6 +1,7 @@
 #include "mailproc/toss/areas_bbs.h"
 
 #include "records/config/config.h"
+#include "records/support/format.h"
 #include "records/support/text.h"
 
 #include <ranges>
@@ -30,7 +31,23 @@ MESSAGE ParseBase(std::string_view word, std::string_view hudsonPath)
     return area;
 }
 
+std::string BaseField(const MESSAGE& area)
+{
+    for (const auto& [mark, storage] : StorageMarks) {
+        if (area.Storage == storage)
+            return Format("%c%-30s", mark, area.Path);
+    }
+    if (area.Storage == StorageType::Hudson)
+        return Format("%-30d", area.Board);
+    return area.Storage == StorageType::Msg ? Format("%-30s", area.Path) : "";
+}
+
 } // namespace
+
+std::string AreasBbsLineHead(const MESSAGE& area)
+{
+    return Format("%s %-30s", BaseField(area), area.EchoTag);
+}
 
 std::vector<AreasBbsEntry> ParseAreasBbs(std::string_view text, std::string_view hudsonPath)
 {

@@ -14,6 +14,9 @@ struct AreasBbsEntry {
     std::string Line; // as it stands in the file
 };
 
+// The base and the tag, as they stand before the links. An area that stores nothing has no base there.
+std::string AreasBbsLineHead(const MESSAGE& area);
+
 std::vector<AreasBbsEntry> ParseAreasBbs(std::string_view text, std::string_view hudsonPath);
 // Empty when the configuration does not use the file, or it cannot be read.
 std::vector<AreasBbsEntry> ReadAreasBbs(const TConfig& config);
