@@ -4,6 +4,8 @@
 #include "console/outbound_queue.h"
 #include "console/run_command.h"
 #include "mailproc/mail_processor.h"
+#include "mailproc/nodelist/compiler.h"
+#include "mailproc/tic/tic_processor.h"
 #include "panes/status_pane.h"
 
 namespace {
@@ -26,12 +28,28 @@ std::vector<std::string> InboundsOf(MailSteps steps)
     return directories;
 }
 
+std::unique_ptr<TPMList> OpenList()
+{
+    return Daemon ? nullptr : std::make_unique<TPMList>(Cfg->ProcessLog);
+}
+
+void ProcessTics()
+{
+    const auto list = OpenList();
+    PassDisplay(list.get()).ClearList();
+    TTicProcessor processor(*Cfg, *Log, list.get());
+    Log->Write("+Processing inbound TICs");
+    for (const std::string& directory : InboundsOf(MailSteps::Import)) {
+        processor.Inbound = directory;
+        processor.Import();
+    }
+}
+
 // The steps of the mail processor, with its panes unless this is a daemon.
 class MailPass {
 public:
     explicit MailPass(MailSteps steps) :
-        Steps(steps), List(Daemon ? nullptr : std::make_unique<TPMList>(Cfg->ProcessLog)),
-        Processor(*Cfg, *Log, List.get(), Daemon ? nullptr : &StatusLines)
+        Steps(steps), List(OpenList()), Processor(*Cfg, *Log, List.get(), Daemon ? nullptr : &StatusLines)
     {
     }
 
@@ -93,6 +111,8 @@ private:
 
 void MailProcessorThread(MailSteps steps)
 {
+    if (HasAny(steps, MailSteps::Tic))
+        ProcessTics();
     MailPass(steps).Run();
     if (HasAny(steps, MailSteps::Pack))
         BuildOutboundQueue();
@@ -100,4 +120,10 @@ void MailProcessorThread(MailSteps steps)
         Log->WriteBlank();
         RefreshOutbound();
     }
+}
+
+void BuildNodelistIndex()
+{
+    TPMStatus status;
+    CompileNodelist(*Cfg, *Log, Daemon ? nullptr : &status);
 }

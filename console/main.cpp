@@ -17,6 +17,8 @@ namespace {
 
 void RunBatch(const CommandLine& command)
 {
+    if (command.Nodelist)
+        BuildNodelistIndex();
     if (command.Steps != MailSteps::None)
         MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
 }

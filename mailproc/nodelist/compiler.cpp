@@ -87,7 +87,8 @@ private:
     {
         const std::string name = list.Nodelist.Str();
         if (name.find('.') == std::string::npos) {
-            if (std::string newest = UpdateNodelist(Cfg.NodelistPath, name, list.Nodediff, Log, Status); !newest.empty())
+            if (std::string newest = UpdateNodelist(Cfg.NodelistPath, name, list.Nodediff, Log, Status);
+                !newest.empty())
                 return newest;
         }
         const std::string path = PathOf(name);

@@ -59,8 +59,9 @@ std::optional<DayFile> NewestList(std::string_view directory, std::string_view b
     std::ranges::sort(lists, std::greater(), [](const DayFile& list) { return std::pair(list.Day, list.Modified); });
     // The numbers begin again in January, while December's list may still lie about.
     const DayFile& highest = lists.front();
-    const auto thisYears = std::ranges::find_if(
-        lists, [&](const DayFile& list) { return highest.Day - list.Day > HalfAYear && list.Modified > highest.Modified; });
+    const auto thisYears = std::ranges::find_if(lists, [&](const DayFile& list) {
+        return highest.Day - list.Day > HalfAYear && list.Modified > highest.Modified;
+    });
     return thisYears != lists.end() ? *thisYears : highest;
 }
 

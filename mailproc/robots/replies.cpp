@@ -33,8 +33,9 @@ uint32_t NextSerial()
 } // namespace
 
 RobotReplies::RobotReplies(const TConfig& config, TLog& log, const RobotVocabulary& robot, TMsgBase& netmail) :
-    Cfg(config), Log(log), Robot(robot), NetMail(netmail), Header(netmail.Header()),
-    Route{ParseInOwnZone(config.Addresses, netmail.ToAddress), ParseInOwnZone(config.Addresses, netmail.FromAddress)}
+    Cfg(config), Log(log), Robot(robot), NetMail(netmail),
+    Header(netmail.Header()), Route{ParseInOwnZone(config.Addresses, netmail.ToAddress),
+                                    ParseInOwnZone(config.Addresses, netmail.FromAddress)}
 {
     Route.StoreIn(Header);
     Header.To = netmail.From;
@@ -46,12 +47,14 @@ RobotReplies::RobotReplies(const TConfig& config, TLog& log, const RobotVocabula
 void RobotReplies::SendRefusal()
 {
     SendAsReport(
-        {"", Format("Node %s isn't authorized to use %s at %s", Requester().Text(), Robot.OwnName, Route.Origin.Text()), ""});
+        {"", Format("Node %s isn't authorized to use %s at %s", Requester().Text(), Robot.OwnName, Route.Origin.Text()),
+         ""});
 }
 
 void RobotReplies::SendReport(const std::vector<std::string>& changes)
 {
-    Lines body{Format("Following is a summary from %s of changes in %s topology:", Route.Origin.Text(), Robot.Topology), ""};
+    Lines body{Format("Following is a summary from %s of changes in %s topology:", Route.Origin.Text(), Robot.Topology),
+               ""};
     body.insert(body.end(), changes.begin(), changes.end());
     SendAsReport(body);
 }

@@ -68,9 +68,11 @@ bool TTicProcessor::Hatch(Tic tic, const std::string& filePath, NetAddress desti
 
     const OutboundLayout layout = LayoutOf(Cfg);
     const std::string ticPath = FreeTicPath(layout.NodeDirectory(destination));
-    const bool written = !ticPath.empty() && layout.CreateNodeDirectory(destination) && ReplaceFile(ticPath, TicText(tic));
+    const bool written =
+        !ticPath.empty() && layout.CreateNodeDirectory(destination) && ReplaceFile(ticPath, TicText(tic));
     // The file goes first: if a call broke off between the two, a TIC without its file would be refused.
-    if (written && AddToFlowList(layout.FlowFile(destination, Flavours::Normal), {{filePath}, {ticPath, AfterSending::Delete}}))
+    if (written &&
+        AddToFlowList(layout.FlowFile(destination, Flavours::Normal), {{filePath}, {ticPath, AfterSending::Delete}}))
         return true;
     if (written)
         RemoveFile(ticPath);

@@ -73,7 +73,8 @@ TTicProcessor::Outcome TTicProcessor::ImportTic(Arrival& arrival)
     Log.Write(":AREA: %s", arrival.Area);
     Log.Write(":%s - %s", arrival.File, arrival.Desc.empty() ? "" : arrival.Desc.front());
     Log.Write(":Originated by %s", arrival.Origin);
-    arrival.ListLine = Format(" %-12.12s  %7ld  %-19.19s  %-24.24s", arrival.File, arrival.Size, arrival.Area, arrival.From);
+    arrival.ListLine =
+        Format(" %-12.12s  %7ld  %-19.19s  %-24.24s", arrival.File, arrival.Size, arrival.Area, arrival.From);
     Display.AddLine("%s", arrival.ListLine);
 
     if (!arrival.HasSafeNames()) {
