@@ -42,6 +42,7 @@ private:
     std::string GetString();
     void CarryLastWord(std::string& line);
     void PrintRuler();
+    bool ContinueEntry();
     bool ChooseLine(const CodedText& question, size_t answerLength);
     void PrintCurrentLine(const CodedText& title);
 

@@ -41,24 +41,23 @@ protected:
     std::string Initials() const;
     void OfferForQuoting(const TextLines& lines, std::string_view prefix);
 
-    // The label is seven characters wide.
     void PrintField(std::string_view label, std::string_view value);
-    std::string InputField(std::string_view label, size_t length, unsigned flags = 0);
+    std::string AskField(std::string_view label, size_t length, unsigned flags = 0);
     // Has the text written in the caller's editor. True when the menu is to follow.
     bool Compose();
     void PrintAborted();
 
     // Without addresses, and with no flag but Local.
     MessageHeader NewHeader() const;
-    // The number of the new message once it is on disk. A failure is logged and told to the caller.
-    std::optional<uint32_t> Store(TMsgBase* base, std::string_view baseName, const MessageHeader& header,
-                                  const TextLines& lines);
+    // The number of the new message, once it is on disk.
+    static std::optional<uint32_t> Store(TMsgBase& base, const MessageHeader& header, const TextLines& lines);
+    void ReportNotStored(std::string_view baseName);
 
     const std::string From;
     std::string Address = "0:0/0", ToAddress;
 
 private:
-    bool EditOnScreen();
+    std::optional<TextLines> EditOnScreen();
     void DisplayScreen(uint32_t position);
     void PrintMenu();
     // False when the menu is over.

@@ -28,9 +28,9 @@ public:
 private:
     void PrintNotice();
     bool InputTo();
-    bool AcceptsReceiver();
+    CodedText ObjectionToReceiver() const;
     bool InputAddress();
-    bool ConfirmAddress(std::string_view typed);
+    bool ConfirmAddress();
     void InputSubject() override;
     void AskPrivate();
     void AddressReply(const Original& original);

@@ -22,6 +22,7 @@ public:
     void Forward(uint32_t number);
 
 private:
+    bool InputForwardTo();
     void PrintNotice();
     void InputSubject() override;
     uint32_t NextPosition() override;
