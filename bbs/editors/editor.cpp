@@ -5,6 +5,8 @@
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/paged_list.h"
 
+#include <utility>
+
 namespace {
 
 constexpr size_t DefaultWidth = 79, MinWidth = 20, MaxWidth = 137, Margin = 10;
@@ -129,9 +131,7 @@ void TEditor::ChangeText()
     if (Embedded.AbortSession())
         return;
 
-    std::string& line = *Text.Value();
-    if (const size_t at = line.find(oldText); at != std::string::npos)
-        line.replace(at, oldText.size(), newText);
+    strsrep(*Text.Value(), oldText, newText);
     PrintCurrentLine("New line now reads");
 }
 

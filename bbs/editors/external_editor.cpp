@@ -26,8 +26,8 @@ TExternalEditor::TExternalEditor(const BbsContext& context) : BbsContext(context
 std::optional<TextLines> TExternalEditor::Run(const Info& info, const TextLines& text)
 {
     // The receiver and subject of a reply come from outside, and must not add lines.
-    TextLines about{std::string(info.From), std::string(info.To), std::string(info.Subject), "1",
-                    std::string(info.Area), "NO"};
+    TextLines about{
+        std::string(info.From), std::string(info.To), std::string(info.Subject), "1", std::string(info.Area), "NO"};
     for (std::string& line : about)
         line = WithoutControls(line);
     Write(InfoFile, about);

@@ -4,6 +4,8 @@
 #include "bbs/terminal/embedded.h"
 #include "records/support/crc.h"
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned CommandColumn = 2;
@@ -20,13 +22,20 @@ bool IsLetterKey(Key key, char letter)
 }
 
 constexpr std::pair<Key, void (TWrappedText::*)()> EditingKeys[] = {
-    {Key::Left, &TWrappedText::Left},           {CtrlKey('S'), &TWrappedText::Left},
-    {Key::Right, &TWrappedText::Right},         {CtrlKey('D'), &TWrappedText::Right},
-    {Key::Up, &TWrappedText::Up},               {CtrlKey('E'), &TWrappedText::Up},
-    {Key::Down, &TWrappedText::Down},           {CtrlKey('X'), &TWrappedText::Down},
-    {Key::Home, &TWrappedText::Home},           {Key::End, &TWrappedText::End},
-    {Key::Delete, &TWrappedText::Delete},       {Key::RubOut, &TWrappedText::Delete},
-    {Key::Backspace, &TWrappedText::Backspace}, {CtrlKey('Y'), &TWrappedText::DeleteRow},
+    {Key::Left, &TWrappedText::Left},
+    {CtrlKey('S'), &TWrappedText::Left},
+    {Key::Right, &TWrappedText::Right},
+    {CtrlKey('D'), &TWrappedText::Right},
+    {Key::Up, &TWrappedText::Up},
+    {CtrlKey('E'), &TWrappedText::Up},
+    {Key::Down, &TWrappedText::Down},
+    {CtrlKey('X'), &TWrappedText::Down},
+    {Key::Home, &TWrappedText::Home},
+    {Key::End, &TWrappedText::End},
+    {Key::Delete, &TWrappedText::Delete},
+    {Key::RubOut, &TWrappedText::Delete},
+    {Key::Backspace, &TWrappedText::Backspace},
+    {CtrlKey('Y'), &TWrappedText::DeleteRow},
     {Key::Enter, &TWrappedText::NewLine},
 };
 

@@ -2,9 +2,12 @@
 
 #include "bbs/terminal/embedded.h"
 
+// A telnet client sends Enter as CR and 0, which must not swallow the first letter of the next line.
 Key ReadKey(TEmbedded& terminal)
 {
-    const std::optional<uint8_t> byte = terminal.GetByte();
+    std::optional<uint8_t> byte = terminal.GetByte();
+    if (byte == 0 && terminal.FollowsReturn())
+        byte = terminal.GetByte();
     return static_cast<Key>(byte == 0 ? terminal.Getch() << 8 : byte.value_or(0));
 }
 

@@ -16,9 +16,17 @@ constexpr size_t MaxLineNumberLength = 15;
 
 // The first letter is the key. Four entries fill a row of the screen.
 constexpr std::string_view MenuEntries[] = {
-    "Ssave message       ", "Abort message       ", "List message        ", "Edit line           ",
-    "Insert line         ", "Delete line         ", "Quote message       ", "Continue            ",
-    "To                  ", "Jsubject            ", "?help",
+    "Ssave message       ",
+    "Abort message       ",
+    "List message        ",
+    "Edit line           ",
+    "Insert line         ",
+    "Delete line         ",
+    "Quote message       ",
+    "Continue            ",
+    "To                  ",
+    "Jsubject            ",
+    "?help",
 };
 
 } // namespace
@@ -35,8 +43,8 @@ std::optional<TLetterEditor::Original> TLetterEditor::ReadOriginal(TMsgBase& bas
     // An origin line that is broken for quoting no longer gives its address.
     if (!LoadReadable(base, number, User))
         return std::nullopt;
-    Original original{WithAddressKludges(base.Header(), base.Text, origin), {},
-                      std::string(KludgeValue(base.Text, "From: "))};
+    Original original{
+        WithAddressKludges(base.Header(), base.Text, origin), {}, std::string(KludgeValue(base.Text, "From: "))};
 
     if (!base.Read(number, original.Text, width) || !ReaderOf(User).MayRead(base))
         return std::nullopt;

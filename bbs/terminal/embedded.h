@@ -118,6 +118,8 @@ public:
     uint8_t Getch();
     // The next byte, also the 0 that comes before an extended key; nothing once the call is over.
     std::optional<uint8_t> GetByte();
+    // Whether the last byte came in one burst with a CR before it.
+    bool FollowsReturn() const { return BehindReturn; }
     // To be called when Getch has returned ESC.
     EscapedKey GetEscapedKey();
 
@@ -179,6 +181,7 @@ private:
     bool CarrierLost();
 
     bool Aborted = false;
+    bool BehindReturn = false, NextBehindReturn = false;
     time_t LastIdle = 0;
 
     // What the displays of one call have in common.

@@ -63,8 +63,11 @@ std::optional<uint8_t> TEmbedded::GetByte()
     UnbufferBytes();
     while (!AbortSession()) {
         Idle();
-        if (const auto byte = RemoteCom.ReadByteUntil(TimerSet(OneSecond)))
+        if (const auto byte = RemoteCom.ReadByteUntil(TimerSet(OneSecond))) {
+            BehindReturn = NextBehindReturn;
+            NextBehindReturn = byte == Code::Return && KBHit();
             return byte;
+        }
     }
     return std::nullopt;
 }
