@@ -46,4 +46,4 @@ with tempfile.TemporaryDirectory() as outbound:
     file.write_bytes(random.Random(1).randbytes(SIZE))
     compare("sending", file, ["send-z", file], ["sz", "-8", file], ["rz"])
     compare("receiving", file, ["receive-z", "."], ["rz"], ["sz", "-8", file])
-    print(f"Best of {RUNS}. Only Vandrel waits for 0.5 s of silence before it sends a file, and syncs one to disk.")
+    print(f"Best of {RUNS}. Only Vandrel syncs a received file to disk.")

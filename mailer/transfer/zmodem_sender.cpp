@@ -74,11 +74,11 @@ private:
     void Announce()
     {
         // A late answer about the last file must not be taken for one about this file.
-        Line.Drain(QuietLine);
+        Line.Drain(Line.BatchCount == 0 ? 0 : QuietLine);
         for (int tries = 0; tries < MaxTries; ++tries) {
             Line.ZSendBinaryHeader(ZFILE);
             Line.ZSendData(EncodeFileOffer(File.Offer()), ZCRCW);
-            const ZCode answer = Line.ZGetHeader();
+            const ZCode answer = HearAnswer();
             if (answer == ZRPOS) {
                 Position = Confirmed = Line.RxPosition;
                 return Display.Update(Position, 0);
@@ -89,6 +89,15 @@ private:
                 break;
         }
         Aborted();
+    }
+
+    // A second ZRINIT of the handshake may have crossed the announcement. Announcing again at once would bring
+    // two answers.
+    ZCode HearAnswer()
+    {
+        const ZCode first = Line.ZGetHeader();
+        const ZCode answer = first == ZRINIT ? Line.ZGetHeader() : first;
+        return answer == ZTIMEOUT ? first : answer;
     }
 
     void SendBlock()
