@@ -59,7 +59,8 @@ void TEMail::ReadNonStop()
     if (!base)
         return;
     Embedded.Printf("\f");
-    for (uint32_t number = Pointer(); !Embedded.AbortSession() && FindOwnMail(*base, number, Direction::Forward, User);) {
+    for (uint32_t number = Pointer();
+         !Embedded.AbortSession() && FindOwnMail(*base, number, Direction::Forward, User);) {
         if (Show(*base, number, Paging::NonStop))
             StoreLastRead(User, PointerKey, number);
     }
@@ -120,6 +121,7 @@ void TEMail::Delete()
         Embedded.Printf("\n" IN_YELLOW "<<< CONFIRMED: MESSAGE #%ld ERASED >>>\n" LINGER, number);
     } else if (erased == Erased::NotOwn) {
         Embedded.Printf("\n" IN_LIGHT_MAGENTA "Sorry, message number %ld is neither FROM you nor a PRIVATE message "
-                        "TO you, so you can't erase it.\n" LINGER, number);
+                        "TO you, so you can't erase it.\n" LINGER,
+                        number);
     }
 }

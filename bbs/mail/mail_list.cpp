@@ -149,6 +149,6 @@ void TMailList::PrintHeader(const MessageHeader& header)
 void TMailList::PrintParty(std::string_view label, std::string_view name, std::string_view address, const MDATE& date)
 {
     Embedded.BufferedPrintf(IN_LIGHT_GREEN "%7s: " IN_YELLOW "%-35.35s " IN_WHITE "%-16.16s " IN_GREY
-                            "%02d %3.3s %d %2d:%02d\n", label, name, address, date.Day, MonthOf(Language, date), date.Year,
-                            date.Hour, date.Minute);
+                                           "%02d %3.3s %d %2d:%02d\n",
+                            label, name, address, date.Day, MonthOf(Language, date), date.Year, date.Hour, date.Minute);
 }

@@ -9,6 +9,7 @@
 #include "records/support/hooks.h"
 #include "records/users/user_base.h"
 
+class TEMail;
 struct CallerProfile;
 
 // One answered or local call, from connect to log-off. It owns the caller's terminal, user record, language and
@@ -54,7 +55,8 @@ public:
     TUser Caller;
     TLanguage Language;
     TEmbedded Embedded;
-    TFileData FileArea; // the current one; without a key when the caller may use none
+    std::unique_ptr<TEMail> EMail; // while the caller is logged in
+    TFileData FileArea;            // the current one; without a key when the caller may use none
 
     TMenu Menu;
     std::string CurrentMenu;

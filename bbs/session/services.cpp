@@ -2,6 +2,7 @@
 
 #include "bbs/session/bbs.h"
 
+#include "bbs/mail/email.h"
 #include "bbs/session/questions.h"
 #include "records/caller/statistics.h"
 #include "records/config/config.h"
@@ -17,11 +18,13 @@ TBbs::~TBbs() = default;
 
 void TBbs::OpenServices()
 {
+    EMail = std::make_unique<TEMail>(Context());
     OpenFileArea();
 }
 
 void TBbs::CloseServices()
 {
+    EMail.reset();
     Embedded.FileArea = nullptr;
     Embedded.MsgArea = nullptr;
 }
@@ -47,6 +50,8 @@ void TBbs::Welcome()
         Log.Write("|Can't update the call statistics");
 
     Embedded.DisplayFile("welcome");
+    if (Caller.MailCheck == 1)
+        EMail->CheckUnread();
     CheckBirthday(Context());
     Embedded.DisplayFile("news");
     if (TimeWarning)
