@@ -11,7 +11,7 @@ constexpr std::string_view TicExtension = ".tic", BadExtension = ".bad";
 constexpr size_t MaxTicSize = 1024 * 1024;
 constexpr size_t BlockSize = 64 * 1024;
 
-// The extension need not be the last: a mailer that finds a name taken may add to it.
+// The extension need not be the last: some mailers add to a name that is taken.
 bool IsTicName(std::string_view name)
 {
     return ContainsNoCase(name, TicExtension) && !EndsWithNoCase(name, BadExtension);
@@ -30,10 +30,12 @@ std::optional<uint32_t> CrcOfFile(std::string_view path)
         return std::nullopt;
     const File file(path, OpenMode::Read);
     uint32_t crc = Crc32Start;
-    for (uint64_t offset = 0; const auto block = file.ReadAt(offset, BlockSize); offset += block->size()) {
+    uint64_t offset = 0;
+    while (const auto block = file.ReadAt(offset, BlockSize)) {
         if (block->empty())
             return ~crc;
         crc = StringCrc32(*block, crc);
+        offset += block->size();
     }
     return std::nullopt;
 }

@@ -56,9 +56,11 @@ def carry(board, address, inbound):
                for packet in sorted((board / "outbound").glob(f"{stem}.?ut"))]
     for flow in sorted((board / "outbound").glob(f"{stem}.?lo")):
         for line in flow.read_text().splitlines():
-            file = board / line.lstrip("#")
+            file = board / line.lstrip("#^")
             arrived.append(shutil.copy(file, inbound / file.name))
             if line.startswith("#"):
                 file.write_bytes(b"")
+            elif line.startswith("^"):
+                file.unlink()
         flow.unlink()
     return arrived
