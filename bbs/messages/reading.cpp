@@ -59,6 +59,12 @@ bool FindMessage(TMsgBase& base, uint32_t& number, Direction direction, const Me
     return false;
 }
 
+bool FindReadable(TMsgBase& base, uint32_t& number, Direction direction, const USER& user)
+{
+    const MessageReader reader = ReaderOf(user);
+    return FindMessage(base, number, direction, [&](const MessageHeader& header) { return reader.MayRead(header); });
+}
+
 bool LoadReadable(TMsgBase& base, uint32_t number, const USER& user)
 {
     if (number != 0 && base.Read(number, ScreenTextWidth) && ReaderOf(user).MayRead(base))

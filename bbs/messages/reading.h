@@ -33,6 +33,8 @@ using MessageTest = std::function<bool(const MessageHeader&)>;
 bool Step(TMsgBase& base, uint32_t& number, Direction direction);
 // To the nearest message beyond `number` whose header passes the test, which is then the loaded header.
 bool FindMessage(TMsgBase& base, uint32_t& number, Direction direction, const MessageTest& test);
+// To the nearest one that the user may read.
+bool FindReadable(TMsgBase& base, uint32_t& number, Direction direction, const USER& user);
 // Loads a message for the screen if the user may read it. Otherwise the base holds no message afterwards.
 bool LoadReadable(TMsgBase& base, uint32_t number, const USER& user);
 // Sets or clears the received mark of a message to the user, and leaves all others alone. The message is loaded

@@ -21,3 +21,10 @@ void TPagedList::CountHeading()
     if (Lines != PagingStopped && Lines != PagingOff)
         ++Lines;
 }
+
+void TPagedList::PauseIfPast(int lines)
+{
+    if (Lines > lines || Lines == PagingOff)
+        Terminal.PressEnter();
+    Terminal.UnbufferBytes();
+}

@@ -15,6 +15,8 @@ public:
     bool CountLine();
     // Counts a line behind which the page must not end.
     void CountHeading();
+    // At the end of the list, waits for Enter if more than so many lines have come since the last question.
+    void PauseIfPast(int lines);
 
     // False once the caller has said no, or the call is over.
     bool Wanted() const { return Lines != PagingStopped && !Terminal.AbortSession(); }
