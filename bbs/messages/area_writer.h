@@ -4,7 +4,6 @@
 
 class TMsgBase;
 class TMsgData;
-class TMsgEditor;
 
 // What a caller writes into a message area or erases there, be it the current area or one that a search has
 // opened. Messages are named by number, and only one that the caller may read is ever quoted or answered.
@@ -29,9 +28,9 @@ public:
     void StoreCounts();
 
 private:
+    // These two tell the caller when the answer is no.
     bool MayWrite();
-    bool LoadToAnswer(uint32_t number);
-    void HandOver(TMsgEditor& editor) const;
+    bool MayAnswer(uint32_t number);
 
     TMsgData& Data;
     TMsgBase& Msg;
