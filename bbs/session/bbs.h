@@ -9,7 +9,10 @@
 #include "records/support/hooks.h"
 #include "records/users/user_base.h"
 
+#include <memory>
+
 class TEMail;
+class TMessage;
 struct CallerProfile;
 
 // One answered or local call, from connect to log-off. It owns the caller's terminal, user record, language and
@@ -55,8 +58,9 @@ public:
     TUser Caller;
     TLanguage Language;
     TEmbedded Embedded;
-    std::unique_ptr<TEMail> EMail; // while the caller is logged in
-    TFileData FileArea;            // the current one; without a key when the caller may use none
+    std::unique_ptr<TEMail> EMail; // these two while the caller is logged in
+    std::unique_ptr<TMessage> Message;
+    TFileData FileArea; // the current one; without a key when the caller may use none
 
     TMenu Menu;
     std::string CurrentMenu;

@@ -2,7 +2,9 @@
 
 #include "bbs/session/bbs.h"
 
+#include "bbs/areas/first_area.h"
 #include "bbs/mail/email.h"
+#include "bbs/messages/message.h"
 #include "bbs/session/questions.h"
 #include "records/caller/statistics.h"
 #include "records/config/config.h"
@@ -19,6 +21,9 @@ TBbs::~TBbs() = default;
 void TBbs::OpenServices()
 {
     EMail = std::make_unique<TEMail>(Context());
+    Message = std::make_unique<TMessage>(Context());
+    Message->OpenArea(Caller.LastMsgArea);
+    Embedded.MsgArea = &Message->Data;
     OpenFileArea();
 }
 
@@ -27,21 +32,15 @@ void TBbs::CloseServices()
     EMail.reset();
     Embedded.FileArea = nullptr;
     Embedded.MsgArea = nullptr;
+    Message.reset();
 }
 
 // The area of the last call, else the first that the caller may use, else none.
 void TBbs::OpenFileArea()
 {
     Embedded.FileArea = &FileArea;
-
-    bool found = FileArea.Read(Caller.LastFileArea) && FileArea.ReadAccess().Admits(Caller);
-    for (bool more = !found && FileArea.First(); more; more = !found && FileArea.Next())
-        found = FileArea.ReadAccess().Admits(Caller);
-
-    if (found)
+    if (ReadOrFirstReadable(FileArea, Caller.LastFileArea, Caller))
         Log.Write(":File Area: %s - %s", FileArea.Key, FileArea.Display);
-    else
-        FileArea.New();
 }
 
 void TBbs::Welcome()
