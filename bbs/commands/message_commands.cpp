@@ -50,7 +50,8 @@ constexpr CommandRow Rows[] = {
     {MenuCommand::ReplyToMessage, "Reply to message", Activity::MessageEditor, InArea<&TMessage::Reply>},
     {MenuCommand::ShortMessageList, "Short message list", Activity::Unchanged, InArea<&TMessage::BriefList>},
     {MenuCommand::ReadNextMessage, "Read next message", Activity::MessageEditor, InArea<&TMessage::ReadNext>},
-    {MenuCommand::ReadPreviousMessage, "Read previous message", Activity::ReadingMessages, InArea<&TMessage::ReadPrevious>},
+    {MenuCommand::ReadPreviousMessage, "Read previous message", Activity::ReadingMessages,
+     InArea<&TMessage::ReadPrevious>},
     {MenuCommand::ReadNonStop, "Read message non-stop", Activity::ReadingMessages, InArea<&TMessage::ReadNonStop>},
     {MenuCommand::InquireMessages, "Inquire messages", Activity::Unchanged, InquireText},
     {MenuCommand::ReadMessageByNumber, "Read individual message", Activity::ReadingMessages, ReadTypedPosition},
@@ -62,7 +63,8 @@ constexpr CommandRow Rows[] = {
     {MenuCommand::UnreceiveMessage, "Unreceive message", Activity::Unchanged, InArea<&TMessage::Unreceive>},
     {MenuCommand::ReadOriginal, "Read original message", Activity::ReadingMessages, InArea<&TMessage::ReadOriginal>},
     {MenuCommand::ReadReply, "Read reply message", Activity::ReadingMessages, InArea<&TMessage::ReadReply>},
-    {MenuCommand::ReadCurrentMessage, "Read current message", Activity::ReadingMessages, InArea<&TMessage::DisplayCurrent>},
+    {MenuCommand::ReadCurrentMessage, "Read current message", Activity::ReadingMessages,
+     InArea<&TMessage::DisplayCurrent>},
     {MenuCommand::ToggleKludges, "Toggle kludges lines", Activity::Unchanged, ToggleKludges},
 };
 

@@ -66,9 +66,9 @@ void TAreaWriter::Delete()
 void TAreaWriter::Erase(uint32_t number, Erasable erasable)
 {
     const MessageReader caller{.Name = User.Name};
-    const bool allowed = Msg.ReadHeader(number) &&
-                         (caller.IsSenderOf(Msg) ||
-                          (caller.IsReceiverOf(Msg) && (Msg.Private || erasable == Erasable::AnyToCaller)));
+    const bool allowed =
+        Msg.ReadHeader(number) &&
+        (caller.IsSenderOf(Msg) || (caller.IsReceiverOf(Msg) && (Msg.Private || erasable == Erasable::AnyToCaller)));
     if (!allowed) {
         Embedded.Printf("\n" IN_LIGHT_MAGENTA "Sorry, message number %ld is neither FROM you,\n"
                         "nor a PRIVATE message TO you, so you can't erase it.\n" LINGER,

@@ -12,7 +12,9 @@ public:
     // Besides the caller's own messages. Only the login name counts.
     enum class Erasable { PrivateToCaller, AnyToCaller };
 
-    TAreaWriter(const BbsContext& context, TMsgData& area, TMsgBase& base) : BbsContext(context), Data(area), Msg(base) {}
+    TAreaWriter(const BbsContext& context, TMsgData& area, TMsgBase& base) : BbsContext(context), Data(area), Msg(base)
+    {
+    }
 
     // The editor offers the lines of the message `quotable`, or none for 0.
     void Write(uint32_t quotable);

@@ -10,9 +10,7 @@
 #include "records/support/log.h"
 #include "records/users/user_base.h"
 
-TMessage::TMessage(const BbsContext& context) : BbsContext(context), Data(Cfg.SystemDirectory())
-{
-}
+TMessage::TMessage(const BbsContext& context) : BbsContext(context), Data(Cfg.SystemDirectory()) {}
 
 void TMessage::OpenArea(std::string_view key)
 {

@@ -34,7 +34,8 @@ void TMessageList::PrintTitles()
     Embedded.BufferedPrintf(IN_WHITE "    #  From                  To                    Subject\n");
     Embedded.BufferedPrintf(ColumnRules);
     Embedded.BufferedPrintfAt(FooterRow(), 1, CodedText(IN_WHITE) + ColumnRules);
-    Embedded.BufferedPrintf(IN_YELLOW "Use your arrow keys or CTRL-X / CTRL-E to hilight an area, RETURN selects it.\n");
+    Embedded.BufferedPrintf(IN_YELLOW
+                            "Use your arrow keys or CTRL-X / CTRL-E to hilight an area, RETURN selects it.\n");
     Embedded.BufferedPrintf(IN_YELLOW "Hit CTRL-V for next page, CTRL-Y for previous page, or X to exit.");
 }
 

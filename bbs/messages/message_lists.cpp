@@ -62,7 +62,8 @@ void TMessage::PrintBriefList(uint32_t beside)
     TPagedList list(Embedded, NewPage);
     list.RepeatHeader(header, HeaderLines);
     for (uint32_t number = beside; FindReadable(*Msg, number, Direction::Forward, User) && list.CountLine();) {
-        Embedded.BufferedPrintf(IN_GREY "%5lu  " IN_YELLOW "%-22.22s  " IN_LIGHT_GREEN "%-21.21s  " IN_LIGHT_CYAN "%-.23s\n",
+        Embedded.BufferedPrintf(IN_GREY "%5lu  " IN_YELLOW "%-22.22s  " IN_LIGHT_GREEN "%-21.21s  " IN_LIGHT_CYAN
+                                        "%-.23s\n",
                                 Msg->UidToMsgn(number), Msg->From, Msg->To, Msg->Subject);
     }
     list.PauseIfPast(HeaderLines);

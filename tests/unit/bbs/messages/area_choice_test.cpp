@@ -26,8 +26,8 @@ TEST_F(ChoosingAreas, ThePromptTakesKeysAndNeighbours)
     const struct {
         std::string_view Argument, Keys, Opened;
     } steps[] = {
-        {"[", "\r", "MAIN"},        {"]", "", "NEWS"},    {"", "]\r", "LAST"},        {"]", "main\r", "MAIN"},
-        {"", "high\r\r", "MAIN"},   {"denied", "", "MAIN"}, {"?", "Last\r", "LAST"}, {"[", "", "NEWS"},
+        {"[", "\r", "MAIN"},      {"]", "", "NEWS"},      {"", "]\r", "LAST"},     {"]", "main\r", "MAIN"},
+        {"", "high\r\r", "MAIN"}, {"denied", "", "MAIN"}, {"?", "Last\r", "LAST"}, {"[", "", "NEWS"},
     };
     for (const auto& step : steps) {
         Select(step.Argument, step.Keys);

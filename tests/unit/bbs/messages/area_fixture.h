@@ -18,7 +18,8 @@ protected:
     std::unique_ptr<TMsgBase> Base(std::string_view key = "MAIN") { return OpenMsgBase(Cfg, StoredArea(key)); }
 
     // From Bob to All, with the text "About" and the subject, unless `change` says otherwise.
-    void Post(std::string_view subject, const std::function<void(TMsgBase&)>& change = {}, std::string_view key = "MAIN");
+    void Post(std::string_view subject, const std::function<void(TMsgBase&)>& change = {},
+              std::string_view key = "MAIN");
     // A private message from Bob to Carol, in whose subject and text stands "hush".
     void PostSecret(std::string_view key = "MAIN");
 

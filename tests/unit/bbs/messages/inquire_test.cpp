@@ -14,8 +14,14 @@ protected:
 
         Post("PIE");
         Post("cake", [](TMsgBase& message) { message.To = "Ann Smith"; });
-        Post("apple", [](TMsgBase& message) { message.Text = {"A", "magpie"}; }, "PIES");
-        Post("pork", [](TMsgBase& message) { message.From = "Pieter"; }, "PIES");
+        Post(
+            "apple",
+            [](TMsgBase& message) {
+                message.Text = {"A", "magpie"};
+            },
+            "PIES");
+        Post(
+            "pork", [](TMsgBase& message) { message.From = "Pieter"; }, "PIES");
         PostSecret("PIES");
         Post("pie", {}, "CLOSED");
         PostSecret("TAIL");

@@ -45,9 +45,9 @@ TEST_F(Reading, SingleReadsFollowThePointerAndTheLinks)
 {
     EXPECT_TRUE(Has(Do("", &TMessage::DisplayCurrent), "That message isn't available."));
     const std::pair<void (TMessage::*)(), std::string_view> steps[] = {
-        {&TMessage::ReadNext, "one"},         {&TMessage::ReadPrevious, ""}, {&TMessage::ReadOriginal, ""},
-        {&TMessage::ReadReply, "four"},       {&TMessage::DisplayCurrent, "four"}, {&TMessage::ReadOriginal, "one"},
-        {&TMessage::ReadNonStop, "four five"}, {&TMessage::ReadNext, ""},     {&TMessage::ReadPrevious, "four"},
+        {&TMessage::ReadNext, "one"},          {&TMessage::ReadPrevious, ""},       {&TMessage::ReadOriginal, ""},
+        {&TMessage::ReadReply, "four"},        {&TMessage::DisplayCurrent, "four"}, {&TMessage::ReadOriginal, "one"},
+        {&TMessage::ReadNonStop, "four five"}, {&TMessage::ReadNext, ""},           {&TMessage::ReadPrevious, "four"},
     };
     for (const auto& [command, subjects] : steps)
         EXPECT_EQ(SubjectsIn(Do("", command)), subjects);
@@ -72,7 +72,7 @@ TEST_F(Reading, TheNextVisitGoesOnWhereThisOneEnded)
 
 TEST_F(Reading, TheBriefListShowsPositionsAndTheVerboseOneNumbers)
 {
-    std::string shown = Do("2\r\r", &TMessage::BriefList);
+    std::string shown = Do("2\r", &TMessage::BriefList);
     EXPECT_TRUE(Has(shown, "    3  Bob                     All                    four\n")) << shown;
     EXPECT_FALSE(Has(shown, "one"));
 
@@ -104,8 +104,12 @@ TEST_F(Reading, NoCommandGivesAwayAPrivateMessage)
         Do("All\rNew\r/OK\rq?\r1\r9\rlay", &TMessage::Write);
     };
     const std::pair<void (TMessage::*)(), std::string_view> commands[] = {
-        {&TMessage::ReadNonStop, ""},  {&TMessage::ReadNext, ""},       {&TMessage::BriefList, "1\r\r"},
-        {&TMessage::TitleList, "f\r"}, {&TMessage::Delete, "6\r"},      {&TMessage::ReadMessages, "6\r"},
+        {&TMessage::ReadNonStop, ""},
+        {&TMessage::ReadNext, ""},
+        {&TMessage::BriefList, "1\r"},
+        {&TMessage::TitleList, "f\r"},
+        {&TMessage::Delete, "6\r"},
+        {&TMessage::ReadMessages, "6\r"},
         {&TMessage::ReadMessages, "f3\rr/OK\rq?\r1\r9\rlayx"},
     };
     for (const auto& [command, keys] : commands) {

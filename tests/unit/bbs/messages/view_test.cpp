@@ -145,7 +145,7 @@ TEST_F(Viewing, CodesInAMessageRunNothingAnywhere)
         Do("", &TMessage::ReadNonStop);
         Do("f" + throughAll, &TMessage::ReadMessages);
         Do("f\r", &TMessage::TitleList);
-        Do(fullScreen ? "1\r\r\x18\rx" : "1\r\r", &TMessage::BriefList);
+        Do(fullScreen ? "1\r\r\x18\rx" : "1\r", &TMessage::BriefList);
         Search("crred\r" + throughAll);
         Search("clred\r\r");
     }

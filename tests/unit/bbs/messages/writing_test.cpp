@@ -11,7 +11,8 @@ TEST_F(Writing, ItTakesTheLevelAndTheFlags)
 {
     Post("one");
     User.Flags = 1;
-    const std::pair<AccessRule, std::string_view> cases[] = {{{11, 2, 0}, "level"}, {{10, 3, 0}, "flags"}, {{0, 0, 1}, "flags"}};
+    const std::pair<AccessRule, std::string_view> cases[] = {
+        {{11, 2, 0}, "level"}, {{10, 3, 0}, "flags"}, {{0, 0, 1}, "flags"}};
     for (const auto& [rule, reason] : cases) {
         AmendArea("MAIN", [rule = rule](MESSAGE& area) {
             area.WriteLevel = rule.Level;
