@@ -45,12 +45,16 @@ uint32_t NextMsgIdSerial(const TConfig& config)
     return serial;
 }
 
+std::string OwnTearLine()
+{
+    return Format("--- %s v%s", ProductName, ProductVersion);
+}
+
 TextLines AsEchoMail(const TConfig& config, const TextLines& text, const EchoSignature& signature)
 {
     TextLines lines = IdLines(config, signature.IdAddress);
     Append(lines, text);
-    Append(lines, {"", Format("--- %s v%s", ProductName, ProductVersion),
-                   Format(" * Origin: %s (%s)", signature.Origin, signature.OriginAddress)});
+    Append(lines, {"", OwnTearLine(), Format(" * Origin: %s (%s)", signature.Origin, signature.OriginAddress)});
     return lines;
 }
 

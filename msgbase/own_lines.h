@@ -13,6 +13,8 @@ std::string OwnAddressText(const TConfig& config, uint16_t zone = 0);
 // is kept in msgid.dat in the system directory.
 uint32_t NextMsgIdSerial(const TConfig& config);
 
+std::string OwnTearLine();
+
 struct EchoSignature {
     std::string IdAddress; // for the MSGID
     std::string Origin, OriginAddress;

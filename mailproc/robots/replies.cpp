@@ -2,8 +2,8 @@
 
 #include "mailproc/own_address.h"
 #include "msgbase/msg_base.h"
+#include "msgbase/own_lines.h"
 #include "records/config/config.h"
-#include "records/support/clock.h"
 #include "records/support/product.h"
 #include "records/support/text.h"
 
@@ -23,13 +23,6 @@ constexpr AreaList AreaLists[] = {
     {Listing::Unlinked, "unlinked", "Area(s) not linked to %s:"},
 };
 
-// The time in seconds, but never the same twice: a tosser may drop a reply with a MSGID that it has seen.
-uint32_t NextSerial()
-{
-    static uint32_t last = 0;
-    return last = std::max(last + 1, static_cast<uint32_t>(Now()));
-}
-
 } // namespace
 
 RobotReplies::RobotReplies(const TConfig& config, TLog& log, const RobotVocabulary& robot, TMsgBase& netmail) :
@@ -37,7 +30,8 @@ RobotReplies::RobotReplies(const TConfig& config, TLog& log, const RobotVocabula
     Header(netmail.Header()), Route{ParseInOwnZone(config.Addresses, netmail.ToAddress),
                                     ParseInOwnZone(config.Addresses, netmail.FromAddress)}
 {
-    Route.StoreIn(Header);
+    Header.FromAddress = Route.Origin.Text();
+    Header.ToAddress = Route.Destination.Text();
     Header.To = netmail.From;
     Header.From = robot.Sender;
     Header.Local = true;
@@ -99,26 +93,14 @@ RobotReplies::Lines RobotReplies::HelpText() const
 
 void RobotReplies::Send(std::string_view subject, const Lines& body)
 {
-    TextLines text = MsgHeader();
+    TextLines text;
     for (const std::string& line : body)
         text.Add(line);
     text.Add("");
-    text.Add(Format("--- %s v%s", ProductName, ProductVersion));
+    text.Add(OwnTearLine());
 
     NetMail.Header() = Header;
     NetMail.Subject = subject;
-    if (!NetMail.Add(text))
+    if (!NetMail.Add(AsNetMail(Cfg, text, Header, ProductName)))
         Log.Write("!Unable to store the reply to %s", Requester().Text());
-}
-
-TextLines RobotReplies::MsgHeader() const
-{
-    TextLines lines;
-    if (Route.Origin.Zone != Route.Destination.Zone)
-        lines.Add(Route.IntlLine());
-    for (const std::string& line : Route.PointLines())
-        lines.Add(line);
-    lines.Add(Format("%cMSGID: %s %08lx", KludgeMark, Route.Origin.Text(), NextSerial()));
-    lines.Add(Format("%cPID: %s", KludgeMark, ProductName));
-    return lines;
 }

@@ -24,7 +24,6 @@ private:
     void SendAsReport(const Lines& body);
     Lines HelpText() const;
     void Send(std::string_view subject, const Lines& body);
-    TextLines MsgHeader() const;
 
     const TConfig& Cfg;
     TLog& Log;

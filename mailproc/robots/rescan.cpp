@@ -22,7 +22,7 @@ void TAreaManager::Rescan(std::string_view tag, std::string_view address)
         if (!base->Read(number, WholeLines))
             continue;
         EchoTrail trail;
-        trail.TakeFrom(base->Text);
+        base->Text.RemoveIf([&](const std::string& line) { return trail.Take(line); });
         trail.SeenBy.Add(route.Destination);
         PrepareForExport(*base, trail, Cfg, area);
         if (!packets.Add(route, *base))

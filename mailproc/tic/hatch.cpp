@@ -1,5 +1,6 @@
 #include "mailproc/outbound_packet.h"
 #include "mailproc/tic/arrival.h"
+#include "msgbase/own_lines.h"
 #include "records/nodes/nodes.h"
 #include "records/outbound/flow_list.h"
 #include "records/support/clock.h"
@@ -20,11 +21,6 @@ std::string FreeTicPath(std::string_view directory)
     return "";
 }
 
-std::string MainAddressText(const TAddress& own)
-{
-    return own.Entries().empty() ? "" : own.Main().Text(own.Entries().begin()->Domain);
-}
-
 } // namespace
 
 // False when a link could not be served. The TIC in the inbound then names those that were, so that the
@@ -36,7 +32,7 @@ bool TTicProcessor::Forward(const Arrival& arrival)
         return link == arrival.Sender || std::ranges::any_of(arrival.SeenBy, isLink);
     };
     Tic next = arrival;
-    next.From = MainAddressText(Cfg.Addresses);
+    next.From = OwnAddressText(Cfg);
     next.Path.push_back(TicPathLine(next.From, Now()));
     std::vector<ECHOLINK> receivers;
     for (const ECHOLINK& link : arrival.Links.Entries()) {
