@@ -57,6 +57,8 @@ public:
     {
         if (Asks(MailSteps::Import))
             Import();
+        if (Asks(MailSteps::ImportBad))
+            Processor.ImportBad();
         if (Asks(MailSteps::Export) && Asks(MailSteps::Pack) && Cfg->SeparateNetMail)
             Pack();
         if (Asks(MailSteps::Export) && !RanInstead(Cfg->ExportCommand))

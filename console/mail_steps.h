@@ -14,6 +14,7 @@ enum class MailSteps : uint16_t {
     News = 0x0020,
     Tic = 0x0040,
     InternetMail = 0x0080,
+    ImportBad = 0x0100,   // toss the bad messages again
     BuiltInOnly = 0x2000, // pass over the external processing commands
     NoRefresh = 0x8000,   // no blank log line and no new outbound pane at the end
 };

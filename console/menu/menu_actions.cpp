@@ -1,0 +1,67 @@
+#include "console/menu/menu_actions.h"
+
+#include "console/globals.h"
+#include "console/outbound_queue.h"
+#include "console/setup/common/prompts.h"
+#include "console/setup/common/pull_down.h"
+#include "console/setup/dialogs.h"
+#include "mailproc/nodelist/compiler.h"
+#include "mailproc/robots/area_manager.h"
+#include "panes/status_pane.h"
+#include "window/controls/pick_list.h"
+
+namespace {
+
+// Afresh, because the operator may have named another file.
+void ReloadEvents()
+{
+    *Events = TEvents(*Cfg);
+    Events->Load();
+}
+
+} // namespace
+
+bool EditConfiguration(ConfigDialog dialog)
+{
+    TConfig edited = *Cfg;
+    if (!dialog(edited))
+        return false;
+    edited.Struct2Class(edited); // the names of files and directories take their normal form
+    if (!CheckWritten(" Configure ", BuildPath(edited.SystemDirectory()) && edited.Save()))
+        return false;
+
+    const std::string oldEvents = Cfg->InSystemDirectory(Cfg->EventsFile);
+    *Cfg = edited;
+    if (Cfg->InSystemDirectory(Cfg->EventsFile) != oldEvents)
+        ReloadEvents();
+    RebuildOutboundQueue();
+    return true;
+}
+
+void EditEvents()
+{
+    CEventDlg(*Cfg);
+    ReloadEvents();
+}
+
+void EditMenuFile()
+{
+    const std::string pattern = JoinPath(Cfg->InSystemDirectory(Cfg->MenuPath), "*.mnu");
+    const auto path = wpickfile({6, 8, 18, 71}, BoxType::Double, DialogColour::Window, DialogColour::Window,
+                                DialogColour::Bar, true, pattern, AddShadow);
+    if (path)
+        CMenuEditorDlg(*path);
+    else if (_winfo.Error == WinError::BadDirectory)
+        Refuse(" Menu Files ", "Unable to read the menu directory !");
+}
+
+void WriteAreasBbs()
+{
+    CheckWritten(" AREAS.BBS ", TAreaManager(*Cfg, *Log).UpdateAreasBBS());
+}
+
+void BuildNodelistIndex()
+{
+    TPMStatus status;
+    CompileNodelist(*Cfg, *Log, &status, Compile::Always);
+}

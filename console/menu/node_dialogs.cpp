@@ -1,0 +1,170 @@
+#include "console/menu/node_dialogs.h"
+
+#include "console/outbound_queue.h"
+#include "console/setup/common/prompts.h"
+#include "console/typed_address.h"
+#include "console/widgets/look.h"
+#include "mailproc/robots/area_manager.h"
+#include "records/nodes/nodes.h"
+#include "records/support/text.h"
+#include "window/output.h"
+
+namespace {
+
+constexpr size_t AnswerLength = 37;
+constexpr InputWindow NodeAddressWindow{{10, 15, 12, 65}, " Address ", {AnswerLength}};
+constexpr TextAttribute NodeColour = Colour::Blue | Colour::OnLightGrey;
+constexpr int RuleRow = 2, FirstQuestionRow = 3, AnswerColumn = 11;
+
+struct PriorityQuestion {
+    std::string_view Prompt, Letters, Preset;
+};
+
+constexpr PriorityQuestion CallPriority{"Priority:   (Normal/Crash/Direct/Immediate)", "cdin", "i"};
+constexpr PriorityQuestion SendPriority{"Priority:   (Normal/Crash/Direct/Hold)", "cdhn", "h"};
+
+// What the operator has asked for.
+struct Order {
+    TAddress Node;
+    std::string Words;
+    char Flavour = 0;
+};
+
+struct NodeDialog {
+    std::string_view Title;
+    std::string_view WordsPrompt;     // empty: there is no such question
+    const PriorityQuestion* Priority; // nor this one, if null
+    bool (*CarryOut)(const Order&);   // false when a file could not be written
+};
+
+void ShowNode(const NODES& node, std::string_view address)
+{
+    const int width = ActiveWindow()->Interior().Width();
+    const auto show = [&](int row, std::string_view left, std::string_view right) {
+        wprints(row, 1, NodeColour, left);
+        wprints(row, std::max(width - static_cast<int>(right.size()), 0), NodeColour, right);
+    };
+    show(0, node.SystemName, address);
+    show(1, node.Location, node.SysopName);
+    whline(RuleRow, 0, width, BoxType::Single, DialogColour::Window);
+}
+
+std::optional<char> AskFlavour(int row, const PriorityQuestion& question)
+{
+    while (const auto typed = ReadTextField(row, AnswerColumn, question.Preset, {1})) {
+        if (const std::string letter = strlwr(*typed); !letter.empty() && question.Letters.find(letter) != letter.npos)
+            return IsNormalFlavour(letter[0]) ? Flavours::Normal : letter[0];
+    }
+    return std::nullopt;
+}
+
+// False when the operator backs out.
+bool AskForOrder(const NodeDialog& dialog, const NODES& node, Order& order)
+{
+    const bool asksWords = !dialog.WordsPrompt.empty();
+    const int lastRow = FirstQuestionRow + (asksWords && dialog.Priority);
+    const DialogWindow window(dialog.Title, {9, 10, 11 + lastRow, 68}, {.Box = BoxType::Single});
+    if (!window)
+        return false;
+    ShowNode(node, order.Node.String);
+    wprints(FirstQuestionRow, 1, DialogColour::Window, dialog.WordsPrompt);
+    if (dialog.Priority)
+        wprints(lastRow, 1, DialogColour::Window, dialog.Priority->Prompt);
+
+    if (asksWords) {
+        order.Words = ReadTextField(FirstQuestionRow, AnswerColumn, "", {AnswerLength}).value_or("");
+        if (order.Words.empty())
+            return false;
+    }
+    if (dialog.Priority)
+        order.Flavour = AskFlavour(lastRow, *dialog.Priority).value_or(0);
+    return !dialog.Priority || order.Flavour != 0;
+}
+
+void Run(const NodeDialog& dialog)
+{
+    const auto typed = AskForText(dialog.Title, NodeAddressWindow);
+    if (!typed)
+        return;
+    Order order{CompleteAddress(Trim(*typed))};
+    TNodes node(Cfg->InSystemDirectory(Cfg->NodelistPath));
+    if (!node.Read(order.Node, NodeLookup::WithNodelist))
+        Refuse(dialog.Title, Format("Node %s not found !", order.Node.String));
+    else if (AskForOrder(dialog, node, order) && !dialog.CarryOut(order))
+        Refuse(dialog.Title, "Unable to write to the outbound !");
+}
+
+bool Poll(const Order& order)
+{
+    if (!Outbound->PollNode(order.Node.String, order.Flavour))
+        return false;
+    RebuildOutboundQueue();
+    return true;
+}
+
+bool Request(const Order& order)
+{
+    std::string lines;
+    for (const std::string_view name : SplitWords(order.Words))
+        lines += Format("%s\n", name);
+    const OutboundLayout layout = Outbound->Layout();
+    return layout.CreateNodeDirectory(order.Node) && AppendToFile(layout.RequestFile(order.Node), lines, PublicFile) &&
+           Poll(order);
+}
+
+bool Attach(const Order& order)
+{
+    std::vector<FlowEntry> files;
+    for (const std::string_view name : SplitWords(order.Words))
+        files.push_back({std::string(name)});
+    return AddToFlowList(Outbound->Layout().FlowFile(order.Node, order.Flavour), files) && Poll(order);
+}
+
+bool Rescan(const Order& order)
+{
+    TAreaManager manager(*Cfg, *Log);
+    for (const std::string_view tag : SplitWords(order.Words))
+        manager.Rescan(tag, order.Node.String);
+    return true;
+}
+
+bool ChangeLinks(const Order& order)
+{
+    TAreaManager manager(*Cfg, *Log);
+    for (const std::string_view word : SplitWords(order.Words)) {
+        if (EqualsNoCase(word, "%-ALL"))
+            manager.RemoveAll(order.Node.String);
+        else if (word.starts_with('-'))
+            manager.RemoveArea(order.Node.String, word.substr(1));
+        else
+            manager.AddArea(order.Node.String, word.substr(word.starts_with('+') ? 1 : 0));
+    }
+    return true;
+}
+
+} // namespace
+
+void CPollDlg()
+{
+    Run({" Forced Poll ", "", &CallPriority, Poll});
+}
+
+void CRequestDlg()
+{
+    Run({" Request File(s) ", "File(s):", &CallPriority, Request});
+}
+
+void CAttachDlg()
+{
+    Run({" File Attach ", "File(s):", &SendPriority, Attach});
+}
+
+void CRescanDlg()
+{
+    Run({" Rescan Area(s) ", "Area(s):", nullptr, Rescan});
+}
+
+void CNewEcholinkDlg()
+{
+    Run({" New Echomail Link ", "Area(s):", nullptr, ChangeLinks});
+}

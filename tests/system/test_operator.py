@@ -1,0 +1,198 @@
+"""The operator's menu and the configuration editor, on a real terminal."""
+
+import zipfile
+
+import pytest
+from harness import BIN, wait_until
+from harness.board import Board
+from harness.console import ENTRIES, MENU_BAR, Operator
+from harness.line import Line, connect
+from harness.msgbase import Base, Message, Packet, Storage
+from harness.terminal import DOWN, ENTER, ESC, LEFT, Terminal, alt
+
+FAR = "2:999/2"
+
+# The entries that open a window under another title than their own text.
+TITLES = {
+    "Request file(s)": "Request File(s)", "Send file(s)": "File Attach", "Forced poll": "Forced Poll",
+    "New ECHOmail link": "New Echomail Link", "Rescan ECHOmail": "Rescan Area(s)",
+    "General Options:BBS": "General BBS Options", "Hardware": "Modem Hardware", "Nodelist Flags": "Nodelist flags",
+    "Menu Files": "*.mnu",
+}
+# Those that open none, and what they log.
+COMMANDS = {
+    "Rebuild Outbound": "queue record(s)", "Write AREAS.BBS": "", "Build nodelist index": "",
+    "Import Mail": "Import From", "Export echomail": "Scanning messages", "Pack NetMail": "queue record(s)",
+    "Process ECHOmail": "Import From", "Process NEWSgroups": "", "Process E-Mail": "", "Process TIC files": "",
+    "Import from bad msgs.": "Import From", "User Limits": "", "External Protocols": "",
+}
+ON_THE_LINE = "Local Login", "Answer Now"
+
+
+def stored(board):
+    return {path: path.read_bytes() for path in board.path.rglob("*")
+            if path.is_file() and path.suffix != ".log" and path.stat().st_size > 0}
+
+
+@pytest.fixture
+def line(board, cleanup):
+    # The menu loads the configuration again, and with it the device.
+    board.configure(ModemPort="line1", NewsServer="", MailServer="", AreasBbs="areas.bbs")
+    board.events.clear()
+    return cleanup.enter_context(Line(board, console=True))
+
+
+@pytest.fixture
+def operator(line):
+    return Operator(line.console)
+
+
+def test_every_dialog_opens_and_is_left_without_a_trace(board, operator):
+    files, screen = stored(board), operator.text()
+    for entry in [entry for entry in ENTRIES if entry not in (*COMMANDS, *ON_THE_LINE)]:
+        operator.open(entry)
+        operator.escape(f"{TITLES.get(entry, entry)} ═")
+        wait_until(lambda: operator.text() == screen, lambda: f"the console after {entry}, not\n{operator.text()}")
+
+    operator.open("General Options")
+    operator.fill({0: "7", 1: "other.log"})
+    operator.wait_for("other.log")
+    operator.send("c")
+    operator.wait_closed()
+    operator.open("General Options")
+    operator.wait_for("Task Number    1 ")
+    assert stored(board) == files
+
+
+def test_every_command_runs(board, line, operator):
+    for entry, logged in COMMANDS.items():
+        before = board.log().count(logged)
+        operator.open(entry)
+        board.wait_for_log(logged, count=before + bool(logged))
+    assert "SAMPLE.ECHO" in board.read("areas.bbs")
+
+    operator.open("Local Login")
+    operator.wait_for("name")
+    operator.terminal.send(alt("h"))
+    operator.wait_for("OUTBOUND / REMOTE")
+    operator.open("Answer Now")
+    line.wire.expect("ATA\r")
+
+
+def test_the_help_pull_down_stays_open_though_nothing_in_it_can_be_chosen(operator):
+    operator.open("Nodes")
+    operator.escape(" Nodes ═")
+    operator.send(ESC)
+    operator.wait_for("Help index")
+    operator.send(ENTER, DOWN, LEFT)
+    operator.escape("Local Login")
+    operator.escape(MENU_BAR)
+
+
+def set_up_a_system(operator):
+    def dialog(entry, texts, *keys):
+        operator.open(entry)
+        operator.wait_for("║")
+        operator.fill(texts)
+        operator.send(*keys)
+
+    def confirm():
+        operator.send("o")
+        operator.wait_closed()
+
+    def add(texts):
+        operator.send("a")
+        operator.fill(texts)
+        operator.send("o")
+
+    dialog("Site Informations", {0: "Typed In", 1: "Ann Example"})
+    confirm()
+    dialog("Addresses", {}, "a", "21:7/1", ENTER)
+    confirm()
+    dialog("Directory / Paths", {1: "Out", 2: "In", 3: "In", 4: "Safe", 5: "Lists"})
+    confirm()
+
+    dialog("Compressors", {})
+    add({0: "ZIP", 1: "Zip"})
+    operator.fill({3: "504B", 4: "zip -jqm %a %f", 5: "unzip -ojqL %a %f"})
+    operator.choose(9)
+    operator.send("c")
+    operator.wait_for("Linux    Yes")
+    operator.escape(" Compressors ═")
+
+    dialog("Nodes", {})
+    add({0: "21:7/2", 1: "Uplink"})
+    operator.send("s")
+    operator.fill({0: "s3cret!", 1: "pk-t"})
+    operator.wait_for("Session Pwd.     ******* ")
+    operator.send("o", "c")
+    operator.terminal.wait_gone("Node Security")
+    operator.escape(" Nodes ═")
+
+    dialog("Message Areas", {})
+    add({0: "news", 1: "The news"})
+    operator.choose(6)
+    operator.fill({9: "NET.NEWS"})
+    operator.send("c", "k", "a", "21:7/2", ENTER)
+    operator.wait_for("21:7/2  ")
+    operator.send("o")
+    operator.terminal.wait_gone(" Links ═")
+    operator.escape(" Message Areas ═")
+
+    dialog("Event Scheduler", {}, "a")
+    operator.choose(0)
+    operator.choose(1)
+    operator.send("o")
+    operator.fill({1: "4:30", 2: "60"})
+    operator.send("o", "s")
+    operator.wait_for("Call Delay     30")
+    operator.terminal.wait_gone("Add Event")
+    operator.wait_for("04:30")
+    operator.escape(" Event Scheduler ═")
+
+
+def test_a_system_is_set_up_from_nothing(tmp_path):
+    with Terminal([BIN / "vandrel"], cwd=tmp_path) as terminal:
+        set_up_a_system(Operator(terminal))
+        terminal.send(alt("x"))
+        assert terminal.wait_exit() == 0
+
+    packet = Packet(tmp_path / "0000abcd.pkt", "21:7/2", "21:7/1", "PK-T")
+    packet.post(Message(subject="First light", text=["AREA:NET.NEWS", "Hello", " * Origin: Up (21:7/2)"]))
+    (tmp_path / "Safe").mkdir()
+    with zipfile.ZipFile(tmp_path / "Safe/0000ffff.mo0", "w") as bundle:
+        bundle.write(tmp_path / "0000abcd.pkt", "0000abcd.pkt")
+
+    with Terminal([BIN / "vandrel"], cwd=tmp_path) as terminal:
+        operator = Operator(terminal)
+        operator.wait_for("21:7/1")
+        for entry, shown in ("Site Informations", "Typed In"), ("Event Scheduler", "-M-----"), ("Nodes", "Uplink"):
+            operator.open(entry)
+            operator.escape(shown)
+        operator.send(alt("i"))
+        wait_until(lambda: "1 ECHOmail, 0 Dupes, 0 Bad" in (tmp_path / "vand1.log").read_text(), operator.text)
+    assert Base(Storage.SQUISH, tmp_path / "news").subjects() == ["First light"]
+    assert b"s3cret!\0" in (tmp_path / "Lists/nodes.dat").read_bytes()
+
+
+def test_what_the_operator_queues_is_sent_in_one_session(board, line, operator, tmp_path, cleanup):
+    far = Board(tmp_path / "Far", FAR)
+    far.events.set("All day", MailOnly=1)
+    board.nodes.add(Address=FAR, SystemName="Far Away")
+    letter = board.write("Letter.txt", "Dear all")
+
+    for key, answers, flavours in [("s", ["Letter.txt", "h"], "   H "),
+                                   ("m", ["n"], "N  H "), ("r", ["one.zip two.zip", "c"], "NC H ")]:
+        operator.send(alt(key), "2", ENTER)
+        operator.wait_for("Far Away")
+        operator.send(*(answer + ENTER for answer in answers))
+        operator.wait_for(f"0   0   {flavours}")
+    assert board.names("outbound") == [f"03e70002.{extension}" for extension in ("clo", "flo", "hlo", "req")]
+    assert board.read("outbound/03e70002.req") == "one.zip\ntwo.zip\n"
+
+    answering, calling = cleanup.enter_context(Line(far)), cleanup.enter_context(Line(board, "poll", FAR, number=2))
+    connect(calling, answering)
+    assert calling.wait_exit() == 0
+    operator.send(alt("q"))
+    operator.wait_for("Nothing in outbound area")
+    assert far.read("inbound/letter.txt") == "Dear all" and letter.exists()
