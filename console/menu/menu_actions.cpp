@@ -5,9 +5,7 @@
 #include "console/setup/common/prompts.h"
 #include "console/setup/common/pull_down.h"
 #include "console/setup/dialogs.h"
-#include "mailproc/nodelist/compiler.h"
 #include "mailproc/robots/area_manager.h"
-#include "panes/status_pane.h"
 #include "window/controls/pick_list.h"
 
 namespace {
@@ -58,10 +56,4 @@ void EditMenuFile()
 void WriteAreasBbs()
 {
     CheckWritten(" AREAS.BBS ", TAreaManager(*Cfg, *Log).UpdateAreasBBS());
-}
-
-void BuildNodelistIndex()
-{
-    TPMStatus status;
-    CompileNodelist(*Cfg, *Log, &status, Compile::Always);
 }

@@ -12,4 +12,3 @@ bool EditConfiguration(ConfigDialog dialog);
 void EditEvents();
 void EditMenuFile();
 void WriteAreasBbs();
-void BuildNodelistIndex();

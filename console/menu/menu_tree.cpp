@@ -151,12 +151,9 @@ constexpr MenuEntry HelpRows[] = {
 };
 
 constexpr MenuHeading Headings[] = {
-    {1, " File ", 100, {{1, 1, 8, 28}, FileRows}},
-    {7, " Utility ", 200, {{1, 7, 11, 38}, UtilityRows}},
-    {16, " Mail ", 300, {{1, 16, 13, 45}, MailRows}},
-    {22, " Configure ", 400, {{1, 22, 13, 43}, ConfigureRows}},
-    {33, " BBS ", 500, {{1, 33, 6, 55}, LineRows}},
-    {38, " Help ", 600, {{1, 38, 8, 61}, HelpRows}},
+    {1, " File ", 100, {{1, 1, 8, 28}, FileRows}},    {7, " Utility ", 200, {{1, 7, 11, 38}, UtilityRows}},
+    {16, " Mail ", 300, {{1, 16, 13, 45}, MailRows}}, {22, " Configure ", 400, {{1, 22, 13, 43}, ConfigureRows}},
+    {33, " BBS ", 500, {{1, 33, 6, 55}, LineRows}},   {38, " Help ", 600, {{1, 38, 8, 61}, HelpRows}},
 };
 
 } // namespace

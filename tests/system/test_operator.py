@@ -17,7 +17,6 @@ TITLES = {
     "Request file(s)": "Request File(s)", "Send file(s)": "File Attach", "Forced poll": "Forced Poll",
     "New ECHOmail link": "New Echomail Link", "Rescan ECHOmail": "Rescan Area(s)",
     "General Options:BBS": "General BBS Options", "Hardware": "Modem Hardware", "Nodelist Flags": "Nodelist flags",
-    "Menu Files": "*.mnu",
 }
 # Those that open none, and what they log.
 COMMANDS = {
@@ -51,7 +50,7 @@ def test_every_dialog_opens_and_is_left_without_a_trace(board, operator):
     files, screen = stored(board), operator.text()
     for entry in [entry for entry in ENTRIES if entry not in (*COMMANDS, *ON_THE_LINE)]:
         operator.open(entry)
-        operator.escape(f"{TITLES.get(entry, entry)} ═")
+        operator.escape("main.mnu" if entry == "Menu Files" else f"{TITLES.get(entry, entry)} ═")
         wait_until(lambda: operator.text() == screen, lambda: f"the console after {entry}, not\n{operator.text()}")
 
     operator.open("General Options")

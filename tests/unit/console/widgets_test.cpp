@@ -11,10 +11,9 @@ protected:
     static std::string Edit(const FieldValue& value)
     {
         std::string row;
-        RunDialog({.Frame = {0, 0, 5, 23},
-                   .Fields{{0, 1, "Name", 8, value}},
-                   .Buttons = OkCancel(2),
-                   .Draw = [&] { row = ScreenText({1, 9, 1, 23}).front(); }});
+        RunDialog({.Frame = {0, 0, 5, 23}, .Fields{{0, 1, "Name", 8, value}}, .Buttons = OkCancel(2), .Draw = [&] {
+                       row = ScreenText({1, 9, 1, 23}).front();
+                   }});
         return row;
     }
 
@@ -107,7 +106,7 @@ TEST_F(Widgets, SecurityIsStoredOnlyWhenBothDialogsAreConfirmed)
         le32 flags, deny;
         Fill(0, "20");
         Choose(2);
-        Choose(0); // A1
+        Choose(0);  // A1
         Choose(31); // D8
         Press(flagsButton, securityButton);
         CSecurityDlg(" Security ", level, flags, deny);
