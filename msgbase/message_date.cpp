@@ -58,6 +58,16 @@ bool MDATE::IsValid() const
     return Day >= 1 && Day <= 31 && IsMonth(Month) && Year >= 1970 && Hour < 24 && Minute < 60 && Second < 60;
 }
 
+bool MDATE::IsOnCalendar() const
+{
+    return IsValid() && FromTime(ToTime()).Month == Month;
+}
+
+time_t MDATE::Midnight() const
+{
+    return MDATE{Day, Month, Year}.ToTime();
+}
+
 time_t MDATE::ToTime() const
 {
     return FromLocalTime({.tm_sec = Second,

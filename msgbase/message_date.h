@@ -16,7 +16,11 @@ struct MDATE {
 
     // Whether every field is in its range, which a date from a stored message need not be.
     bool IsValid() const;
+    // The same, and the month has that many days.
+    bool IsOnCalendar() const;
     time_t ToTime() const;
+    // When its day began.
+    time_t Midnight() const;
     // "Jan" to "Dec", and "Jan" for a month that is none of them.
     std::string_view MonthName() const;
 
