@@ -9,6 +9,15 @@
 #include "records/support/log.h"
 #include "records/users/user_base.h"
 
+bool HasWriteAccess(const BbsContext& context, const MESSAGE& area)
+{
+    const AccessRule rule = area.WriteAccess();
+    if (rule.Admits(context.User))
+        return true;
+    context.Log.Write("!User can't write messages (%s)", rule.AdmitsLevel(context.User.Level) ? "flags" : "level");
+    return false;
+}
+
 void TAreaWriter::Write(uint32_t quotable)
 {
     if (!MayWrite())
@@ -40,11 +49,9 @@ void TAreaWriter::ReplyPrivately(uint32_t number)
 
 bool TAreaWriter::MayWrite()
 {
-    const AccessRule rule = Data.WriteAccess();
-    if (rule.Admits(User))
+    if (HasWriteAccess(*this, Data))
         return true;
     Embedded.Printf(IN_LIGHT_MAGENTA "Sorry, you can't write messages in this Conference.\n" LINGER);
-    Log.Write("!User can't write messages (%s)", rule.AdmitsLevel(User.Level) ? "flags" : "level");
     return false;
 }
 

@@ -4,6 +4,10 @@
 
 class TMsgBase;
 class TMsgData;
+struct MESSAGE;
+
+// A refusal is logged.
+bool HasWriteAccess(const BbsContext& context, const MESSAGE& area);
 
 // What a caller writes into a message area or erases there, be it the current area or one that a search has
 // opened. Messages are named by number, and only one that the caller may read is ever quoted or answered.

@@ -1,5 +1,6 @@
 #include "bbs/offline/reply_store.h"
 
+#include "bbs/messages/area_writer.h"
 #include "bbs/messages/origin.h"
 #include "bbs/messages/reading.h"
 #include "bbs/terminal/colors.h"
@@ -46,12 +47,8 @@ void TReplyStore::Store(std::string_view areaKey, OfflineReply reply)
 
 bool TReplyStore::Admits(std::string_view areaKey)
 {
-    if (areaKey.empty() || !Data.Read(areaKey) || !Data.ReadAccess().Admits(User) || !StoresMessages(Data.Storage))
-        return false;
-    const AccessRule rule = Data.WriteAccess();
-    if (!rule.Admits(User))
-        Log.Write("!User can't write messages (%s)", rule.AdmitsLevel(User.Level) ? "flags" : "level");
-    return rule.Admits(User);
+    return !areaKey.empty() && Data.Read(areaKey) && StoresMessages(Data.Storage) && Data.ReadAccess().Admits(User) &&
+           HasWriteAccess(*this, Data);
 }
 
 bool TReplyStore::OpenArea()
@@ -90,8 +87,7 @@ TextLines TReplyStore::AddKludges(const TextLines& text) const
 void TReplyStore::Confirm()
 {
     const uint32_t number = Msg->Highest(), position = Msg->UidToMsgn(number);
-    if (!Data.StoreCounters(Msg->Number(), Msg->Lowest(), number))
-        Log.Write("|Can't update the counters of area %s", Data.Key);
+    TAreaWriter(*this, Data, *Msg).StoreCounts();
     Log.Write(":Written message #%lu (%lu)", position, number);
     Embedded.Printf("\n" IN_YELLOW "<<< CONFIRMED: MESSAGE #%lu WRITTEN TO DISK >>>\n\x06\x07", position);
 }
