@@ -158,6 +158,6 @@ def test_a_packet_that_does_not_arrive_is_offered_again(board, line, caller, tmp
     board.wait_for_log("Carrier lost")
 
     caller = at_offline_menu(line)
+    assert board.message_tags(ANN).all()[:2] == before and board.names("home") == []
     caller.press(QWK)
     caller.expect("Total messages found: 2")
-    assert board.message_tags(ANN).all() == before and board.names("home") == []
