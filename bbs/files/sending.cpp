@@ -134,7 +134,7 @@ bool TCallerTransfer::SendFile(TransferChoice protocol, std::string_view path, s
         if (!SendZModem(path, name))
             return false;
         SendZModem();
-        return true;
+        return !Skipped;
     default: return false;
     }
 }

@@ -58,6 +58,7 @@ class TCallerTransfer : public TTransfer {
 public:
     explicit TCallerTransfer(const BbsContext& context);
 
-    // One whole download with a built-in protocol. ZModem announces the file as `name`, if that is given.
+    // One whole download with a built-in protocol. ZModem announces the file as `name`, if that is given, and a
+    // file that the receiver skips was not sent.
     bool SendFile(TransferChoice protocol, std::string_view path, std::string_view name = {});
 };

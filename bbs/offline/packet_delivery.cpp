@@ -99,9 +99,7 @@ bool Delivery::Send(TransferChoice protocol)
 {
     Embedded.BufferedPrintf("\n" IN_LIGHT_GREEN "(Hit " IN_LIGHT_CYAN "CTRL-X " IN_LIGHT_GREEN "a few times to abort)\n");
     Embedded.Printf(IN_LIGHT_GREEN "Beginning %s download of the file %s\n", ProtocolName(protocol), Name);
-    // Every packet has the same name, so a receiver that skips this one merely has an older one.
-    TCallerTransfer transfer(*this);
-    return transfer.SendFile(protocol, Path, Name) && !transfer.Refused;
+    return TCallerTransfer(*this).SendFile(protocol, Path, Name);
 }
 
 void Delivery::TagForLater()

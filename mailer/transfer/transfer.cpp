@@ -46,7 +46,9 @@ bool TTransfer::SendInBatch(size_t maxBlock, std::string_view path, std::string_
         ZEndSender();
         return false;
     }
-    if (ZSendFile(path, name) == SendResult::Failed)
+    const SendResult result = ZSendFile(path, name);
+    Skipped = result == SendResult::Refused;
+    if (result == SendResult::Failed)
         return false;
     ++BatchCount;
     return true;

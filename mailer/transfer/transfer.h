@@ -18,6 +18,8 @@ public:
     // under its own. Without a path the batch is ended, and the result is false.
     bool SendZModem(std::string_view path = {}, std::string_view name = {});
     bool SendZModem8K(std::string_view path = {}, std::string_view name = {});
+    // Whether the receiver did not want the file of the last such call.
+    bool Skipped = false;
 
     // Both take either packet size. What is at `path` is replaced only by a complete file.
     std::optional<std::string> ReceiveXModem(std::string_view path);
