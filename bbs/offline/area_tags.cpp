@@ -86,7 +86,8 @@ void TMsgAreaSelect::PrintLine(size_t index)
     const AreaItem& area = Items[index];
     if (!IsTagged(User.MsgTag, area.Key))
         return TAreaListing::PrintLine(index);
-    Embedded.BufferedPrintf(IN_YELLOW "*" IN_LIGHT_MAGENTA "%-15.15s" IN_YELLOW "* " IN_GREEN "%5ld  " IN_CYAN "%.54s\n",
+    Embedded.BufferedPrintf(IN_YELLOW "*" IN_LIGHT_MAGENTA "%-15.15s" IN_YELLOW "* " IN_GREEN "%5ld  " IN_CYAN
+                                      "%.54s\n",
                             area.Key, area.Count, area.Display);
 }
 

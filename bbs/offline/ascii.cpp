@@ -24,7 +24,8 @@ void TAscii::PackMessage(const PacketArea& area, TMsgBase& message, uint32_t pos
     const MDATE& date = message.Written;
     std::string text = Format("\n%s\n", std::string(RuleWidth, '='));
     text += Format("    Msg. #%ld of %ld (%s)\n", position, message.Number(), area.Record.Display);
-    text += Format("   Date: %d %s %d %2d:%02d\n", date.Day, MonthOf(Language, date), date.Year, date.Hour, date.Minute);
+    text +=
+        Format("   Date: %d %s %d %2d:%02d\n", date.Day, MonthOf(Language, date), date.Year, date.Hour, date.Minute);
     text += Format("   From: %s\n", message.From);
     if (!message.To.empty())
         text += Format("     To: %s\n", message.To);

@@ -64,7 +64,7 @@ std::vector<MSGTAG> TOffline::Tagged() const
 std::vector<PacketArea> TOffline::AreasToPack() const
 {
     std::vector<PacketArea> areas = TaggedAreas(*this);
-    for (uint16_t number = 0; PacketArea& area : areas)
+    for (uint16_t number = 0; PacketArea & area : areas)
         area.Number = ++number;
     return areas;
 }

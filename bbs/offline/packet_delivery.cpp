@@ -88,7 +88,8 @@ bool Delivery::SendWithRetries(TransferChoice protocol)
 {
     while (!TimeSuffices() || !Send(protocol)) {
         Embedded.Printf("\n\n" IN_LIGHT_MAGENTA "*** NO FILES DOWNLOADED ***\n" LINGER);
-        if (Embedded.Ask("\n" IN_LIGHT_CYAN "Do you want to try to download the file again", Answer::Yes) != Answer::Yes)
+        if (Embedded.Ask("\n" IN_LIGHT_CYAN "Do you want to try to download the file again", Answer::Yes) !=
+            Answer::Yes)
             return false;
     }
     Embedded.Printf("\n\n" IN_YELLOW "*** DOWNLOAD COMPLETE ***\n" LINGER);
@@ -97,7 +98,8 @@ bool Delivery::SendWithRetries(TransferChoice protocol)
 
 bool Delivery::Send(TransferChoice protocol)
 {
-    Embedded.BufferedPrintf("\n" IN_LIGHT_GREEN "(Hit " IN_LIGHT_CYAN "CTRL-X " IN_LIGHT_GREEN "a few times to abort)\n");
+    Embedded.BufferedPrintf("\n" IN_LIGHT_GREEN "(Hit " IN_LIGHT_CYAN "CTRL-X " IN_LIGHT_GREEN
+                            "a few times to abort)\n");
     Embedded.Printf(IN_LIGHT_GREEN "Beginning %s download of the file %s\n", ProtocolName(protocol), Name);
     return TCallerTransfer(*this).SendFile(protocol, Path, Name);
 }

@@ -126,8 +126,8 @@ std::string QwkControlFile(const QwkControl& control)
 {
     const MDATE& date = control.Date;
     std::string text = Format("%s\n \n \n%s\n00000,%s\n", control.SystemName, control.SysopName, control.PacketId);
-    text += Format("%02d-%02d-%04d,%02d:%02d:%02d\n", date.Month, date.Day, date.Year, date.Hour, date.Minute,
-                   date.Second);
+    text +=
+        Format("%02d-%02d-%04d,%02d:%02d:%02d\n", date.Month, date.Day, date.Year, date.Hour, date.Minute, date.Second);
     text += Format("%s\n \n0\n%lu\n%lu\n", strupr(control.UserName), control.Messages, control.Conferences.size() - 1);
     for (unsigned number = 1; const std::string& name : control.Conferences)
         text += Format("%u\n%s\n", number++, name);

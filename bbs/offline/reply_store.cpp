@@ -95,7 +95,8 @@ void TReplyStore::Confirm()
 void TReplyStore::Skip(const OfflineReply& reply, std::string_view reason)
 {
     Log.Write("!Reply for forum %s not stored: %s", reply.Forum, reason);
-    Embedded.Printf("\n" IN_LIGHT_MAGENTA "Your reply \"%s\" was not stored: %s.\n\x06\x07", reply.Header.Subject, reason);
+    Embedded.Printf("\n" IN_LIGHT_MAGENTA "Your reply \"%s\" was not stored: %s.\n\x06\x07", reply.Header.Subject,
+                    reason);
 }
 
 void TReplyStore::ReportDamage(std::string_view fileName)

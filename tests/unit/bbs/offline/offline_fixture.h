@@ -39,7 +39,7 @@ protected:
         packer.Key = key;
         packer.Linux = 1;
         packer.PackCmd = packCommand;
-        packer.UnpackCmd = "cp -PR ../in/* .";
+        packer.UnpackCmd = "cp -PR ../in/* . 2>/dev/null";
         EXPECT_TRUE(packer.Add());
     }
 
@@ -81,10 +81,7 @@ protected:
         }
     }
 
-    MSGTAG TagOf(std::string_view key)
-    {
-        return User.MsgTag.Read(key) ? User.MsgTag : MSGTAG();
-    }
+    MSGTAG TagOf(std::string_view key) { return User.MsgTag.Read(key) ? User.MsgTag : MSGTAG(); }
 
     PacketDirectory WorkDir{"work"};
 };

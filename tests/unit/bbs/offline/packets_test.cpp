@@ -39,7 +39,8 @@ protected:
 };
 
 template <typename Packet>
-class EveryOfflineFormat : public OfflinePackets {};
+class EveryOfflineFormat : public OfflinePackets {
+};
 using Formats = testing::Types<TQWK, TBlueWave, TAscii, TPoint>;
 TYPED_TEST_SUITE(EveryOfflineFormat, Formats);
 
@@ -53,8 +54,8 @@ TYPED_TEST(EveryOfflineFormat, HoldsOnlyWhatIsNewAndMayBeRead)
     this->Post("CHAT", {.Subject = "for Ann", .To = "ANN SMITH", .Private = true});
     PutFile("work/stale.txt", "left over");
     const auto packed = [&] {
-        Strings found{"closed area", "About SECRET", "untagged area", "for everybody", "for Carol", "for Ann",
-                      "left over",   "came later"};
+        Strings found{"closed area", "About SECRET", "untagged area", "for everybody",
+                      "for Carol",   "for Ann",      "left over",     "came later"};
         std::erase_if(found, [&](const auto& text) { return this->AllPacked().find(text) == std::string::npos; });
         return found;
     };
@@ -89,7 +90,8 @@ TEST_F(OfflinePackets, QwkCountsBlocksAndKeepsTheNumberOfALostArea)
     const std::string messages = Contents("out/MESSAGES.DAT");
     ASSERT_EQ(messages.size(), 6 * 128u);
     EXPECT_EQ(messages.substr(128, 128),
-              Format(" 1      12-05-9613:05%-25s%-25s%-45s3     ", "All", "Bob", std::string(24, 's')) + "\xe1\1\0   "s);
+              Format(" 1      12-05-9613:05%-25s%-25s%-45s3     ", "All", "Bob", std::string(24, 's')) +
+                  "\xe1\1\0   "s);
     EXPECT_EQ(messages.substr(5 * 128), Format("%-128s", "One\xe3Two\xe3"));
 }
 
