@@ -43,7 +43,7 @@ protected:
 
     std::string Title(std::string_view verb) const { return Format("%s %s", verb, Kind); }
 
-    // Takes the fields for those of the record as it is stored, if `loaded`.
+    // To be given the result of a step after which the fields are those of a stored record.
     void NoteLoaded(bool loaded = true)
     {
         if (loaded)
