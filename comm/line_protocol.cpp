@@ -105,11 +105,17 @@ ServerReply LineProtocol::ReadReply(const LineHandler& each)
 
 bool LineProtocol::ReadBlock(const LineHandler& each)
 {
-    while (const std::optional<std::string> line = ReadLine()) {
+    for (size_t size = 0; size < LongestBlock;) {
+        std::optional<std::string> line = ReadLine();
+        if (!line)
+            break;
         if (*line == BlockEnd)
             return true;
+        size += sizeof *line + line->size(); // an empty line takes room too
+        std::ranges::replace_if(*line, BreaksLine, ' ');
         each(std::string_view(*line).substr(line->starts_with("..") ? 1 : 0));
     }
+    Abandon();
     return false;
 }
 

@@ -19,13 +19,13 @@ class LineProtocol {
 public:
     using LineHandler = std::function<void(std::string_view)>;
 
-    // A longer line, or more than this many lines in one reply, is taken for a server gone wrong.
-    static constexpr size_t LongestLine = 16 << 20;
-    static constexpr size_t LongestReply = 10000;
+    // More than this is taken for a server gone wrong.
+    static constexpr size_t LongestLine = 16 << 20, LongestBlock = 128 << 20; // bytes
+    static constexpr size_t LongestReply = 10000; // lines
 
     explicit LineProtocol(TCom& channel) : Channel(channel) {}
 
-    bool IsUp() { return !Abandoned && (Channel.RxBytes() != 0 || Channel.Carrier()); }
+    bool IsUp() const { return !Abandoned && (Channel.RxBytes() != 0 || Channel.Carrier()); }
     void Abandon() { Abandoned = true; }
     // Starts afresh, for a new connection of the channel.
     void Reset();
@@ -51,9 +51,8 @@ public:
     ServerReply ReadReply(const LineHandler& each = {});
 
     // A block is a text that ends with a line ".". On the wire, each of its own leading dots is doubled.
-    // False when the end never came.
+    // CR, LF and NUL inside a line become blanks, whichever way it travels. False when the end never came.
     [[nodiscard]] bool ReadBlock(const LineHandler& each);
-    // CR, LF and NUL inside the line go out as blanks.
     void BufferBlockLine(std::string_view line);
     void EndBlock();
 

@@ -3,6 +3,7 @@
 #include "msgbase/adept.h"
 #include "msgbase/fido_msg.h"
 #include "msgbase/hudson.h"
+#include "msgbase/internet/usenet.h"
 #include "msgbase/jam.h"
 #include "msgbase/pass_through.h"
 #include "msgbase/squish.h"
@@ -31,6 +32,7 @@ std::unique_ptr<TMsgBase> CreateEngine(const MsgBaseLocation& location)
     switch (location.Storage) {
     case StorageType::Jam: return std::make_unique<JAM>(location.Path);
     case StorageType::Squish: return std::make_unique<SQUISH>(location.Path);
+    case StorageType::Newsgroup: return std::make_unique<USENET>(location.NewsServer, location.Newsgroup);
     case StorageType::Msg: return std::make_unique<FIDOSDM>(location.Path, location.Kind);
     case StorageType::Adept: return std::make_unique<ADEPT>(location.Path);
     case StorageType::Hudson: return std::make_unique<HUDSON>(location.Path, location.Board, location.Kind);

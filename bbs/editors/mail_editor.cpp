@@ -1,6 +1,6 @@
 #include "bbs/editors/mail_editor.h"
 
-#include "bbs/address_header.h"
+#include "msgbase/internet/address_header.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
 #include "msgbase/open_base.h"

@@ -1,6 +1,6 @@
 #include "bbs/messages/header_text.h"
 
-#include "bbs/address_header.h"
+#include "msgbase/internet/address_header.h"
 #include "records/caller/language.h"
 #include "records/support/format.h"
 #include "records/support/text.h"

@@ -1,4 +1,4 @@
-#include "bbs/address_header.h"
+#include "msgbase/internet/address_header.h"
 
 #include "records/support/text.h"
 

@@ -1,0 +1,126 @@
+#include "msgbase/internet/inet_mail.h"
+
+#include "msgbase/internet/internet_message.h"
+#include "records/support/text.h"
+
+namespace {
+
+constexpr uint16_t SmtpPort = 25, Pop3Port = 110;
+constexpr char Positive = '+';
+
+enum SmtpCode { ServiceReady = 220, Completed = 250, StartInput = 354 };
+
+constexpr std::string_view HeaderKludges[] = {FromHeader,       ToHeader,        SubjectHeader,
+                                              "X-Mailreader: ", "In-Reply-To: ", "Sender: "};
+
+bool NameIsAddress(const MailParty& party)
+{
+    return party.Name.find('@') != std::string::npos;
+}
+
+std::optional<std::string> EnvelopeOf(const MailParty& party)
+{
+    return EnvelopeAddress(NameIsAddress(party) ? party.Name : party.Address);
+}
+
+std::string HeaderOf(const MailParty& party)
+{
+    return NameIsAddress(party) ? party.Name : Format("%s <%s>", party.Name, party.Address);
+}
+
+Delivery Transfer(ServerConnection& server, std::string_view from, std::string_view to, const OutgoingMessage& mail)
+{
+    if (server->Ask("MAIL FROM:<%s>", from).Code == Completed && server->Ask("RCPT TO:<%s>", to).Code == Completed &&
+        server->Ask("DATA").Code == StartInput && server.SendMessage(mail).Code == Completed)
+        return Delivery::Accepted;
+    return server.IsUp() ? Delivery::Refused : Delivery::BrokenOff;
+}
+
+} // namespace
+
+Delivery INETMAIL::Send(const MailParty& from, const MailParty& to, const MessageHeader& header,
+                        const TextLines& text) const
+{
+    const auto sender = EnvelopeOf(from), recipient = EnvelopeOf(to);
+    if (!sender || !recipient)
+        return Delivery::BadAddress;
+
+    OutgoingMessage mail(text, HeaderKludges);
+    mail.AddDefaultHeader(FromHeader, HeaderOf(from));
+    mail.AddDefaultHeader(ToHeader, HeaderOf(to));
+    mail.AddDefaultHeader(SubjectHeader, header.Subject);
+    mail.AddHeader(DateHeader, InternetDateText(header.Written));
+
+    ServerConnection server;
+    if (!server.Connect(MailServer, SmtpPort) || server->ReadReply().Code != ServiceReady) {
+        server->Abandon();
+        return Delivery::Unreachable;
+    }
+    server->Ask("HELO %s", HostName);
+    return Transfer(server, *sender, *recipient, mail);
+}
+
+bool INETMAIL::AddLines(const TextLines& lines)
+{
+    return Send({From.Str(), FromAddress.Str()}, {To.Str(), ToAddress.Str()}, *this, lines) == Delivery::Accepted;
+}
+
+std::optional<std::string> INETMAIL::GetResponse()
+{
+    const std::optional<std::string> line = Server->ReadLine();
+    return line && line->starts_with(Positive) ? line : std::nullopt;
+}
+
+std::optional<std::string> INETMAIL::Request(std::string_view command)
+{
+    return Server->Send("%s", command) ? GetResponse() : std::nullopt;
+}
+
+bool INETMAIL::Open(std::string_view host, std::string_view user, std::string_view password)
+{
+    const bool loggedIn = Server.Connect(host, Pop3Port) && GetResponse() && Request(Format("USER %s", user)) &&
+                          Request(Format("PASS %s", password));
+    const std::optional<std::string> status = loggedIn ? Request("STAT") : std::nullopt;
+    if (!status) {
+        Close();
+        return false;
+    }
+    std::string_view words = *status;
+    NextWord(words);
+    MailCount = static_cast<uint32_t>(LeadingNumber(words));
+    return true;
+}
+
+bool INETMAIL::Commit()
+{
+    MailCount = 0;
+    return Server.Quit().starts_with(Positive);
+}
+
+bool INETMAIL::ReadLines(uint32_t number, TextLines& lines, int width)
+{
+    lines.Clear();
+    New();
+    return Request(Format("RETR %lu", number)) && Receive(number, lines, width);
+}
+
+bool INETMAIL::Delete(uint32_t number)
+{
+    return Request(Format("DELE %lu", number)).has_value();
+}
+
+bool INETMAIL::Next(uint32_t& number)
+{
+    if (!IsOpen() || number >= MailCount)
+        return false;
+    ++number;
+    return true;
+}
+
+bool INETMAIL::Previous(uint32_t& number)
+{
+    if (number <= Lowest())
+        return false;
+    --number;
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "msgbase/internet/remote_base.h"
+
+// One end of a mail. A name that holds an "@" is the address as well.
+struct MailParty {
+    std::string Name, Address;
+};
+
+enum class Delivery {
+    Accepted,
+    Refused,
+    BadAddress,  // it could not be put into a command, so the server was not asked
+    Unreachable, // no connection, or no welcome
+    BrokenOff,
+};
+
+// Internet mail as a message base. Adding a message sends it through an SMTP server, over a connection of its
+// own. The messages to be read are those that a POP3 mailbox held at the login, numbered from 1.
+class INETMAIL : public RemoteBase {
+public:
+    INETMAIL() = default;
+    INETMAIL(std::string_view host, std::string_view user, std::string_view password) { Open(host, user, password); }
+
+    std::string MailServer; // for sending
+
+    bool Open(std::string_view host, std::string_view user, std::string_view password);
+    void Close() override { Commit(); }
+    // Closes the mailbox, which is when the server carries out the deletions. False when it did not confirm them.
+    bool Commit();
+
+    // Like Add, but it says what went wrong, and the two ends may be longer than a message's fields.
+    Delivery Send(const MailParty& from, const MailParty& to, const MessageHeader& header, const TextLines& text) const;
+
+    bool Delete(uint32_t number) override;
+    uint32_t Number() override { return MailCount; }
+    uint32_t Lowest() override { return 1; }
+    uint32_t Highest() override { return MailCount; }
+    bool Next(uint32_t& number) override;
+    bool Previous(uint32_t& number) override;
+
+private:
+    bool AddLines(const TextLines& lines) override;
+    bool ReadLines(uint32_t number, TextLines& lines, int width) override;
+    // The mailbox server's next line, if that is a positive one.
+    std::optional<std::string> GetResponse();
+    std::optional<std::string> Request(std::string_view command);
+
+    uint32_t MailCount = 0;
+};
