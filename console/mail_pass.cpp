@@ -59,6 +59,10 @@ public:
             Import();
         if (Asks(MailSteps::ImportBad))
             Processor.ImportBad();
+        if (Asks(MailSteps::News))
+            RunGateway(&TMailProcessor::News);
+        if (Asks(MailSteps::InternetMail))
+            RunGateway(&TMailProcessor::Mail);
         if (Asks(MailSteps::Export) && Asks(MailSteps::Pack) && Cfg->SeparateNetMail)
             Pack();
         if (Asks(MailSteps::Export) && !RanInstead(Cfg->ExportCommand))
@@ -93,6 +97,13 @@ private:
         Log->Write("+%d packet(s): %lu NETmail, %lu ECHOmail, %lu Dupes, %lu Bad", Processor.PacketCount,
                    Processor.NetMailCount, Processor.MessageCount - Processor.NetMailCount, Processor.DupeCount,
                    Processor.BadCount);
+    }
+
+    void RunGateway(void (TMailProcessor::*gateway)())
+    {
+        (Processor.*gateway)();
+        Log->Write("+%lu message(s): %lu Sent, %lu Received", Processor.SentCount + Processor.MessageCount,
+                   Processor.SentCount, Processor.MessageCount);
     }
 
     void Pack()

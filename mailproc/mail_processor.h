@@ -17,8 +17,9 @@ struct RouteLine;
 //     toss/     unpacks bundles, and tosses packets into the message bases
 //     echo/     exports new echomail into one packet for each link
 //     pack/     exports netmail, and packs the links' packets into bundles as the route file says
+//     gateways/ exchanges messages with news and mail servers
 //
-// Each step takes the pass lock, and logs its own failures. None removes the source of a message, or moves
+// Each step takes its lock, and logs its own failures. None removes the source of a message, or moves
 // a mark past it, before the copy is on disk: a kill or a full disk may repeat mail, and never loses it.
 class TMailProcessor {
 public:
@@ -47,6 +48,11 @@ public:
     void Export();
     void ExportNetMail();
     void Pack(std::string_view routeFile);
+
+    // Posts the new messages of the gated areas to their newsgroups, and fetches the new articles.
+    void News();
+    // Sends the mail that is written to Internet addresses, and empties the users' and the nodes' mailboxes.
+    void Mail();
 
 private:
     // toss/unpack.cpp

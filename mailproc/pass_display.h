@@ -45,10 +45,10 @@ public:
     }
 
     // The lower one.
-    void ShowProgress(uint32_t position, uint32_t count) const
+    void ShowProgress(uint32_t position, uint32_t count, std::string_view format = "   %lu / %lu") const
     {
         if (Status)
-            Status->SetLine(1, "   %lu / %lu", position, count);
+            Status->SetLine(1, format, position, count);
     }
 
 private:

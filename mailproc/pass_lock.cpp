@@ -2,9 +2,10 @@
 
 #include "records/config/config.h"
 
-FileLock LockMailPass(const TConfig& config, TLog& log)
+namespace {
+
+FileLock LockFile(const std::string& path, TLog& log)
 {
-    const std::string path = config.InSystemDirectory("mailpass.lck");
     // Reading is enough for a lock, and works also when another account made the file.
     File file(path, OpenMode::Read);
     if (!file)
@@ -13,4 +14,16 @@ FileLock LockMailPass(const TConfig& config, TLog& log)
     if (!lock)
         log.Write("!Unable to lock %s", path);
     return lock;
+}
+
+} // namespace
+
+FileLock LockMailPass(const TConfig& config, TLog& log)
+{
+    return LockFile(config.InSystemDirectory("mailpass.lck"), log);
+}
+
+FileLock LockGateways(const TConfig& config, TLog& log)
+{
+    return LockFile(config.InSystemDirectory("gateways.lck"), log);
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "mailproc/gateways/gateway.h"
+#include "msgbase/internet/inet_mail.h"
+#include "msgbase/open_base.h"
+
+// Hands the mail that is written to Internet addresses to the SMTP server, and marks what that accepts as sent.
+// The rest is tried again by the next pass.
+class MailSender : Gateway {
+public:
+    MailSender(const TConfig& config, TLog& log, const PassDisplay& display);
+
+    // `area` is the users' e-mail or the netmail. Of netmail, only what is addressed to this system goes out.
+    void SendFrom(SpecialArea area);
+
+    uint32_t Sent = 0;
+
+private:
+    bool IsForGateway(const MessageHeader& message, SpecialArea area) const;
+    void Send(TMsgBase& base, uint32_t number, SpecialArea area);
+    MailParty SenderOf(const MessageHeader& message, SpecialArea area);
+    std::string AddressOfUser(std::string_view name);
+    void MarkSent(TMsgBase& base, uint32_t number);
+
+    INETMAIL Engine;
+    bool ServerIsDown = false; // then every further message would cost another wait
+};

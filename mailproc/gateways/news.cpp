@@ -1,0 +1,189 @@
+#include "mailproc/gateways/gateway.h"
+#include "mailproc/mail_processor.h"
+#include "mailproc/pass_lock.h"
+#include "msgbase/internet/usenet.h"
+#include "msgbase/open_base.h"
+#include "records/areas/echotoss.h"
+#include "records/areas/message_areas.h"
+
+namespace {
+
+bool IsGated(const MESSAGE& area)
+{
+    return StoresMessages(area.Storage) && !area.Newsgroup.empty() && area.UpdateNewsgroup == 1;
+}
+
+// The exchange between one area and its newsgroup. A message that is posted leaves the area, and comes back as
+// an article. Articles are marked Sent, which keeps them from being posted in turn.
+class NewsExchange : Gateway {
+public:
+    NewsExchange(const TConfig& config, TLog& log, const PassDisplay& display, TMsgData& area) :
+        Gateway(config, log, display), Area(area)
+    {
+    }
+
+    void Run()
+    {
+        Base = OpenMsgBase(Cfg, Area);
+        if (!Base)
+            return Log.Write("!Unable to open %s", Area.Path);
+        Display.ClearStatus();
+        Display.ShowActivity("Processing %s ", Area.Newsgroup);
+        if (!OpenGroup())
+            return ReportTrouble("Unable to select");
+
+        StoreMark(&MESSAGE::LastSent, PostNewMessages());
+        const uint32_t reached = FetchNewArticles();
+        if (!Group.IsOpen())
+            ReportTrouble("Connection lost in");
+        if (Sent != 0 || Received != 0)
+            Announce();
+        // The mark must not pass articles that could yet be lost.
+        if (Base->Sync())
+            StoreMark(&MESSAGE::LastRetrieved, reached);
+        else
+            Log.Write("!Unable to write %s", Area.Path);
+    }
+
+    uint32_t Sent = 0, Received = 0;
+
+private:
+    bool OpenGroup()
+    {
+        Group.HostName = Cfg.HostName;
+        Group.Organization = Cfg.SystemName;
+        Group.Newsreader = Format("%s Version %s", ProductName, ProductVersion);
+        return Group.Open(Cfg.NewsServer, Area.Newsgroup);
+    }
+
+    // Gives the number up to which nothing is left to post.
+    uint32_t PostNewMessages()
+    {
+        Display.ShowActivity("Sending messages to %s", Area.Newsgroup);
+        uint32_t mark = Area.LastSent <= Base->Highest() ? Area.LastSent.Value() : 0;
+        for (uint32_t number = mark; Base->Next(number); mark = number) {
+            if (Base->IsMarkMessage(number) || !Base->Read(number, WholeLines))
+                continue;
+            Display.ShowProgress(Base->UidToMsgn(number), Base->Number());
+            if (Base->Sent || Base->Private)
+                continue;
+            if (Post(number))
+                number = Withdraw(number);
+            else if (!Group.IsOpen())
+                break;
+        }
+        return mark;
+    }
+
+    bool Post(uint32_t number)
+    {
+        const bool byUser = Base->Local && Users.GetData(Base->From, TUser::Names::LoginOrReal);
+        Group.UserName = byUser && !Users.MailBox.empty() ? Users.MailBox.View() : USENET::Anonymous;
+        if (Group.Add(*Base)) {
+            ++Sent;
+            return true;
+        }
+        Log.Write(":Sending msg# %lu in %s", number, Area.Newsgroup);
+        if (!Group.LastReply.Line.empty())
+            Log.Write("!Server error: %s", Group.LastReply.Line);
+        return false;
+    }
+
+    // Gives the mark, which stays below the message's number if the base is going to use that again.
+    uint32_t Withdraw(uint32_t number)
+    {
+        uint32_t mark = number;
+        const auto erase = [&] {
+            if (!Base->Delete(number))
+                return false;
+            mark = std::min(number, Base->Highest());
+            return true;
+        };
+        if (!ChangeIfStillThere(*Base, number, erase))
+            Log.Write("|Unable to delete msg# %lu of %s", number, Area.Path);
+        return mark;
+    }
+
+    // Gives the last article that is done with.
+    uint32_t FetchNewArticles()
+    {
+        const uint32_t limit = Cfg.NewsMaxMessages, highest = Group.Highest();
+        uint32_t mark = Area.LastRetrieved;
+        if (limit != 0 && highest > limit && Group.IsOpen())
+            mark = std::max(mark, highest - limit);
+        Display.ShowActivity("Receiving message from %s (%lu msgs)", Area.Newsgroup, Group.Number());
+        for (uint32_t number = mark; (limit == 0 || Received < limit) && Group.Next(number) && Fetch(number);)
+            mark = number;
+        return mark;
+    }
+
+    // False when the article must be tried again.
+    bool Fetch(uint32_t number)
+    {
+        const uint32_t position = Group.UidToMsgn(number);
+        Display.ShowProgress(position, Group.UidToMsgn(Group.Highest()));
+        Display.AddLine("%6lu %-32.32s", position, Area.Newsgroup);
+        if (!Group.Read(number, WholeLines)) {
+            if (Group.IsOpen() && !Group.ArticleIsGone())
+                Log.Write("!Server error: %s", Group.LastReply.Line);
+            return Group.ArticleIsGone();
+        }
+        // The client still holds the addresses of the last posting.
+        Group.FromAddress.clear();
+        Group.ToAddress.clear();
+        Group.Sent = true;
+        if (!Base->Add(Group)) {
+            Log.Write("!Unable to store article %lu of %s", number, Area.Newsgroup);
+            return false;
+        }
+        Display.UpdateLine("%6lu %-32.32s %-12.12s %6lu", position, Area.Newsgroup, StorageName(Area.Storage),
+                           Base->UidToMsgn(Base->Highest()));
+        ++Received;
+        return true;
+    }
+
+    void Announce()
+    {
+        Log.Write(":   %-20.20s (Toss=%04d,Sent=%04lu)", Area.Newsgroup, Received, Sent);
+        TEchotoss touched(Cfg.SystemDirectory());
+        if (!Area.EchoTag.empty() && touched.Add(Area.EchoTag) && !touched.Merge())
+            Log.Write("!Unable to write echotoss.log");
+    }
+
+    void StoreMark(le32 MESSAGE::*mark, uint32_t number)
+    {
+        const uint32_t count = Base->Number();
+        const bool stored = Area.Amend([&](MESSAGE& record) {
+            record.*mark = number;
+            record.ActiveMsgs = count;
+        });
+        if (!stored)
+            Log.Write("|Unable to store the marks of %s", Area.Newsgroup);
+    }
+
+    void ReportTrouble(std::string_view what) { Log.Write("!%s %s on %s", what, Area.Newsgroup, Cfg.NewsServer); }
+
+    TMsgData& Area;
+    std::unique_ptr<TMsgBase> Base;
+    USENET Group;
+};
+
+} // namespace
+
+void TMailProcessor::News()
+{
+    Display.ClearList();
+    Log.Write("+Processing NEWSgroups");
+    SentCount = MessageCount = 0;
+    const FileLock gateways = LockGateways(Cfg, Log);
+    TMsgData area(Cfg.SystemDirectory());
+    for (bool more = gateways && area.First(); more; more = area.Next()) {
+        if (!IsGated(area))
+            continue;
+        NewsExchange exchange(Cfg, Log, Display, area);
+        exchange.Run();
+        SentCount += exchange.Sent;
+        MessageCount += exchange.Received;
+    }
+    Display.ClearStatus();
+}
