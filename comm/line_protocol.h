@@ -21,7 +21,7 @@ public:
 
     // More than this is taken for a server gone wrong.
     static constexpr size_t LongestLine = 16 << 20, LongestBlock = 128 << 20; // bytes
-    static constexpr size_t LongestReply = 10000; // lines
+    static constexpr size_t LongestReply = 10000;                             // lines
 
     explicit LineProtocol(TCom& channel) : Channel(channel) {}
 

@@ -1,8 +1,8 @@
 #include "bbs/editors/mail_editor.h"
 
-#include "msgbase/internet/address_header.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
+#include "msgbase/internet/address_header.h"
 #include "msgbase/open_base.h"
 #include "msgbase/own_lines.h"
 #include "records/config/config.h"

@@ -1,5 +1,5 @@
-#include "msgbase/internet/address_header.h"
 #include "bbs/terminal/listings.h"
+#include "msgbase/internet/address_header.h"
 #include "tests/unit/bbs/scripted_caller.h"
 
 namespace {

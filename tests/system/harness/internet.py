@@ -1,0 +1,167 @@
+"""Independent mail and news servers on their usual ports, for tests marked `private_network`."""
+
+import contextlib
+import email
+import io
+import os
+import socket
+import socketserver
+import subprocess
+import threading
+
+from aiosmtpd.controller import Controller
+
+from . import PATIENCE, PEERS
+
+HOST = "127.0.0.1"
+SMTP, POP3, NNTP = 25, 110, 119
+
+
+@contextlib.contextmanager
+def serve(port, talk):
+    """Calls `talk(socket)` for every connection to the port."""
+    class Server(socketserver.ThreadingTCPServer):
+        allow_reuse_address = True
+
+    with Server((HOST, port), lambda connection, *_: talk(connection)) as server:
+        threading.Thread(target=server.serve_forever, args=(0.02,)).start()
+        try:
+            yield
+        finally:
+            server.shutdown()
+
+
+def scripted(port, *answers):
+    """A server that greets with the first answer, gives the next one to each line, and then drops the connection."""
+    def talk(connection):
+        with connection.makefile("rb") as lines:
+            for index, answer in enumerate(answers):
+                if index == 0 or lines.readline():
+                    connection.sendall(answer.replace("\n", "\r\n").encode() + b"\r\n")
+
+    return serve(port, talk)
+
+
+class SmtpServer(contextlib.AbstractContextManager):
+    """aiosmtpd. It keeps the envelope of every mail, and knows no recipient whose name begins with "nobody"."""
+
+    def __init__(self):
+        self.envelopes = []
+        self._controller = Controller(self, hostname=HOST, port=SMTP, ready_timeout=PATIENCE)
+        self._controller.start()
+
+    def __exit__(self, *_):
+        self._controller.stop()
+
+    async def handle_RCPT(self, server, session, envelope, address, options):
+        if address.startswith("nobody"):
+            return "550 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250-Very well,\r\n250 go on"
+
+    async def handle_DATA(self, server, session, envelope):
+        envelope.mail = email.message_from_bytes(envelope.content)
+        self.envelopes.append(envelope)
+        return "250 Taken"
+
+
+class Pop3Server(contextlib.AbstractContextManager):
+    """Twisted's POP3. `mailboxes` maps a user's name to a list of mails; the password is the name backwards."""
+
+    def __init__(self):
+        self.mailboxes = {}
+        self._running = serve(POP3, self._talk)
+        self._running.__enter__()
+
+    def __exit__(self, *failure):
+        self._running.__exit__(*failure)
+
+    def _talk(self, connection):
+        from twisted.cred.error import UnauthorizedLogin
+        from twisted.internet.testing import StringTransport
+        from twisted.mail import pop3
+
+        def authenticate(user, password):
+            if password != user[::-1]:
+                raise UnauthorizedLogin()
+            return pop3.IMailbox, _Mailbox(self.mailboxes[user.decode()]), lambda: None
+
+        # Driven by hand, since a reactor can neither run in a thread nor be started twice.
+        protocol, transport = pop3.POP3(), StringTransport()
+        protocol.timeOut, protocol.authenticateUserPASS = None, authenticate
+        protocol.schedule = lambda steps: pop3.defer.succeed(list(steps))
+        protocol.makeConnection(transport)
+        while True:
+            while transport.producer:
+                transport.producer.resumeProducing()
+            connection.sendall(transport.value())
+            transport.clear()
+            if transport.disconnecting or not (received := connection.recv(4096)):
+                return
+            protocol.dataReceived(received)
+
+
+class _Mailbox:
+    def __init__(self, mails):
+        self.mails, self.deleted = mails, set()
+
+    def listMessages(self, index=None):
+        return [len(mail) for mail in self.mails] if index is None else len(self.mails[index])
+
+    def getMessage(self, index):
+        return io.BytesIO(self.mails[index].encode())
+
+    def deleteMessage(self, index):
+        self.deleted.add(index)
+
+    def sync(self):
+        self.mails[:] = [mail for index, mail in enumerate(self.mails) if index not in self.deleted]
+
+
+class NewsServer:
+    """sn, with one group. It answers while `running()` is open."""
+
+    def __init__(self, path, group):
+        self.path, self.group, self._serial = path, group, 0
+        path.mkdir()
+        self._programs = PEERS / "usr/sbin"
+        self._environment = {**os.environ, "SNROOT": str(path), "POSTING_OK": "1",
+                             "PATH": f"{self._programs}:{os.environ['PATH']}"}
+        subprocess.run([self._programs / "snnewgroup", group], env=self._environment, check=True)
+
+    def running(self):
+        return serve(NNTP, self._talk)
+
+    def _talk(self, connection):
+        subprocess.run([self._programs / "snntpd.bin"], stdin=connection, stdout=connection, env=self._environment)
+
+    @contextlib.contextmanager
+    def _client(self):
+        ours, theirs = socket.socketpair()
+        server = threading.Thread(target=self._talk, args=(theirs,))
+        server.start()
+        with theirs, ours, ours.makefile("r", encoding="cp437") as lines:
+            def ask(text):
+                ours.sendall(text.replace("\n", "\r\n").encode() + b"\r\n")
+                return lines.readline()
+
+            lines.readline()
+            yield ask, lines
+            ask("QUIT")
+            server.join()
+
+    def post(self, *subjects, body="Hello"):
+        with self._client() as (ask, _):
+            for subject in subjects:
+                self._serial += 1
+                ask("POST")
+                answer = ask(f"From: Jo Poster <jo@example.org>\nNewsgroups: {self.group}\nSubject: {subject}\n"
+                             f"Message-ID: <{self._serial}@example.org>\n\n{body}\n.")
+                assert answer.startswith("240"), answer
+
+    def articles(self):
+        """With their leading dots doubled, as on the wire."""
+        with self._client() as (ask, lines):
+            low, high = map(int, ask(f"GROUP {self.group}").split()[2:4])
+            return [email.message_from_string("".join(iter(lines.readline, ".\n")))
+                    for number in range(low, high + 1) if ask(f"ARTICLE {number}").startswith("220")]

@@ -1,0 +1,179 @@
+"""The mail and news gateways against real servers. A server is scripted only to stage a fault."""
+
+from datetime import datetime
+
+import pytest
+from harness import BIN
+from harness.board import NEWSGROUP
+from harness.caller import Caller, add_user
+from harness.internet import HOST, NNTP, POP3, SMTP, NewsServer, Pop3Server, SmtpServer, scripted
+from harness.line import Line
+from harness.mail import add_echo, area_base, process, special_base
+from harness.msgbase import Message, Packet, Storage
+
+pytestmark = pytest.mark.private_network
+
+GROUP = "local.test"
+LOCAL = {"local"}
+MAIL = "From: Jo <jo@example.org>\nSubject: Fetched\nDate: Tue, 14 May 1996 10:05:33 +0200\n\n.\n.dot\nEnd\n"
+
+
+@pytest.fixture
+def board(board):
+    board.configure(MailServer=HOST, NewsServer=HOST, HostName="bbs.example")
+    add_user(board, "Ann Author", MailBox="ann")
+    return board
+
+
+@pytest.fixture
+def news(tmp_path):
+    return NewsServer(tmp_path / "spool", GROUP)
+
+
+def gated_area(board, storage=Storage.JAM):
+    add_echo(board, "GATED", storage=storage)
+    board.areas.set("GATED", Newsgroup=GROUP, UpdateNewsgroup=1)
+    return area_base(board, "GATED")
+
+
+def marks(board):
+    area = board.areas["GATED"]
+    return area.LastSent, area.LastRetrieved
+
+
+def ask_for_mailbox(board):
+    board.users.set("Ann Author", ImportEMail=1, EMailAddress=f"ann@{HOST}", Pop3Password="nna")
+
+
+def test_mail_reaches_the_server_once(board):
+    long_address = "a" * 64 + "@a.rather.long.name.example.org"
+    board.nodes.add(Address="2:999/3", UseEMailAddress=1, EMailAddress="three@example.net")
+    special_base(board, "EMail").post(
+        Message(receiver="Jo <jo@example.org>", subject="Hi\r\tBcc: x@y", flags=LOCAL, written=datetime(2001, 1, 1, 1),
+                text=["\x01In-Reply-To: <1@x>", "\x01Reply-To: x@y", ".", ".dot", "word " * 20]),
+        Message(receiver="a@", sender="Stranger", text=[f"To: {long_address}", "", "Long"], flags=LOCAL),
+        Message(receiver="nobody@example.org", flags=LOCAL),
+        Message(receiver="jo@example.org>\rRCPT TO:<x@y", flags=LOCAL),
+        Message(receiver="Bob", flags=LOCAL))
+    special_base(board, "NetMail").post(
+        Message(receiver="point@example.org", origin="2:999/2.7", destination="2:999/1"),
+        Message(receiver="node@example.org", origin="2:999/3", destination="2:999/1"),
+        Message(receiver="transit@example.org", origin="2:999/3", destination="2:999/2"))
+
+    with SmtpServer() as server:
+        for _ in range(2):
+            process(board, "mail", env={"TZ": "EET-2"})
+
+    assert [(envelope.mail_from, *envelope.rcpt_tos) for envelope in server.envelopes] == [
+        ("ann@bbs.example", "jo@example.org"), ("anonymous@bbs.example", long_address),
+        ("Ann.Author@p7.f2.n999.z2.bbs.example", "point@example.org"), ("three@example.net", "node@example.org")]
+    first, second = (envelope.mail for envelope in server.envelopes[:2])
+    assert first.items() == [("In-Reply-To", "<1@x>"), ("From", "Ann Author <ann@bbs.example>"),
+                             ("To", "Jo <jo@example.org>"), ("Subject", "Hi  Bcc: x@y"),
+                             ("Date", "31 Dec 2000 23:00:00 GMT")]
+    assert first.get_payload().splitlines() == [".", ".dot", "word " * 15, "word " * 4 + "word"]
+    assert second.get_payload() == "Long\r\n"
+    sent = ["sent" in message.flags for message in special_base(board, "EMail").messages()]
+    assert sent == [True, True, False, False, False]
+    assert "4 message(s): 4 Sent, 0 Received" in board.log() and "invalid address" in board.log()
+
+
+def test_mailboxes_are_emptied_once(board):
+    ask_for_mailbox(board)
+    add_user(board, "Bob Sysop", ImportEMail=1, EMailAddress=f"bob@{HOST}", Pop3Password="wrong-secret")
+    board.nodes.add(Address="2:999/2", SysopName="Bob Sysop", ImportEMail=1, EMailAddress=f"node@{HOST}",
+                    Pop3Password="edon")
+    with Pop3Server() as server:
+        server.mailboxes.update(ann=[MAIL, "Subject: Bare\n"], node=["INTL 2:999/9 2:999/8\n" + MAIL])
+        for _ in range(2):
+            process(board, "mail", "pack")
+        assert server.mailboxes == dict(ann=[], node=[])
+
+    mail, bare, copy = special_base(board, "EMail").messages()
+    assert (mail.sender, mail.receiver, mail.body) == ("Jo <jo@example.org>", "Ann Author", [".", ".dot", "End"])
+    assert mail.written == datetime(1996, 5, 14, 10, 5, 33) and "sent" in mail.flags
+    assert (bare.subject, bare.body, copy.receiver) == ("Bare", [], "Bob Sysop")
+    (netmail,) = Packet(board / "outbound/03e70002.out").messages()
+    assert (netmail.origin, netmail.destination, netmail.subject) == ("2:999/1", "2:999/2", "Fetched")
+    assert "private" in netmail.flags
+    assert f"Unable to open the mailbox bob@{HOST}" in board.log() and "wrong-secret" not in board.log()
+
+
+def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
+    ask_for_mailbox(board)
+    with Pop3Server() as server:
+        server.mailboxes["ann"] = [MAIL + "Filling\n" * 20000, MAIL]
+        board.run("/bin/sh", "-c", 'trap "" XFSZ; ulimit -f 100; exec "$0" mail -daemon', BIN / "vandrel")
+        assert len(server.mailboxes["ann"]) == 1 and "Unable to store message #1" in board.log()
+        process(board, "mail")
+    assert [len(message.body) for message in special_base(board, "EMail").messages()] == [3, 20003]
+
+
+def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
+    ask_for_mailbox(board)
+    base = special_base(board, "EMail").post(Message(receiver="jo@example.org", flags=LOCAL))
+    process(board, "mail")
+    assert f"Unable to reach {HOST}" in board.log() and "Unable to open the mailbox" in board.log()
+
+    with scripted(SMTP, "220-Hello\n220 there", "250 Hi", "250 Ok", "250 Ok", "354 Go on"), \
+         scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "+OK\nSubject: Half\n\nof a"):
+        process(board, "mail")
+    assert f"Connection lost to {HOST}" in board.log() and "Unable to read message #1" in board.log()
+    assert [message.flags for message in base.messages()] == [LOCAL]
+
+
+@pytest.mark.parametrize("storage", [Storage.JAM, Storage.MSG], ids=lambda storage: storage.name)
+def test_an_area_is_gated_both_ways(board, news, storage):
+    area = gated_area(board, storage)
+    news.post("First", body="..dot")
+    area.post(Message(subject="Secret", flags={"private", "local"}),
+              Message(subject="Ours\rX-Evil: 1", text=["\x01PID: x", ".", "Two", "SEEN-BY: 1/1"], flags=LOCAL))
+    with news.running():
+        process(board, "news")
+        area.post(Message(subject="Theirs", sender="Far Away"))
+        for _ in range(2):
+            process(board, "news")
+
+    _, ours, theirs = news.articles()
+    assert (ours["From"], theirs["From"]) == ("Ann Author <ann@bbs.example>", "Far Away <anonymous@bbs.example>")
+    assert (ours["Lines"], ours["X-Evil"], ours["X-Newsreader"]) == ("2", None, "Vandrel Version 2.99.39")
+    held = [(message.subject, message.body) for message in area.messages()]
+    assert held[-4:] == [("Secret", ["Hello"]), ("First", [".dot"]), ("Ours X-Evil: 1", [".", "Two"]),
+                         ("Theirs", ["Hello"])]
+    assert marks(board)[1] == 3 and board.read("echotoss.log").split() == ["GATED"]
+    assert "(Toss=0002,Sent=0001)" in board.log() and "3 message(s): 1 Sent, 2 Received" in board.log()
+
+
+def test_only_the_newest_articles_are_fetched(board, news):
+    area = gated_area(board)
+    board.configure(NewsMaxMessages=2)
+    news.post("1", "2", "3", "4")
+    with news.running():
+        process(board, "news")
+    assert area.subjects() == ["3", "4"] and marks(board)[1] == 4
+
+
+def test_a_refused_posting_is_kept_and_passed_over(board, news):
+    area = gated_area(board).post(Message(flags=LOCAL))
+    (news.path / ".nopost").touch()
+    with news.running():
+        for _ in range(2):
+            process(board, "news")
+    assert area.subjects() == ["Test"] and board.log().count("Server error: 4") == 1
+
+
+def test_a_news_server_that_fails_moves_no_mark_past_a_message(board):
+    area = gated_area(board).post(Message(flags=LOCAL))
+    board.configure(NewsMaxMessages=50)
+    board.areas.set("GATED", LastRetrieved=7)
+    process(board, "news")
+    assert marks(board) == (0, 7) and f"Unable to select {GROUP}" in board.log()
+
+    with scripted(NNTP, "200 Hello", "211 3 20 100", "340 Go on"):
+        process(board, "news")
+    assert marks(board) == (0, 7) and f"Connection lost in {GROUP}" in board.log()
+
+    with scripted(NNTP, "200 Hello", "211 3 20 22", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
+                  "223 21", "430 Cancelled", "223 21", "223 22", "220 22\nSubject: Half\n\nof a"):
+        process(board, "news")
+    assert marks(board) == (1, 21) and area.subjects() == ["Test", "Whole"]
