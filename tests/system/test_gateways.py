@@ -45,7 +45,19 @@ def ask_for_mailbox(board):
     board.users.set("Ann Author", ImportEMail=1, EMailAddress=f"ann@{HOST}", Pop3Password="nna")
 
 
-def test_mail_reaches_the_server_once(board):
+def read_message(caller, key):
+    caller.press(key)
+    return caller.confirm("More [", "y") + caller.at_prompt("Messages NEWS")
+
+
+def write_and_save(caller, text, menu):
+    caller.answer("Type your message", text)
+    caller.wire.type("/SAVE")
+    caller.at_prompt(menu)
+
+
+def test_mail_reaches_the_server_once(board, monkeypatch):
+    monkeypatch.setenv("TZ", "EET-2")
     long_address = "a" * 64 + "@a.rather.long.name.example.org"
     board.nodes.add(Address="2:999/3", UseEMailAddress=1, EMailAddress="three@example.net")
     special_base(board, "EMail").post(
@@ -62,7 +74,7 @@ def test_mail_reaches_the_server_once(board):
 
     with SmtpServer() as server:
         for _ in range(2):
-            process(board, "mail", env={"TZ": "EET-2"})
+            process(board, "mail")
 
     assert [(envelope.mail_from, *envelope.rcpt_tos) for envelope in server.envelopes] == [
         ("ann@bbs.example", "jo@example.org"), ("anonymous@bbs.example", long_address),
@@ -140,7 +152,7 @@ def test_an_area_is_gated_both_ways(board, news, storage):
     held = [(message.subject, message.body) for message in area.messages()]
     assert held[-4:] == [("Secret", ["Hello"]), ("First", [".dot"]), ("Ours X-Evil: 1", [".", "Two"]),
                          ("Theirs", ["Hello"])]
-    assert marks(board)[1] == 3 and board.read("echotoss.log").split() == ["GATED"]
+    assert marks(board)[1] == news.FIRST + 2 and board.read("echotoss.log").split() == ["GATED"]
     assert "(Toss=0002,Sent=0001)" in board.log() and "3 message(s): 1 Sent, 2 Received" in board.log()
 
 
@@ -150,7 +162,7 @@ def test_only_the_newest_articles_are_fetched(board, news):
     news.post("1", "2", "3", "4")
     with news.running():
         process(board, "news")
-    assert area.subjects() == ["3", "4"] and marks(board)[1] == 4
+    assert area.subjects() == ["3", "4"] and marks(board)[1] == news.FIRST + 3
 
 
 def test_a_refused_posting_is_kept_and_passed_over(board, news):
@@ -177,3 +189,46 @@ def test_a_news_server_that_fails_moves_no_mark_past_a_message(board):
                   "223 21", "430 Cancelled", "223 21", "223 22", "220 22\nSubject: Half\n\nof a"):
         process(board, "news")
     assert marks(board) == (1, 21) and area.subjects() == ["Test", "Whole"]
+
+
+def test_fetching_crosses_a_wide_gap_behind_an_expired_mark(board):
+    area = gated_area(board)
+    board.areas.set("GATED", LastRetrieved=500)
+    group = "211 2 1 9000"
+    with scripted(NNTP, "200 Hello", group, *["423 Expired"] * 17, group, "223 1", "223 9000",
+                  "220 9000\nSubject: Far\n\n.", "421 No more", "205 Bye"):
+        process(board, "news")
+    assert area.subjects() == ["Far"] and marks(board)[1] == 9000 and "!" not in board.log()
+
+
+def test_a_caller_reads_and_answers_a_newsgroup(board, news):
+    board.areas.add(Key="NEWS", Storage=NEWSGROUP, Newsgroup=GROUP)
+    news.post("Apples", "Pears", body="..ripe")
+    with news.running(), Line(board) as line:
+        caller = Caller(line).log_in("Ann Author")
+        caller.choose("M", "Messages")
+        caller.choose("ANEWS\r", "Messages NEWS")
+        first, second, back = (read_message(caller, key) for key in "NNP")
+        assert "Jo Poster" in first and "Apples" in first and "\n.ripe" in first
+        assert "Pears" in second and "Apples" in back
+
+        caller.press("E")
+        write_and_save(caller, "Plums, too.", "Messages NEWS")
+    answer = news.articles()[-1]
+    assert "Apples" in answer["Subject"] and answer.get_payload().startswith("Plums, too.")
+
+
+def test_a_callers_mail_reaches_the_server(board):
+    with Line(board) as line:
+        caller = Caller(line).log_in("Ann Author")
+        caller.choose("E", "Mail")
+        caller.press("I")
+        caller.answer("To:", "jo@example.org")
+        caller.answer("Subject:", "Plums")
+        caller.confirm("Private", "y")
+        write_and_save(caller, "Ripe.", "Mail")
+    with SmtpServer() as server:
+        process(board, "mail")
+    (envelope,) = server.envelopes
+    assert (envelope.mail_from, envelope.rcpt_tos) == ("ann@bbs.example", ["jo@example.org"])
+    assert (envelope.mail["Subject"], envelope.mail.get_payload().split()) == ("Plums", ["Ripe."])

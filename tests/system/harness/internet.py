@@ -121,6 +121,8 @@ class _Mailbox:
 class NewsServer:
     """sn, with one group. It answers while `running()` is open."""
 
+    FIRST = 10  # the number that it gives a group's first article
+
     def __init__(self, path, group):
         self.path, self.group, self._serial = path, group, 0
         path.mkdir()
