@@ -68,6 +68,11 @@ TextLines WithLongAddress(std::string_view address, MessageHeader& header, TextL
 
 } // namespace
 
+bool IsThisSystem(const TConfig& config, std::string_view address)
+{
+    return ParseAddress(address) == NetAddress() || config.Addresses.Contains(Completed(config, address));
+}
+
 std::unique_ptr<TMsgBase> OpenEMailBase(const BbsContext& context)
 {
     std::unique_ptr<TMsgBase> base = OpenMsgBase(context.Cfg, SpecialArea::EMail);
@@ -133,8 +138,7 @@ void TMailEditor::AddressReply(const Original& original)
 
     To = original.Header.From;
     ToAddress = ParseAddress(sender) != NetAddress() ? sender : "";
-    const bool isLocal = ToAddress.empty() || Cfg.Addresses.Contains(Completed(Cfg, ToAddress));
-    Kind = isLocal ? MailKind::Local : MailKind::FidoNet;
+    Kind = IsThisSystem(Cfg, sender) ? MailKind::Local : MailKind::FidoNet;
 }
 
 void TMailEditor::PrintNotice()

@@ -6,6 +6,8 @@
 
 enum class MailKind { Local, FidoNet, Internet };
 
+// Whether mail with this address is local: it is one of the system's own, or there is none.
+bool IsThisSystem(const TConfig& config, std::string_view address);
 // Null when it cannot be opened, which is logged.
 std::unique_ptr<TMsgBase> OpenEMailBase(const BbsContext& context);
 

@@ -1,7 +1,6 @@
 #include "bbs/mail/email.h"
 
 #include "bbs/mail/mail_list.h"
-#include "bbs/mail/own_mail.h"
 #include "bbs/messages/message_view.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
@@ -47,7 +46,7 @@ void TEMail::Read(uint32_t position)
 
 void TEMail::ShowNearest(TMsgBase& base, uint32_t beside, Direction direction)
 {
-    if (uint32_t number = beside; !FindOwnMail(base, number, direction, User))
+    if (uint32_t number = beside; !Owner().Find(base, number, direction))
         Embedded.Printf(Language.Text(TextId::EndOfMessages));
     else if (Show(base, number))
         StoreLastRead(User, PointerKey, number);
@@ -59,8 +58,7 @@ void TEMail::ReadNonStop()
     if (!base)
         return;
     Embedded.Printf("\f");
-    for (uint32_t number = Pointer();
-         !Embedded.AbortSession() && FindOwnMail(*base, number, Direction::Forward, User);) {
+    for (uint32_t number = Pointer(); !Embedded.AbortSession() && Owner().Find(*base, number, Direction::Forward);) {
         if (Show(*base, number, Paging::NonStop))
             StoreLastRead(User, PointerKey, number);
     }
@@ -73,7 +71,7 @@ uint32_t TEMail::Pointer() const
 
 bool TEMail::Show(TMsgBase& base, uint32_t number, Paging paging)
 {
-    if (!LoadOwnMail(base, number, User))
+    if (!Owner().Load(base, number))
         return false;
     TMessageView view(*this, base, "E-Mail");
     view.Origin = OriginLine::Ignored;
@@ -103,7 +101,7 @@ void TEMail::Reply()
 void TEMail::ReplyTo(TMsgBase& base, uint32_t number)
 {
     TMailEditor editor(*this);
-    if (LoadOwnMail(base, number, User) && editor.Reply(base, number, OriginLine::Ignored))
+    if (Owner().Load(base, number) && editor.Reply(base, number, OriginLine::Ignored))
         editor.Menu();
 }
 
@@ -116,10 +114,10 @@ void TEMail::Delete()
     if (number == 0)
         return;
 
-    const Erased erased = EraseOwnMail(*base, number, ByLoginName(User));
-    if (erased == Erased::Yes) {
+    const auto erased = MailOwner(*this, MailOwner::Names::Login).Erase(*base, number);
+    if (erased == MailOwner::Erased::Yes) {
         Embedded.Printf("\n" IN_YELLOW "<<< CONFIRMED: MESSAGE #%ld ERASED >>>\n" LINGER, number);
-    } else if (erased == Erased::NotOwn) {
+    } else if (erased == MailOwner::Erased::NotOwn) {
         Embedded.Printf("\n" IN_LIGHT_MAGENTA "Sorry, message number %ld is neither FROM you nor a PRIVATE message "
                         "TO you, so you can't erase it.\n" LINGER,
                         number);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bbs/editors/mail_editor.h"
-#include "bbs/messages/reading.h"
+#include "bbs/mail/own_mail.h"
 
 // The caller's private mail: those messages of the e-mail base that are to or from the caller, whether marked
 // private or not. Each operation opens the base for itself. Mail is named by its number and loaded afresh for
@@ -37,6 +37,8 @@ public:
 private:
     enum class Paging { Paged, NonStop };
     enum class NextStep { ShowAgain, AskAgain, GoOn, GoOnToUnread, Leave };
+
+    MailOwner Owner() const { return MailOwner(*this); }
 
     // mailbox.cpp
     bool HasUnread(TMsgBase& base);

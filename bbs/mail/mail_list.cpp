@@ -1,12 +1,10 @@
 #include "bbs/mail/mail_list.h"
 
 #include "bbs/mail/mail_prompt.h"
-#include "bbs/mail/own_mail.h"
 #include "bbs/messages/message_view.h"
 #include "bbs/messages/notices.h"
 #include "bbs/terminal/paged_list.h"
 #include "records/caller/language.h"
-#include "records/users/user_base.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ void TMailList::Query()
 {
     if (!AskWhose())
         return;
-    const auto isCallers = [&](const MessageHeader& mail) { return IsOnChosenSide(ReaderOf(User), mail); };
+    const auto isCallers = [&](const MessageHeader& mail) { return IsOnChosenSide(MailOwner(*this), mail); };
     if (uint32_t number = 0; !FindMessage(Msg, number, Direction::Forward, isCallers)) {
         return Embedded.Printf("\n" IN_LIGHT_MAGENTA "Sorry, there are no messages %s.\n" LINGER,
                                ToYou ? "in your mailbox" : "from you in the database");
@@ -54,9 +52,9 @@ bool TMailList::AskWhose()
     }
 }
 
-bool TMailList::IsOnChosenSide(const MessageReader& reader, const MessageHeader& mail) const
+bool TMailList::IsOnChosenSide(const MailOwner& caller, const MessageHeader& mail) const
 {
-    return ToYou ? reader.IsReceiverOf(mail) : reader.IsSenderOf(mail);
+    return ToYou ? caller.IsReceiverOf(mail) : caller.IsSenderOf(mail);
 }
 
 void TMailList::PrintLineByLine()
@@ -65,7 +63,8 @@ void TMailList::PrintLineByLine()
     list.RepeatHeader(CodedText("\f") + LineTitles, LineTitleRows);
     Embedded.BufferedPrintf(CodedText("\f" IN_LIGHT_GREEN) + LineTitles);
 
-    const auto isListed = [&](const MessageHeader& mail) { return IsOnChosenSide(ByLoginName(User), mail); };
+    const MailOwner caller(*this, MailOwner::Names::Login);
+    const auto isListed = [&](const MessageHeader& mail) { return IsOnChosenSide(caller, mail); };
     for (uint32_t number = Start.Beside; FindMessage(Msg, number, Start.Way, isListed) && list.CountLine();) {
         Embedded.BufferedPrintf(IN_YELLOW "%5d  " IN_LIGHT_GREEN "%-22.22s  %-21.21s  %-.23s\n", number, Msg.From,
                                 Msg.To, Msg.Subject);
@@ -75,7 +74,7 @@ void TMailList::PrintLineByLine()
 
 size_t TMailList::Begin()
 {
-    const MessageReader caller = ByLoginName(User);
+    const MailOwner caller(*this, MailOwner::Names::Login);
     const bool newOnly = Start.ByDefault;
     const auto isListed = [&](const MessageHeader& mail) {
         return newOnly ? !mail.Received && caller.IsReceiverOf(mail) : IsOnChosenSide(caller, mail);
@@ -121,7 +120,7 @@ void TMailList::RemoveCursor(unsigned row)
 void TMailList::Select()
 {
     Redraw = true;
-    if (!LoadOwnMail(Msg, Items[Current].Number, User))
+    if (!MailOwner(*this).Load(Msg, Items[Current].Number))
         return Embedded.Printf(CodedText("\f") + CannotReadText);
 
     PrintHeader(WithAddressKludges(Msg.Header(), Msg.Text, OriginLine::Ignored));

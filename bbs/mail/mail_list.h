@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bbs/messages/reading.h"
+#include "bbs/mail/own_mail.h"
 #include "bbs/terminal/listings.h"
 
 #include <vector>
@@ -21,7 +21,7 @@ private:
     };
 
     bool AskWhose();
-    bool IsOnChosenSide(const MessageReader& reader, const MessageHeader& mail) const;
+    bool IsOnChosenSide(const MailOwner& caller, const MessageHeader& mail) const;
     void PrintLineByLine();
 
     size_t Begin() override;

@@ -3,10 +3,8 @@
 #include "bbs/mail/email.h"
 
 #include "bbs/mail/mail_prompt.h"
-#include "bbs/mail/own_mail.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
-#include "records/users/user_base.h"
 
 void TEMail::CheckUnread()
 {
@@ -40,7 +38,7 @@ bool TEMail::HasUnread(TMsgBase& base)
 
 bool TEMail::IsIncoming(const MessageHeader& mail, Selection selection) const
 {
-    return ReaderOf(User).IsReceiverOf(mail) && (selection == Selection::All || !mail.Received);
+    return Owner().IsReceiverOf(mail) && (selection == Selection::All || !mail.Received);
 }
 
 void TEMail::ReadMessages(Selection selection)
@@ -86,7 +84,7 @@ TEMail::NextStep TEMail::AskWhatNext(TMsgBase& base, uint32_t number)
 void TEMail::Kill(TMsgBase& base, uint32_t number)
 {
     const uint32_t position = base.UidToMsgn(number);
-    if (EraseOwnMail(base, number, ReaderOf(User)) == Erased::Yes)
+    if (Owner().Erase(base, number) == MailOwner::Erased::Yes)
         Embedded.Printf("\n" IN_LIGHT_RED "Message #%lu deleted.\n", position);
 }
 

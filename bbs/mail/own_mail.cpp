@@ -1,28 +1,43 @@
 #include "bbs/mail/own_mail.h"
 
-#include "records/users/user_record.h"
+#include "bbs/editors/mail_editor.h"
+#include "records/users/user_base.h"
 
-bool FindOwnMail(TMsgBase& base, uint32_t& number, Direction direction, const USER& user)
+MailOwner::MailOwner(const BbsContext& context, Names names) : Cfg(context.Cfg), Reader(ReaderOf(context.User))
 {
-    const MessageReader reader = ReaderOf(user);
-    return FindMessage(base, number, direction, [&](const MessageHeader& mail) { return reader.IsPartyTo(mail); });
+    if (names == Names::Login)
+        Reader.RealName = {};
 }
 
-bool LoadOwnMail(TMsgBase& base, uint32_t number, const USER& user)
+bool MailOwner::IsReceiverOf(const MessageHeader& mail) const
 {
-    return LoadReadable(base, number, user) && ReaderOf(user).IsPartyTo(base);
+    const auto leaves = [&] {
+        return std::string_view(mail.To).find('@') != std::string_view::npos || !IsThisSystem(Cfg, mail.ToAddress);
+    };
+    return Reader.IsReceiverOf(mail) && !(mail.Local && leaves());
 }
 
-MessageReader ByLoginName(const USER& user)
+bool MailOwner::IsSenderOf(const MessageHeader& mail) const
 {
-    return {user.Name, {}};
+    return mail.Local && Reader.IsSenderOf(mail);
 }
 
-Erased EraseOwnMail(TMsgBase& base, uint32_t number, const MessageReader& reader)
+bool MailOwner::Find(TMsgBase& base, uint32_t& number, Direction direction) const
+{
+    return FindMessage(base, number, direction, [&](const MessageHeader& mail) { return IsPartyTo(mail); });
+}
+
+bool MailOwner::Load(TMsgBase& base, uint32_t number) const
+{
+    return base.Read(number, ScreenTextWidth) && IsPartyTo(base);
+}
+
+// Under the lock, so that no other line can give the number away between the test and the deed.
+MailOwner::Erased MailOwner::Erase(TMsgBase& base, uint32_t number) const
 {
     if (!base.Lock())
         return Erased::Failed;
-    const bool isOwn = base.ReadHeader(number) && reader.IsPartyTo(base);
+    const bool isOwn = base.ReadHeader(number) && IsPartyTo(base);
     const bool deleted = isOwn && base.Delete(number);
     const bool unlocked = base.UnLock();
     if (!isOwn)

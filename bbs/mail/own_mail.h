@@ -1,17 +1,29 @@
 #pragma once
 
-// Whose a private mail is. Ask about the header as it is stored: a gateway's kludges name other people.
-
 #include "bbs/messages/reading.h"
 
-// To the nearest mail to or from the user.
-bool FindOwnMail(TMsgBase& base, uint32_t& number, Direction direction, const USER& user);
-// Loads a mail for the screen if it is to or from the user.
-bool LoadOwnMail(TMsgBase& base, uint32_t number, const USER& user);
-// The user without the alias, which does not count for listing and erasing.
-MessageReader ByLoginName(const USER& user);
+// Whose a private mail is. Ask about the header as it is stored: a gateway's kludges name other people.
+//
+// The base also holds the names of people on other systems, which anybody may take as a name or an alias here.
+// So a caller is the sender only of mail that was written here, and never the receiver of mail that leaves.
+class MailOwner {
+public:
+    // The alias does not count for listing and for erasing by number.
+    enum class Names { LoginOrAlias, Login };
+    enum class Erased { Yes, Failed, NotOwn };
 
-enum class Erased { Yes, Failed, NotOwn };
+    explicit MailOwner(const BbsContext& context, Names names = Names::LoginOrAlias);
 
-// Erases the mail if `reader` is a party to it. No other line can give the number away in between.
-Erased EraseOwnMail(TMsgBase& base, uint32_t number, const MessageReader& reader);
+    bool IsReceiverOf(const MessageHeader& mail) const;
+    bool IsSenderOf(const MessageHeader& mail) const;
+    bool IsPartyTo(const MessageHeader& mail) const { return IsReceiverOf(mail) || IsSenderOf(mail); }
+
+    // These three work only on mail to or from the caller.
+    bool Find(TMsgBase& base, uint32_t& number, Direction direction) const;
+    bool Load(TMsgBase& base, uint32_t number) const;
+    Erased Erase(TMsgBase& base, uint32_t number) const;
+
+private:
+    const TConfig& Cfg;
+    MessageReader Reader;
+};

@@ -29,11 +29,12 @@ protected:
 
     std::unique_ptr<TMsgBase> Mail(SpecialArea area = SpecialArea::EMail) { return OpenMsgBase(Cfg, area); }
 
-    // Not marked private, which makes no difference here. The text is "About" and the subject.
+    // Written here and not marked private, which makes no difference. The text is "About" and the subject.
     void Send(std::string_view from, std::string_view to, std::string_view subject,
               const std::function<void(TMsgBase&)>& change = {})
     {
         const auto base = Mail();
+        base->Local = true;
         base->From = from;
         base->To = to;
         base->Subject = subject;

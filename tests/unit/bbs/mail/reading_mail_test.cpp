@@ -156,6 +156,23 @@ TEST_F(ReadingMail, ANumberThatWentToAnothersMailGivesNothingAway)
     EXPECT_EQ(Unread(), "hush ");
 }
 
+TEST_F(ReadingMail, TheNameOfSomebodyElsewhereOpensNoMail)
+{
+    User.RealName = "jo@far.org";
+    Send("Bob", "jo@far.org", "hush");
+    Send("Bob", "Ann Smith", "hush", [](TMsgBase& mail) { mail.ToAddress = "2:332/100"; });
+    Send("Ann Smith", "Bob", "hush", [](TMsgBase& mail) { mail.Local = false; });
+    Send("Bob", "Ann Smith", "mine", [](TMsgBase& mail) { mail.ToAddress = "2:240/5"; });
+
+    EXPECT_EQ(SubjectsIn(DoMail("", &TEMail::ReadNonStop)), "mine");
+    EXPECT_EQ(SubjectsIn(ReadAll("y")), "mine");
+    DoMail("TFx", &TEMail::BriefList);
+    DoMail("F", &TEMail::BriefList);
+    EXPECT_FALSE(Shows("hush"));
+    for (const char* keys : {"2\r", "3\r"})
+        EXPECT_TRUE(Has(DoMail(keys, &TEMail::Delete), "you can't erase it"));
+}
+
 TEST_F(ReadingMail, NoFieldOfAMailIsCode)
 {
     for (const std::string& text : HostileTexts)
