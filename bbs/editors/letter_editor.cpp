@@ -37,19 +37,19 @@ TLetterEditor::TLetterEditor(const BbsContext& context, std::string_view areaDis
 {
 }
 
-std::optional<TLetterEditor::Original> TLetterEditor::ReadOriginal(TMsgBase& base, uint32_t number, int width,
-                                                                   OriginLine origin) const
+std::optional<TLetterEditor::Source> TLetterEditor::ReadSource(TMsgBase& base, uint32_t number, int width,
+                                                               OriginLine origin) const
 {
     // An origin line that is broken for quoting no longer gives its address.
     if (!LoadReadable(base, number, User))
         return std::nullopt;
-    Original original{
+    Source source{
         WithAddressKludges(base.Header(), base.Text, origin), {}, std::string(KludgeValue(base.Text, "From: "))};
 
-    if (!base.Read(number, original.Text, width) || !ReaderOf(User).MayRead(base))
+    if (!base.Read(number, source.Text, width) || !ReaderOf(User).MayRead(base))
         return std::nullopt;
-    original.Text.RemoveIf(IsControlLine);
-    return original;
+    source.Text.RemoveIf(IsControlLine);
+    return source;
 }
 
 std::string TLetterEditor::Initials() const
@@ -100,12 +100,12 @@ bool TLetterEditor::Compose()
 
 bool TLetterEditor::Modify(TMsgBase& base, uint32_t number)
 {
-    const std::optional<Original> original = ReadOriginal(base, number, ScreenTextWidth);
-    if (!original || original->Text.empty())
+    const std::optional<Source> source = ReadSource(base, number, ScreenTextWidth);
+    if (!source || source->Text.empty())
         return false;
-    To = original->Header.To;
-    Subject = original->Header.Subject;
-    Text = original->Text;
+    To = source->Header.To;
+    Subject = source->Header.Subject;
+    Text = source->Text;
     Text.Last();
     return TypeText("message");
 }

@@ -23,7 +23,8 @@ public:
     bool UseFullScreen; // as the caller has chosen, unless set
 
 protected:
-    struct Original {
+    // The message that is answered, quoted or forwarded.
+    struct Source {
         MessageHeader Header; // with the names and addresses that the caller was shown
         TextLines Text;       // what a reader sees: no kludges, no SEEN-BY
         std::string Sender;   // the value of its From kludge
@@ -35,8 +36,8 @@ protected:
     // The position that the new message can expect, for the full-screen header.
     virtual uint32_t NextPosition() = 0;
 
-    std::optional<Original> ReadOriginal(TMsgBase& base, uint32_t number, int width,
-                                         OriginLine origin = OriginLine::GivesAddress) const;
+    std::optional<Source> ReadSource(TMsgBase& base, uint32_t number, int width,
+                                     OriginLine origin = OriginLine::GivesAddress) const;
     // "JS" for a receiver called John Smith.
     std::string Initials() const;
     void OfferForQuoting(const TextLines& lines, std::string_view prefix);

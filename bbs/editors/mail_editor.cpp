@@ -109,12 +109,12 @@ bool TMailEditor::Write(MailKind kind)
 
 bool TMailEditor::Reply(TMsgBase& base, uint32_t number, OriginLine origin)
 {
-    const std::optional<Original> original = ReadOriginal(base, number, QuotedWidth, origin);
-    if (!original)
+    const std::optional<Source> source = ReadSource(base, number, QuotedWidth, origin);
+    if (!source)
         return false;
-    AddressReply(*original);
-    Subject = original->Header.Subject;
-    OfferForQuoting(original->Text, Initials() + ">");
+    AddressReply(*source);
+    Subject = source->Header.Subject;
+    OfferForQuoting(source->Text, Initials() + ">");
 
     PrintNotice();
     PrintField("To", ToAddress.empty() ? To : Format("%s (%s)", To, ToAddress));
@@ -123,20 +123,20 @@ bool TMailEditor::Reply(TMsgBase& base, uint32_t number, OriginLine origin)
     return Compose();
 }
 
-void TMailEditor::AddressReply(const Original& original)
+void TMailEditor::AddressReply(const Source& source)
 {
-    const std::string_view sender = original.Header.FromAddress;
+    const std::string_view sender = source.Header.FromAddress;
     if (IsInternetAddress(sender)) {
         // The kludge has all of an address that is too long for a header.
         std::string name, whole;
-        ParseAddress(original.Sender, name, whole);
+        ParseAddress(source.Sender, name, whole);
         Kind = MailKind::Internet;
         To = whole.starts_with(sender) ? whole : sender;
         ToAddress = OwnAddressText(Cfg);
         return;
     }
 
-    To = original.Header.From;
+    To = source.Header.From;
     ToAddress = ParseAddress(sender) != NetAddress() ? sender : "";
     Kind = IsThisSystem(Cfg, sender) ? MailKind::Local : MailKind::FidoNet;
 }

@@ -35,7 +35,7 @@ private:
     bool ConfirmAddress();
     void InputSubject() override;
     void AskPrivate();
-    void AddressReply(const Original& original);
+    void AddressReply(const Source& source);
 
     uint32_t NextPosition() override;
     void Save() override;

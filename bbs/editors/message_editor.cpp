@@ -24,8 +24,8 @@ TMsgEditor::TMsgEditor(const BbsContext& context, const MESSAGE& area, TMsgBase&
 
 bool TMsgEditor::Write(uint32_t quotable)
 {
-    if (const std::optional<Original> original = ReadOriginal(Msg, quotable, ScreenTextWidth))
-        OfferForQuoting(original->Text, "");
+    if (const std::optional<Source> source = ReadSource(Msg, quotable, ScreenTextWidth))
+        OfferForQuoting(source->Text, "");
 
     PrintNotice();
     To = AskField("To", MaxNameLength);
@@ -39,12 +39,12 @@ bool TMsgEditor::Write(uint32_t quotable)
 
 bool TMsgEditor::Reply(uint32_t number)
 {
-    const std::optional<Original> original = ReadOriginal(Msg, number, QuotedWidth);
-    if (!original)
+    const std::optional<Source> source = ReadSource(Msg, number, QuotedWidth);
+    if (!source)
         return false;
-    To = original->Header.From;
-    Subject = original->Header.Subject;
-    OfferForQuoting(original->Text, " " + Initials() + "> ");
+    To = source->Header.From;
+    Subject = source->Header.Subject;
+    OfferForQuoting(source->Text, " " + Initials() + "> ");
 
     PrintNotice();
     PrintField("To", To);
@@ -54,13 +54,13 @@ bool TMsgEditor::Reply(uint32_t number)
 
 void TMsgEditor::Forward(uint32_t number)
 {
-    std::optional<Original> original = ReadOriginal(Msg, number, ScreenTextWidth);
-    if (!original || !InputForwardTo())
+    std::optional<Source> source = ReadSource(Msg, number, ScreenTextWidth);
+    if (!source || !InputForwardTo())
         return;
 
-    Subject = Format("%s (Fwd)", original->Header.Subject);
-    Text = {Format(" * Originally for %s", original->Header.To), Format(" * Forwarded by %s", From), ""};
-    for (const std::string& line : original->Text) {
+    Subject = Format("%s (Fwd)", source->Header.Subject);
+    Text = {Format(" * Originally for %s", source->Header.To), Format(" * Forwarded by %s", From), ""};
+    for (const std::string& line : source->Text) {
         if (!StartsWithNoCase(line, SeenByPrefix))
             Text.Add(line);
     }
