@@ -7,23 +7,24 @@ from pathlib import Path
 
 from harness import mail
 from harness.board import Board
-from harness.caller import PROMPT_END, Caller, add_user, keep_midnight_away
+from harness.caller import Caller, add_user, keep_midnight_away
 from harness.line import Line
 from harness.msgbase import Message, Storage
 
 SIZES = {"SMALL": 100, "LARGE": 100_000}
 RUNS = 5
+MENU = "»"  # the end of its prompt
 TEXT = ["The quick brown fox jumps over a lazy dog while modems sing at night."] * 10
 
 # The keys of each action, and the text that shows its end.
 ACTIONS = {
-    "open": ("A{area}\r", PROMPT_END),
+    "open": ("A{area}\r", MENU),
     "read the last": ("RL", "More ["),
     "step": ("yN", "More ["),
-    "leave": ("yX", PROMPT_END),
+    "leave": ("yX", MENU),
     "pick list of all": ("L1\r", "X to exit"),
-    "leave it": ("X", PROMPT_END),
-    "search all text": ("SCRnowhere\r", PROMPT_END),
+    "leave it": ("X", MENU),
+    "search all text": ("SCRnowhere\r", MENU),
 }
 
 

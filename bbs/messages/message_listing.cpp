@@ -22,9 +22,23 @@ TMessageList::TMessageList(const BbsContext& context, const MESSAGE& area, TMsgB
 size_t TMessageList::Begin()
 {
     Items.clear();
-    for (uint32_t number = Beside; !Embedded.AbortSession() && FindReadable(Msg, number, Direction::Forward, User);)
-        Items.push_back({number, Msg.UidToMsgn(number), Msg.From.Str(), Msg.To.Str(), Msg.Subject.Str()});
+    for (bool more = true; more && !Embedded.AbortSession();)
+        more = GatherBatch();
     return Items.size();
+}
+
+// Headers come much faster under the base's lock, but others must not wait long for it. False at the end.
+bool TMessageList::GatherBatch()
+{
+    constexpr size_t BatchSize = 1000;
+    const size_t full = Items.size() + BatchSize;
+    const bool locked = Msg.Lock();
+    uint32_t number = Items.empty() ? Beside : Items.back().Number;
+    while (Items.size() < full && FindReadable(Msg, number, Direction::Forward, User))
+        Items.push_back({number, Msg.UidToMsgn(number), Msg.From.Str(), Msg.To.Str(), Msg.Subject.Str()});
+    if (locked)
+        Msg.UnLock();
+    return Items.size() == full;
 }
 
 void TMessageList::PrintTitles()

@@ -27,6 +27,7 @@ private:
     void PrintCursor(unsigned row) override;
     void RemoveCursor(unsigned row) override;
     void Select() override;
+    bool GatherBatch();
 
     const MESSAGE& Area;
     TMsgBase& Msg;

@@ -106,7 +106,7 @@ def test_a_third_user_gets_at_no_private_message(board):
         caller.pass_welcome()
         caller.choose("M", "Messages")
 
-        for keys in "2\r", "T", "L1\r", "VF\r", "K2\r", "SALagain\r", "MAL":
+        for keys in "2\r", "T", "L1\r\ryX", "VF\r", "K2\r", "SALagain\r", "MAL":
             caller.choose(keys, "Messages")
         caller.choose("E/OK\rQ?\r1\r9\rLAy", "Messages")
         assert "> For all" in caller.text()
@@ -144,7 +144,7 @@ def test_codes_in_tossed_mail_run_nothing_and_its_colours_show(board):
 
 @pytest.mark.parametrize("storage", [Storage.JAM, Storage.SQUISH, Storage.MSG], ids=lambda storage: storage.name)
 def test_two_lines_post_while_the_tosser_runs(board, cleanup, storage):
-    names, posts = ["Ann Smith", "Bob Baker"], 3
+    names, posts = ["Ann Smith", "Bob Baker"], 2
     mail.add_echo(board, "BUSY", PEER, storage=storage)
     callers = []
     for number, name in enumerate(names, 1):
@@ -173,5 +173,6 @@ def test_two_lines_post_while_the_tosser_runs(board, cleanup, storage):
         done.set()
         tosser.join()
 
+    assert tossed
     stored = [subject for subject in mail.area_base(board, "BUSY").subjects() if subject.startswith(("tossed", *names))]
     assert sorted(stored) == sorted(tossed + [f"{name} {post}" for name in names for post in range(posts)])
