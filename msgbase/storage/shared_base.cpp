@@ -61,7 +61,9 @@ bool SharedBase::UnLock()
 {
     if (!Batch)
         return true;
-    const bool settled = Refresh() && Settle();
+    // A batch that only read leaves the files as they are.
+    const bool settled = Refresh() && (!BatchWrote || Settle());
+    BatchWrote = false;
     ++ChangesInProcess;
     Batch = {};
     return settled;
@@ -72,6 +74,7 @@ bool SharedBase::Change(const std::function<bool()>& work)
     const bool inBatch = static_cast<bool>(Batch);
     const bool done = Lock() && Refresh() && work();
     Unsynced |= done;
+    BatchWrote = static_cast<bool>(Batch);
     ChangesSeen = ++ChangesInProcess;
     if (!inBatch)
         UnLock();

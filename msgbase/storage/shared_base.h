@@ -63,6 +63,7 @@ private:
     uint64_t ChangesSeen = 0;
 
     FileLock Batch;
+    bool BatchWrote = false;
     bool Loaded = false;
     bool Unsynced = false;
     bool SyncFailed = false;
