@@ -55,8 +55,8 @@ void TMessage::BriefList()
 void TMessage::PrintBriefList(uint32_t beside)
 {
     constexpr int HeaderLines = 2;
-    const CodedText header = "\f" IN_WHITE "    #  From                    To                     Subject\n" //
-        RULE("\x05") "  " RULE("\x16") "  " RULE("\x15") "  " RULE("\x17") "\n";
+    const CodedText rules = RULE("\x05") "  " RULE("\x16") "  " RULE("\x15") "  " RULE("\x17") "\n";
+    const CodedText header = "\f" IN_WHITE "    #  From                    To                     Subject\n" + rules;
 
     Embedded.BufferedPrintf(header);
     TPagedList list(Embedded, NewPage);

@@ -93,6 +93,22 @@ TEST_F(Reading, ThePickListOpensTheMessageOnTheBar)
     EXPECT_EQ(SubjectsIn(Do("", &TMessage::DisplayCurrent)), "four");
 }
 
+TEST_F(InArea, ALongPickListHasEveryMessageOnce)
+{
+    constexpr int Count = 1100, PageSize = 18;
+    const auto base = Base();
+    base->Lock();
+    for (int number = 1; number <= Count; ++number) {
+        base->Subject = Format("m%d", number);
+        ASSERT_TRUE(base->Add());
+    }
+    base->UnLock();
+
+    User.FullScreenLists = 1;
+    const std::string toLastPage(Count / PageSize, '\x16');
+    EXPECT_EQ(SubjectsIn(Do("1\r" + toLastPage + "\r\x16\rx", &TMessage::BriefList)), "m1099 m1100");
+}
+
 // Each of these leaves the private message loaded, or names it, before the next one asks for "the" message.
 TEST_F(Reading, NoCommandGivesAwayAPrivateMessage)
 {
