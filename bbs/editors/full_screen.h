@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bbs/editors/keys.h"
-#include "bbs/editors/wrapped_text.h"
+#include "msgbase/text/wrapped_text.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "bbs/editors/wrapped_text.h"
+#include "msgbase/text/wrapped_text.h"
 
 #include "records/support/text.h"
 
