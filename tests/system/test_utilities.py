@@ -1,10 +1,13 @@
 """The maintenance programs beside the main one. Their own rules are tested in unit/utils."""
 
 import subprocess
+import time
 from zipfile import ZipFile
 
 import pytest
 from harness import BIN
+from harness.caller import Caller, add_user
+from harness.line import Line
 from harness.mail import add_echo, area_base, carry, process
 from harness.msgbase import Message, Packet, Storage
 
@@ -37,6 +40,25 @@ def test_the_export_after_maintenance_sends_exactly_the_new_messages(board, tmp_
     assert " * Done" in board.run("vmbase", "-PK", "-L")
     post("After")
     assert exported(board, tmp_path) == ["Before", "After"]
+
+
+def test_a_user_who_survives_a_purge_and_a_pack_logs_in_where_he_left_off(board):
+    add_user(board, "Gone Away", LastCall=1)
+    add_user(board, "Bob Stays", LastCall=int(time.time()))
+    base = area_base(board, "ECHO").post(*(Message(text=[text]) for text in ("Read before.", "Still unread.")))
+    board.message_tags("Bob Stays").add(Area="ECHO", Tagged=1, LastRead=base.messages()[0].number)
+
+    assert " * Done" in board.run("vuser", "-D30", "-M100", "-P")
+    assert board.users.keys() == ["Bob Stays"]
+    with Line(board) as line:
+        caller = Caller(line).log_in("Bob Stays")
+        caller.choose("M", "Messages")
+        caller.press("A")
+        caller.answer("? for a list", "ECHO")
+        caller.at_prompt("Messages ECHO")
+        assert "Still unread." in caller.choose("N", "Messages ECHO")
+        caller.log_off()
+    assert board.message_tags("Bob Stays")["ECHO"].Tagged == 1
 
 
 @pytest.mark.parametrize("program", ["vmbase", "vfile", "vuser"])
