@@ -1,5 +1,7 @@
 #include "msgbase/own_lines.h"
 
+#include "msgbase/msg_base.h"
+#include "msgbase/text/address_lines.h"
 #include "records/config/config.h"
 #include "records/support/clock.h"
 #include "records/support/file.h"
@@ -7,6 +9,9 @@
 #include "records/support/product.h"
 
 namespace {
+
+// The longest name that every storage keeps.
+constexpr size_t MaxNameLength = 35;
 
 void Append(TextLines& lines, const TextLines& more)
 {
@@ -50,11 +55,16 @@ std::string OwnTearLine()
     return Format("--- %s v%s", ProductName, ProductVersion);
 }
 
+std::string OriginLineOf(std::string_view origin, std::string_view address)
+{
+    return Format("%s%s (%s)", OriginPrefix, origin, address);
+}
+
 TextLines AsEchoMail(const TConfig& config, const TextLines& text, const EchoSignature& signature)
 {
     TextLines lines = IdLines(config, signature.IdAddress);
     Append(lines, text);
-    Append(lines, {"", OwnTearLine(), Format(" * Origin: %s (%s)", signature.Origin, signature.OriginAddress)});
+    Append(lines, {"", OwnTearLine(), OriginLineOf(signature.Origin, signature.OriginAddress)});
     return lines;
 }
 
@@ -68,4 +78,30 @@ TextLines AsNetMail(const TConfig& config, const TextLines& text, const MessageH
     Append(lines, IdLines(config, header.FromAddress, program));
     Append(lines, text);
     return lines;
+}
+
+TextLines AsInternetMail(std::string_view address, MessageHeader& header, TextLines text)
+{
+    std::string receiver(address.substr(0, MaxNameLength));
+    if (receiver != address) {
+        // The gateway knows its mail by the at sign in the receiver.
+        if (receiver.find('@') == std::string::npos)
+            receiver.back() = '@';
+        PrependLine(text, "");
+        PrependLine(text, Format("To: %s", address));
+    }
+    header.To = receiver;
+    return text;
+}
+
+std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines)
+{
+    // Under the lock, the highest number is this message's and not another line's.
+    if (!base.Lock())
+        return std::nullopt;
+    base.New();
+    base.Header() = header;
+    const bool added = base.Add(lines);
+    const uint32_t number = base.Highest();
+    return base.UnLock() && added && base.Sync() ? std::optional(number) : std::nullopt;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
-// The lines that this system adds to a message that is written here, be it by a caller or by a robot.
+// The lines that this system adds to a message that is written here, be it by a caller, the operator or a
+// robot, and the way of such a message into its base.
 
 #include "msgbase/formats/addressing.h"
 
+#include <optional>
+
 class TConfig;
+class TMsgBase;
 
 // The system's first address in this zone, else its first of all, with the domain. Empty when it has none.
 std::string OwnAddressText(const TConfig& config, uint16_t zone = 0);
@@ -14,6 +18,7 @@ std::string OwnAddressText(const TConfig& config, uint16_t zone = 0);
 uint32_t NextMsgIdSerial(const TConfig& config);
 
 std::string OwnTearLine();
+std::string OriginLineOf(std::string_view origin, std::string_view address);
 
 struct EchoSignature {
     std::string IdAddress; // for the MSGID
@@ -27,3 +32,9 @@ TextLines AsEchoMail(const TConfig& config, const TextLines& text, const EchoSig
 // The PID names `program`, or else the board.
 TextLines AsNetMail(const TConfig& config, const TextLines& text, const MessageHeader& header,
                     std::string_view program = {});
+
+// Makes an Internet address the receiver. One that is too long for a base also becomes a first line "To:".
+TextLines AsInternetMail(std::string_view address, MessageHeader& header, TextLines text);
+
+// The number of the new message, once it is on disk.
+std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines);

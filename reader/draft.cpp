@@ -1,8 +1,8 @@
 #include "reader/draft.h"
 
+#include "msgbase/internet/address_header.h"
 #include "msgbase/own_lines.h"
 #include "msgbase/text/address_lines.h"
-#include "msgbase/text/internet_address.h"
 #include "reader/area.h"
 #include "records/config/config.h"
 #include "records/support/format.h"
@@ -102,7 +102,7 @@ TextLines Draft::StartingText(const TConfig& config, const ReaderArea& area) con
     PrependLine(text, "");
     PrependLine(text, firstName.empty() ? "Hello!" : Format("Hello, %s!", firstName));
     text.Add(" ");
-    text.Add(TearLine());
+    text.Add(OwnTearLine());
     if (!area.EchoTag.empty())
         text.Add(OriginLineOf(config.SystemName, OwnAddressText(config)));
     return text;

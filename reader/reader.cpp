@@ -7,6 +7,8 @@
 #include "records/config/config.h"
 #include "window/keyboard/keyboard.h"
 
+#include <tuple>
+
 namespace {
 
 // Short enough for the clock never to skip a second.
@@ -74,10 +76,7 @@ void TReader::ObeyInBase(KeyCode key, TMsgBase& base)
         if (const std::optional<uint32_t> picked = CMessageListDlg(base, Number))
             GoTo(*picked);
         return;
-    case Key::Alt('w'):
-        if (!AppendToFile(ExportFile, Message.Exported(Area.Key)))
-            DisplayError("Cannot write reader.out");
-        return;
+    case Key::Alt('w'): std::ignore = AppendToFile(ExportFile, Message.Exported(Area.Key)); return;
     }
 }
 

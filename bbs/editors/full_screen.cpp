@@ -150,11 +150,10 @@ void TFullScreenEditor::DisplayScreen()
     RowCrc = {};
 }
 
-// Scrolls as little as will bring the cursor into the window.
 void TFullScreenEditor::Display()
 {
     const auto [cursorRow, cursorColumn] = Text.CursorPlace();
-    FirstRow = std::clamp(FirstRow, cursorRow - std::min<size_t>(cursorRow, Height - 1), cursorRow);
+    FirstRow = Text.TopShowingCursor(FirstRow, Height);
 
     for (unsigned row = 0; row < Height; ++row) {
         const std::string_view text = Text.RowText(FirstRow + row);

@@ -211,18 +211,6 @@ MessageHeader TLetterEditor::NewHeader() const
     return header;
 }
 
-std::optional<uint32_t> TLetterEditor::Store(TMsgBase& base, const MessageHeader& header, const TextLines& lines)
-{
-    // Under the lock, the highest number is this message's and not another line's.
-    if (!base.Lock())
-        return std::nullopt;
-    base.New();
-    base.Header() = header;
-    const bool added = base.Add(lines);
-    const uint32_t number = base.Highest();
-    return base.UnLock() && added && base.Sync() ? std::optional(number) : std::nullopt;
-}
-
 void TLetterEditor::ReportNotStored(std::string_view baseName)
 {
     Log.Write("!Can't write the message to %s", baseName);

@@ -50,8 +50,6 @@ protected:
 
     // Without addresses, and with no flag but Local.
     MessageHeader NewHeader() const;
-    // The number of the new message, once it is on disk.
-    static std::optional<uint32_t> Store(TMsgBase& base, const MessageHeader& header, const TextLines& lines);
     void ReportNotStored(std::string_view baseName);
 
     const std::string From;

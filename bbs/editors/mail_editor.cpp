@@ -23,14 +23,6 @@ const CodedText Destinations[] = {
     "on another " IN_LIGHT_MAGENTA "Internet " IN_LIGHT_RED "site.\n\n",
 };
 
-// A FidoNet address with its domain has an at sign too.
-bool IsInternetAddress(std::string_view address)
-{
-    const size_t at = address.find('@');
-    const std::string_view front = address.substr(0, at);
-    return at != npos && (front.find('/') == npos || front.find_first_not_of("0123456789:/.") != npos);
-}
-
 // With the zone and net of the main address, where it has none.
 NetAddress Completed(const TConfig& config, std::string_view text)
 {
@@ -50,20 +42,6 @@ std::string NormalName(std::string_view name)
         normal += beginsWord ? ToUpper(c) : ToLower(c);
     }
     return normal;
-}
-
-// The gateway knows its mail by the at sign in the receiver, and takes the address from a first line "To:".
-TextLines WithLongAddress(std::string_view address, MessageHeader& header, TextLines text)
-{
-    std::string cut(address.substr(0, TLetterEditor::MaxNameLength));
-    if (cut.find('@') == npos)
-        cut.back() = '@';
-    header.To = cut;
-
-    const auto atTheTop = [](const std::string&) { return true; };
-    text.InsertBefore(atTheTop, "");
-    text.InsertBefore(atTheTop, Format("To: %s", address));
-    return text;
 }
 
 } // namespace
@@ -221,7 +199,7 @@ uint32_t TMailEditor::NextPosition()
 TextLines TMailEditor::AddressedText(MessageHeader& header) const
 {
     if (Kind == MailKind::Internet)
-        return To.size() > MaxNameLength ? WithLongAddress(To, header, Text) : Text;
+        return AsInternetMail(To, header, Text);
 
     header.To = NormalName(To);
     if (Kind == MailKind::Local || Cfg.Addresses.Entries().empty())
@@ -238,7 +216,7 @@ void TMailEditor::Save()
     header.Private = Private;
     const TextLines lines = AddressedText(header);
     const auto storeIn = [&](const std::unique_ptr<TMsgBase>& base) {
-        return base ? Store(*base, header, lines) : std::nullopt;
+        return base ? PostMessage(*base, header, lines) : std::nullopt;
     };
 
     const std::optional<uint32_t> number = storeIn(OpenEMailBase(*this));

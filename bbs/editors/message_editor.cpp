@@ -109,7 +109,7 @@ void TMsgEditor::Save()
     const TextLines lines =
         Area.EchoMailKludges ? AsEchoMail(Cfg, Text, {OwnAddressText(Cfg), GetOrigin(Cfg, Area), Address}) : Text;
 
-    const std::optional<uint32_t> number = Store(Msg, header, lines);
+    const std::optional<uint32_t> number = PostMessage(Msg, header, lines);
     if (!number)
         return ReportNotStored(Format("area %s", Area.Key));
     const uint32_t position = Msg.UidToMsgn(*number);

@@ -1,13 +1,10 @@
 #include "bbs/messages/header_text.h"
 
-#include "msgbase/internet/address_header.h"
+#include "msgbase/text/address_lines.h"
 #include "records/caller/language.h"
 #include "records/support/format.h"
-#include "records/support/text.h"
 
 namespace {
-
-constexpr std::string_view OriginPrefix = " * Origin: ";
 
 constexpr std::pair<bool MessageFlags::*, TextId> FlagWords[] = {
     {&MessageFlags::Received, TextId::MessageFlagRcv},    {&MessageFlags::Sent, TextId::MessageFlagSnt},
@@ -33,34 +30,6 @@ std::string DateField(const TLanguage& language, char code, const MDATE& date)
     default: return {code};
     }
 }
-
-// The last word, with or without its parentheses.
-std::string_view AddressInOrigin(std::string_view origin)
-{
-    origin = TrimRight(origin, " )");
-    return origin.substr(origin.find_last_of("( ") + 1);
-}
-
-// One party of a message, and the kludge that names it better than the header does.
-struct Party {
-    std::string_view Keyword;
-    FixedString<64>&Name, &Address;
-    bool Seen = false;
-
-    void TakeKludge(std::string_view line, Party& other)
-    {
-        if (!IsKludge(line, Keyword))
-            return;
-        std::string name = Name.Str(), address;
-        ParseAddress(line.substr(1 + Keyword.size()), name, address);
-        Name = name;
-        Address = address;
-        Seen = true;
-        // The stored address is the gateway's.
-        if (!other.Seen)
-            other.Address.clear();
-    }
-};
 
 } // namespace
 
@@ -98,16 +67,14 @@ CodedText AttributeWords(const TLanguage& language, const MessageFlags& flags)
 
 MessageHeader WithAddressKludges(MessageHeader header, const TextLines& text, OriginLine origin)
 {
-    Party from{"From: ", header.From, header.FromAddress}, to{"To: ", header.To, header.ToAddress};
+    GatewayKludges gateway(header);
     for (const std::string_view line : text) {
         if (origin == OriginLine::GivesAddress && line.starts_with(OriginPrefix)) {
-            header.FromAddress = AddressInOrigin(line.substr(OriginPrefix.size()));
-            header.ToAddress.clear();
+            SetSender(header, AddressInOrigin(line));
             break;
         }
-        from.TakeKludge(line, to);
-        to.TakeKludge(line, from);
-        if (from.Seen && to.Seen)
+        gateway.Take(line);
+        if (gateway.HasBoth())
             break;
     }
     return header;

@@ -28,9 +28,7 @@ std::optional<uint32_t> LastRead(const TUser& user, std::string_view areaKey)
 
 void StoreLastRead(TUser& user, std::string_view areaKey, uint32_t number)
 {
-    user.MsgTag.ReadOrAdd(areaKey);
-    user.MsgTag.LastRead = number;
-    user.MsgTag.Update();
+    user.MsgTag.SetLastRead(areaKey, number);
 }
 
 std::unique_ptr<TMsgBase> OpenAreaBase(const BbsContext& context, const MESSAGE& area)

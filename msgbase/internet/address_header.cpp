@@ -54,3 +54,10 @@ void ParseAddress(std::string_view header, std::string& name, std::string& addre
         address = NextWord(text, " ,");
     }
 }
+
+bool IsInternetAddress(std::string_view address)
+{
+    const size_t at = address.find('@');
+    const std::string_view front = address.substr(0, at);
+    return at != npos && (front.find('/') == npos || front.find_first_not_of("0123456789:/.") != npos);
+}

@@ -63,6 +63,12 @@ TWrappedText::Place TWrappedText::CursorPlace() const
     return {static_cast<size_t>(row - Rows.begin()), std::min(Cursor - row->Start, Width)};
 }
 
+size_t TWrappedText::TopShowingCursor(size_t top, size_t height) const
+{
+    const size_t row = CursorPlace().Row;
+    return std::clamp(top, row - std::min(row, height - 1), row);
+}
+
 void TWrappedText::SetCursor(Place place)
 {
     const Row& row = Rows[std::min(place.Row, Rows.size() - 1)];
@@ -78,6 +84,12 @@ void TWrappedText::Left()
 void TWrappedText::Right()
 {
     if (Cursor < Buffer.size())
+        ++Cursor;
+}
+
+void TWrappedText::RightWithinText()
+{
+    if (Cursor + 1 < Buffer.size())
         ++Cursor;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// The text of the full-screen editor: one string with a cursor in it, seen as rows of at most so many
+// The text of a full-screen editor: one string with a cursor in it, seen as rows of at most so many
 // characters. The wrap is soft, so a paragraph stays one line. Rows and columns count from 0.
 class TWrappedText {
 public:
@@ -19,9 +19,13 @@ public:
     // Empty for a row below the text.
     std::string_view RowText(size_t row) const;
     Place CursorPlace() const;
+    // The first row of a window of `height` rows, scrolled from `top` as little as will show the cursor.
+    size_t TopShowingCursor(size_t top, size_t height) const;
 
     void Left();
     void Right();
+    // Stops on the last character rather than behind it.
+    void RightWithinText();
     void Up();
     void Down();
     void Home();

@@ -27,6 +27,13 @@ void TMsgTag::ReadOrAdd(std::string_view area)
     Add();
 }
 
+void TMsgTag::SetLastRead(std::string_view area, uint32_t number)
+{
+    ReadOrAdd(area);
+    LastRead = number;
+    Update();
+}
+
 bool TMsgTag::Change(std::string_view oldArea, std::string_view newArea) const
 {
     return EditAll([&](MSGTAG& tag) {

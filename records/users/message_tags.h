@@ -28,6 +28,8 @@ public:
     bool Read(std::string_view area);
     // Read, which first adds an empty tag for an area that has none. Change the fields, then Update.
     void ReadOrAdd(std::string_view area);
+    // Like every change, it reaches the disk with the user's record.
+    void SetLastRead(std::string_view area, uint32_t number);
 
     // These work on the stored tags of all users.
     using SlotList::Change;
