@@ -19,12 +19,7 @@ def undisturbed(board):
 
 
 def enter_area(line, name, area):
-    caller = Caller(line).log_in(name)
-    caller.choose("M", "Messages")
-    caller.press("A")
-    caller.answer("? for a list", area)
-    caller.at_prompt(f"Messages {area}")
-    return caller
+    return Caller(line).log_in(name).enter_area(area)
 
 
 def search(caller, text, action="R"):

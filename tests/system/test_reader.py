@@ -49,7 +49,7 @@ def leave(reader):
 
 
 def test_reading_from_another_directory_moves_the_pointer_that_the_board_uses(board, tmp_path):
-    board.configure(SystemPath=f"{board.path}/")
+    board.configure(SystemPath=f"../{board.path.name}/")
     elsewhere = tmp_path / "Elsewhere"
     elsewhere.mkdir()
     with Terminal([BIN / "vread"], cwd=elsewhere, env={"VAND_CONFIG": str(board / "config.dat")}) as reader:
@@ -67,14 +67,8 @@ def test_reading_from_another_directory_moves_the_pointer_that_the_board_uses(bo
         "Apples are ripe.", f"@MSGID: {LINK} 00000001", "Pears are ripe."]
 
     with Line(board) as line:
-        caller = Caller(line).log_in("Sysop")
-        caller.choose("M", "Messages")
-        caller.press("A")
-        caller.answer("? for a list", "TALK")
-        caller.at_prompt("Messages TALK")
-        caller.press("N")
-        caller.expect("Plums are ripe.")
-        caller.at_prompt("Messages TALK")
+        caller = Caller(line).log_in("Sysop").enter_area("TALK")
+        assert "Plums are ripe." in caller.read_next()
         caller.log_off()
     with board.terminal("vread") as reader:
         enter_talk(reader, new=0)

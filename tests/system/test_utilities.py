@@ -51,12 +51,8 @@ def test_a_user_who_survives_a_purge_and_a_pack_logs_in_where_he_left_off(board)
     assert " * Done" in board.run("vuser", "-D30", "-M100", "-P")
     assert board.users.keys() == ["Bob Stays"]
     with Line(board) as line:
-        caller = Caller(line).log_in("Bob Stays")
-        caller.choose("M", "Messages")
-        caller.press("A")
-        caller.answer("? for a list", "ECHO")
-        caller.at_prompt("Messages ECHO")
-        assert "Still unread." in caller.choose("N", "Messages ECHO")
+        caller = Caller(line).log_in("Bob Stays").enter_area("ECHO")
+        assert "Still unread." in caller.read_next()
         caller.log_off()
     assert board.message_tags("Bob Stays")["ECHO"].Tagged == 1
 

@@ -130,6 +130,19 @@ class Caller:
         self.answer("Press [Enter]")
         return self.pass_welcome()
 
+    def enter_area(self, key):
+        """From the main menu to the prompt of a message area."""
+        self.choose("M", "Messages")
+        self.press("A")
+        self.answer("? for a list", key)
+        self.at_prompt(f"Messages {key}")
+        return self
+
+    def read_next(self):
+        """At that prompt: the next message, which must be a short one."""
+        self.press("N")
+        return self.confirm("More [", "y") + self.at_prompt("Messages")
+
     def log_off(self):
         self.press("G")
         self.confirm("=help]?", "y")

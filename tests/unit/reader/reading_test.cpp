@@ -32,10 +32,9 @@ TEST_F(Reading, ShowsTheHeaderAndColoursTheLines)
         Post(area, {"\1PID: x", " JD> quoted", "1234567> plain", "----", "--- tear", " * Origin: A (2:2/2)"});
     TShownMessage(*area.Msg, number, true).Display("john doe");
 
-    EXPECT_EQ(ScreenText({2, 10, 5, 78}), (Strings{"1 of 1 (0 left)",
-                                                   "John Doe                       2:2/2             05 Dec 1998 13:05:09",
-                                                   "All                                              06 Dec 1998  7:00:00",
-                                                   "Pears"}));
+    EXPECT_EQ(ScreenText({2, 10, 5, 78}),
+              (Strings{"1 of 1 (0 left)", "John Doe                       2:2/2             05 Dec 1998 13:05:09",
+                       "All                                              06 Dec 1998  7:00:00", "Pears"}));
     EXPECT_EQ(CellAt(3, 10).Attribute, Colour::White);
     std::vector<int> colours;
     for (int row = 7; row < 13; ++row)
@@ -56,9 +55,8 @@ TEST_F(Reading, ScrollsNoFurtherThanTheText)
 
     using M = TShownMessage;
     const std::pair<void (M::*)(), std::string> steps[] = {
-        {&M::LineUp, "1"},    {&M::LineDown, "2"}, {&M::PageDown, "19"}, {&M::PageDown, "19"},
-        {&M::PageUp, "2"},    {&M::PageUp, "1"},   {&M::End, "4"},       {&M::LineDown, "4"},
-        {&M::Home, "1"},
+        {&M::LineUp, "1"}, {&M::LineDown, "2"}, {&M::PageDown, "19"}, {&M::PageDown, "19"}, {&M::PageUp, "2"},
+        {&M::PageUp, "1"}, {&M::End, "4"},      {&M::LineDown, "4"},  {&M::Home, "1"},
     };
     for (const auto& [step, topLine] : steps) {
         (message.*step)();

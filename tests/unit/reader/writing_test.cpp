@@ -66,7 +66,7 @@ TEST_F(Writing, AReplyToInternetMailIsAddressedAsTheGatewayWantsIt)
 TEST_F(Writing, EditingKeys)
 {
     const std::pair<Keys, Strings> cases[] = {
-        {{Key::End, "!\x82", Key::Enter, "x", Key::Tab, Key::F1}, {"one!\x82", "x", "two", ""}},
+        {{Key::End, "!", KeyCode{0x82}, Key::Enter, "x", Key::Tab, Key::F1}, {"one!\x82", "x", "two", ""}},
         {{Key::Down, Key::Rubout, Key::Backspace, Key::Delete}, {"onwo", ""}},
         {{"\x19"}, {"two", ""}},
         {{Key::Down, "\x19"}, {"one", "", ""}},
