@@ -22,19 +22,6 @@ std::string Numbered(std::string_view name, unsigned number)
 
 } // namespace
 
-std::optional<std::string> FindInDirectory(std::string_view directory, std::string_view name)
-{
-    if (!IsPlainFileName(name))
-        return std::nullopt;
-    if (std::string path = JoinPath(directory, name); Exists(path))
-        return path;
-    for (const std::string& entry : ListDirectory(directory)) {
-        if (EqualsNoCase(entry, name))
-            return JoinPath(directory, entry);
-    }
-    return std::nullopt;
-}
-
 std::string FreeFileName(std::string_view directory, std::string_view name, const ReservedNames& isReserved)
 {
     std::set<std::string> taken;

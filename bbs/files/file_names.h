@@ -1,18 +1,13 @@
 #pragma once
 
-// Finding files in a directory, and room for new ones. Callers type names in any case, so two names that differ
-// only in case count as one.
+// Names for new files. Callers type names in any case, so two that differ only in case count as one.
+
+#include "records/support/path.h"
 
 #include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
 
 // Tells the names that are spoken for even when no file has them.
 using ReservedNames = std::function<bool(std::string_view name)>;
-
-// The path of the entry that has this name, in this or else in any case. Nothing for a name that is not plain.
-std::optional<std::string> FindInDirectory(std::string_view directory, std::string_view name);
 
 // `name`, or one like it with the same extension, that nothing in `directory` has and that a tag can hold.
 std::string FreeFileName(std::string_view directory, std::string_view name, const ReservedNames& isReserved = {});

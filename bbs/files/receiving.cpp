@@ -35,8 +35,10 @@ std::vector<std::string> RunReceiver(const BbsContext& context, TransferChoice p
     if (protocol == TransferChoice::ZModem) {
         while (const auto path = transfer.ReceiveZModem(directory))
             paths.push_back(*path);
-    } else if ((protocol == TransferChoice::XModem || protocol == TransferChoice::XModem1k) && IsPlainFileName(name)) {
-        if (const auto path = transfer.ReceiveXModem(JoinPath(directory, name)))
+    } else if (protocol == TransferChoice::XModem || protocol == TransferChoice::XModem1k) {
+        if (!IsPlainFileName(name))
+            context.Embedded.Printf("\n" IN_LIGHT_CYAN "*** That is no file name!\n");
+        else if (const auto path = transfer.ReceiveXModem(JoinPath(directory, name)))
             paths.push_back(*path);
     }
     return paths;
@@ -61,6 +63,7 @@ std::optional<std::string> Deliver(const BbsContext& context, const std::string&
     const std::string_view name = SplitFields(FileNameOf(arrived), ':').back();
     if (const auto present = FindInDirectory(directory, name); present && SameContents(arrived, *present)) {
         context.Log.Write("+Already have %s", *present);
+        context.Embedded.Printf("\n" IN_LIGHT_CYAN "*** %s is here already!\n", name);
         RemoveFile(arrived);
         return std::nullopt;
     }

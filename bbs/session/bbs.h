@@ -12,6 +12,7 @@
 #include <memory>
 
 class TEMail;
+class TLibrary;
 class TMessage;
 struct CallerProfile;
 
@@ -58,8 +59,9 @@ public:
     TUser Caller;
     TLanguage Language;
     TEmbedded Embedded;
-    std::unique_ptr<TEMail> EMail; // these two while the caller is logged in
+    std::unique_ptr<TEMail> EMail; // these three while the caller is logged in
     std::unique_ptr<TMessage> Message;
+    std::unique_ptr<TLibrary> Library;
     TFileData FileArea; // the current one; without a key when the caller may use none
 
     TMenu Menu;

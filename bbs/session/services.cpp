@@ -5,6 +5,7 @@
 #include "bbs/areas/first_area.h"
 #include "bbs/mail/email.h"
 #include "bbs/messages/message.h"
+#include "bbs/files/library.h"
 #include "bbs/session/questions.h"
 #include "records/caller/statistics.h"
 #include "records/config/config.h"
@@ -25,11 +26,13 @@ void TBbs::OpenServices()
     Message->OpenArea(Caller.LastMsgArea);
     Embedded.MsgArea = &Message->Data;
     OpenFileArea();
+    Library = std::make_unique<TLibrary>(Context(), FileArea);
 }
 
 void TBbs::CloseServices()
 {
     EMail.reset();
+    Library.reset();
     Embedded.FileArea = nullptr;
     Embedded.MsgArea = nullptr;
     Message.reset();

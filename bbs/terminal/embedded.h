@@ -4,6 +4,8 @@
 #include "records/support/clock.h"
 #include "records/support/file.h"
 
+#include <functional>
+
 class TCom;
 class TConfig;
 class TFileData;
@@ -29,6 +31,14 @@ enum class Flush { No, Yes };
 
 // The line counts that MoreQuestion gives a meaning of their own.
 constexpr int PagingStopped = 0, PagingOff = -1, NewPage = 1;
+
+// A list's own wording of the question at the end of a page.
+struct PagingPrompt {
+    CodedText Question, Erase;
+    // A further key, if it has one, after whose action the question is asked again.
+    CodedText ExtraKey = {};
+    std::function<void()> OnExtraKey = {};
+};
 
 // What followed an ESC: the final byte of a sequence such as a cursor key's, or else just the next byte.
 struct EscapedKey {
@@ -133,7 +143,7 @@ public:
     // Asks a whole question. With a help file, the help key shows that and the question is asked again.
     Answer Ask(const CodedText& question, Answer byDefault, std::string_view helpFile = {});
     // Counts a line that was shown, and at the end of a page asks whether to go on. Returns the new count.
-    int MoreQuestion(int lines);
+    int MoreQuestion(int lines, const PagingPrompt* prompt = nullptr);
     void PressEnter();
 
     // Time and the end of the call.
@@ -177,6 +187,7 @@ private:
     // The caller gets the form that the terminal speaks, the local echo always the ANSI form.
     void SendVideoCode(std::string_view avatar, std::string_view ansi);
     void Echo(std::string_view bytes);
+    int AskForMore(const PagingPrompt& prompt);
     std::string EditLine(size_t length, unsigned flags);
     bool CarrierLost();
 

@@ -164,23 +164,29 @@ Answer TEmbedded::Ask(const CodedText& question, Answer byDefault, std::string_v
     }
 }
 
-int TEmbedded::MoreQuestion(int lines)
+int TEmbedded::MoreQuestion(int lines, const PagingPrompt* prompt)
 {
     if (lines == PagingStopped || lines == PagingOff || !MoreOn)
         return lines;
     if (++lines < PageLength - 1)
         return lines;
+    return AskForMore(prompt ? *prompt : PagingPrompt{Language.Text(TextId::MoreQuestion), Language.Text(TextId::DeleteMoreQuestion)});
+}
 
+int TEmbedded::AskForMore(const PagingPrompt& prompt)
+{
     const uint8_t color = CurrentColor;
     std::optional<int> paging;
     while (!paging) {
-        OutString(Language.Text(TextId::MoreQuestion));
+        OutString(prompt.Question);
         const char key = InputKey();
         paging = AbortSession() ? PagingStopped : PagingOf(key, Language);
+        if (!paging && IsKey(key, prompt.ExtraKey))
+            prompt.OnExtraKey();
         if (!paging)
             BufferByte('\r');
     }
-    OutString(Language.Text(TextId::DeleteMoreQuestion));
+    OutString(prompt.Erase);
     SetColor(color);
     return *paging;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned TitleRows = 6;
+constexpr unsigned FooterRows = 3;
 
 // The cursor keys come as the control keys that mean the same. 0 for a sequence that means nothing here.
 char ReadListKey(TEmbedded& terminal)
@@ -46,7 +46,7 @@ bool TListings::Run()
 
 void TListings::HandleKey()
 {
-    switch (ReadListKey(Embedded)) {
+    switch (const char key = ReadListKey(Embedded)) {
     case Ctrl('E'): Up(); break;
     case Ctrl('X'): Down(); break;
     case Ctrl('V'): PageDown(); break;
@@ -54,6 +54,7 @@ void TListings::HandleKey()
     case '\r': Select(); break;
     case ' ': Tag(); break;
     case 'X': Exit(); break;
+    default: OtherKey(key);
     }
 }
 
@@ -86,8 +87,9 @@ void TListings::PageUp()
 
 unsigned TListings::PageSize() const
 {
+    const unsigned titleRows = FirstRow - 1 + FooterRows;
     // A record made outside the questionnaire may hold no height at all.
-    return (User.ScreenHeight > TitleRows ? User.ScreenHeight.Value() : TEmbedded::PageLength) - TitleRows;
+    return (User.ScreenHeight > titleRows ? User.ScreenHeight.Value() : TEmbedded::PageLength) - titleRows;
 }
 
 size_t TListings::PageEnd() const

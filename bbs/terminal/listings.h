@@ -6,12 +6,10 @@
 #include <cstddef>
 
 // The base of the full-screen pick lists. It owns the keys, the bar and the paging; a derived class keeps
-// the items, numbered from 0, and draws them. Three rows above the list and three below are the titles'.
+// the items, numbered from 0, and draws them. The rows above the list and three below are the titles'.
 class TListings : protected BbsContext {
 public:
-    static constexpr unsigned FirstRow = 4;
-
-    explicit TListings(const BbsContext& context) : BbsContext(context) {}
+    explicit TListings(const BbsContext& context, unsigned firstRow = 4) : BbsContext(context), FirstRow(firstRow) {}
     virtual ~TListings() = default;
 
     // True when an item was selected. An empty list shows nothing.
@@ -33,6 +31,7 @@ protected:
     // The space bar.
     virtual void Tag() {}
     virtual void Exit() { EndList = true; }
+    virtual void OtherKey(char /*key*/) {}
 
     void Down();
     void Up();
@@ -44,6 +43,7 @@ protected:
     // The first row below the items.
     unsigned FooterRow() const { return FirstRow + PageSize(); }
 
+    const unsigned FirstRow;
     size_t Current = 0;
     bool Selected = false;
     bool EndList = false;

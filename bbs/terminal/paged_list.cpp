@@ -8,7 +8,7 @@ void TPagedList::RepeatHeader(const CodedText& header, int lines)
 
 bool TPagedList::CountLine()
 {
-    Lines = Terminal.MoreQuestion(Lines);
+    Lines = Terminal.MoreQuestion(Lines, Prompt);
     if (Lines == NewPage && Terminal.MoreOn) {
         Terminal.BufferedPrintf(Header);
         Lines = HeaderLines;

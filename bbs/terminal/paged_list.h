@@ -6,7 +6,7 @@
 class TPagedList {
 public:
     // `lines` of the first page are used up already.
-    TPagedList(TEmbedded& terminal, int lines) : Terminal(terminal), Lines(lines) {}
+    TPagedList(TEmbedded& terminal, int lines, const PagingPrompt* prompt = nullptr) : Terminal(terminal), Prompt(prompt), Lines(lines) {}
 
     // Makes every further page begin with this text, which counts as so many lines.
     void RepeatHeader(const CodedText& header, int lines);
@@ -25,6 +25,7 @@ public:
 
 private:
     TEmbedded& Terminal;
+    const PagingPrompt* Prompt;
     int Lines;
     CodedText Header;
     int HeaderLines = NewPage;

@@ -68,10 +68,7 @@ std::vector<FileEntry> RequestServer::OpenFiles(std::string_view pattern) const
         if (base.Unlisted || !area.Read(base.Area) || !area.ReadAccess().Admits(user) ||
             !area.DownloadAccess().Admits(user))
             continue;
-        FileEntry& file = files.emplace_back(base);
-        // An upload has no path of its own.
-        if (file.Path.empty() && !area.DownloadPath.empty() && IsPlainFileName(file.Name))
-            file.Path = JoinPath(area.DownloadPath, file.Name);
+        files.emplace_back(base).Path = base.Location(area.DownloadPath);
     }
     return files;
 }

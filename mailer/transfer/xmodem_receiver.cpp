@@ -14,7 +14,7 @@ constexpr size_t DataOffset = 3; // behind the start byte, the number and its co
 // Receives into a work file, which takes the place of the target only when the sender has come to its end.
 class Receiver {
 public:
-    Receiver(const TransferLine& line, std::string_view path) : Line(line), Target(path) {}
+    Receiver(const TransferLine& line, std::string_view path) : Line(line), Target(path, PublicFile) {}
 
     bool Run()
     {

@@ -68,6 +68,15 @@ void FileEntry::SetFile(std::string_view name, std::string_view path, const File
     FileDate = UploadDate = FILEDATE::FromTime(status.Modified);
 }
 
+std::string FileEntry::Location(std::string_view areaDirectory) const
+{
+    if (!Path.empty())
+        return AdjustPath(Path);
+    if (areaDirectory.empty() || !IsPlainFileName(Name))
+        return {};
+    return FindInDirectory(areaDirectory, Name).value_or(JoinPath(areaDirectory, Name));
+}
+
 void FileEntry::PrepareHeader()
 {
     Magic = ValidMagic;

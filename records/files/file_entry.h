@@ -69,6 +69,9 @@ struct FileEntry : FILEBASEHDR {
 
     // Names a file on disk, with its size, and with its modification time as both dates.
     void SetFile(std::string_view name, std::string_view path, const FileStatus& status);
+    // Where the file is: at its stored path or, like every upload, in its area's directory under its name in any
+    // case. Empty when it has neither.
+    std::string Location(std::string_view areaDirectory) const;
     // The first line of the description; empty when there is none.
     std::string_view Headline() const { return Description.empty() ? std::string_view() : *Description.begin(); }
 

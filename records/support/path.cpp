@@ -117,6 +117,19 @@ std::vector<std::string> ListDirectory(std::string_view directory)
     return names;
 }
 
+std::optional<std::string> FindInDirectory(std::string_view directory, std::string_view name)
+{
+    if (!IsPlainFileName(name))
+        return std::nullopt;
+    if (std::string path = JoinPath(directory, name); Exists(path))
+        return path;
+    for (const std::string& entry : ListDirectory(directory)) {
+        if (EqualsNoCase(entry, name))
+            return JoinPath(directory, entry);
+    }
+    return std::nullopt;
+}
+
 bool BuildPath(std::string_view path)
 {
     const std::string directory = AdjustPath(path);

@@ -48,6 +48,8 @@ bool IsDirectory(std::string_view path);
 
 // The names in a directory, sorted, without "." and "..". Empty when it cannot be read.
 std::vector<std::string> ListDirectory(std::string_view directory);
+// The path of the entry that has this name, in this or else in any case. Nothing for a name that is not plain.
+std::optional<std::string> FindInDirectory(std::string_view directory, std::string_view name);
 
 // Creates every directory along `path`. False when the last one does not exist afterwards.
 bool BuildPath(std::string_view path);

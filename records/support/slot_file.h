@@ -87,6 +87,8 @@ protected:
         return changes && Write(*changes, file);
     }
 
+    std::string FileName;
+
 private:
     using Changes = std::vector<std::pair<size_t, T>>;
 
@@ -124,6 +126,4 @@ private:
         record.*Key = this->*Key;
         return record;
     }
-
-    std::string FileName;
 };

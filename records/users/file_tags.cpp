@@ -20,7 +20,42 @@ bool TFileTag::Load()
     const bool read = LoadList();
     Reindex();
     First();
+    LastStored = List;
     return read;
+}
+
+bool TFileTag::Save()
+{
+    File file(FileName, OpenMode::OpenOrCreate);
+    const FileLock lock = file.Lock();
+    if (LastStored) {
+        TFileTag stored = *this;
+        if (!stored.LoadList())
+            return false;
+        TakeInChanges(stored.List);
+        LastStored = stored.List;
+    }
+    if (!SlotList::Save())
+        return false;
+    LastStored = List;
+    return true;
+}
+
+void TFileTag::TakeInChanges(const TCollection<FILETAG>& stored)
+{
+    const auto removeOne = [](TCollection<FILETAG>& tags, const FILETAG& tag) {
+        const bool found = tags.Find([&](const FILETAG& other) { return other.IsSameFile(tag); });
+        if (found)
+            tags.Remove();
+        return found;
+    };
+    TCollection<FILETAG> gone = *LastStored;
+    for (const FILETAG& tag : stored) {
+        if (!removeOne(gone, tag))
+            Add(tag);
+    }
+    for (const FILETAG& tag : gone)
+        removeOne(List, tag);
 }
 
 void TFileTag::New()
@@ -33,6 +68,14 @@ void TFileTag::Add()
 {
     Number = NextNumber();
     SlotList::Add();
+}
+
+void TFileTag::Add(const FILETAG& tag)
+{
+    const uint32_t owner = UserCrc;
+    Fields() = tag;
+    UserCrc = owner;
+    Add();
 }
 
 bool TFileTag::Update()
@@ -53,6 +96,12 @@ void TFileTag::Reindex()
 bool TFileTag::Check(std::string_view name)
 {
     return RecordList::Load(List.Find([&](const FILETAG& tag) { return EqualsNoCase(tag.Name, name); }));
+}
+
+bool TFileTag::Check(std::string_view name, std::string_view library)
+{
+    return RecordList::Load(List.Find(
+        [&](const FILETAG& tag) { return EqualsNoCase(tag.Name, name) && EqualsNoCase(tag.Library, library); }));
 }
 
 bool TFileTag::Select(unsigned number)

@@ -13,6 +13,11 @@ struct FILETAG {
     FixedString<128> Path;
     le16 DeleteAfter; // the file is a temporary copy, and goes with its tag
     le16 CdRom;
+
+    bool IsSameFile(const FILETAG& other) const
+    {
+        return Name == other.Name && Path == other.Path && DeleteAfter == other.DeleteAfter;
+    }
 };
 static_assert(sizeof(FILETAG) == 191);
 
@@ -28,14 +33,20 @@ public:
 
     // False for a file that is there but cannot be read.
     bool Load();
+    // Takes in the tags that others have stored or removed since the last Load or Save, and then stores the list.
+    // A user who is online would otherwise wipe out a file that was sent to him meanwhile.
+    [[nodiscard]] bool Save();
     // Empties the fields, and sets Number to what Add will give.
     void New();
     void Add();
+    // The same for a tag that is filled in already. It becomes current.
+    void Add(const FILETAG& tag);
     // False when there is no current tag.
     bool Update();
     void Reindex();
 
     bool Check(std::string_view name);
+    bool Check(std::string_view name, std::string_view library);
     bool Select(unsigned number);
 
     // Remove the current or the named tag, and its file if that is a temporary copy. The following tag becomes
@@ -49,4 +60,7 @@ public:
 
 private:
     uint16_t NextNumber() const { return static_cast<uint16_t>(Count() + 1); }
+    void TakeInChanges(const TCollection<FILETAG>& stored);
+
+    std::optional<TCollection<FILETAG>> LastStored;
 };
