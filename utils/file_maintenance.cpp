@@ -133,9 +133,7 @@ std::optional<std::string> FileMaintenance::FindOnDisk(const FileEntry& file) co
 {
     if (!file.Path.empty() && Exists(AdjustPath(file.Path)))
         return AdjustPath(file.Path);
-    const std::string path = JoinPath(Area.DownloadPath, file.Name);
-    const bool inDirectory = !Area.DownloadPath.empty() && IsPlainFileName(file.Name) && Exists(path);
-    return inDirectory ? std::optional(path) : std::nullopt;
+    return Area.DownloadPath.empty() ? std::nullopt : FindInDirectory(Area.DownloadPath, file.Name);
 }
 
 void FileMaintenance::StoreCount(size_t count)
