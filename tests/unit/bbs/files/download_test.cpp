@@ -126,7 +126,7 @@ TEST_F(Downloads, TheListOfAllFilesIsPackedBesideTheCallersOwn)
     AddPacker("C", "cp %2 %1");
     AddPacker("F", "false");
     AddFile("OPEN", "A.TXT", "text", {"First", "Second"});
-    AddFile("SECRET", "PLAN.TXT");
+    AddFile("CLOSED", "PLAN.TXT");
 
     const std::string shown = Run(&TLibrary::DownloadList, "q\rc\ra");
     EXPECT_TRUE(Holds(shown, "Library: OPEN\n"));

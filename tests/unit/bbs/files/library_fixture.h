@@ -5,14 +5,14 @@
 #include "records/support/text.h"
 #include "tests/unit/bbs/scripted_caller.h"
 
-// Ann Smith in the area OPEN. She may read OTHER too, but not SECRET.
+// Ann Smith in the area OPEN. She may read OTHER too, but not CLOSED.
 class LibraryTest : public ScriptedCaller {
 protected:
     LibraryTest()
     {
         Cfg.HomePath = "home/";
         AddArea("OPEN");
-        AddArea("SECRET", [](FILES& area) { area.Level = 11; });
+        AddArea("CLOSED", [](FILES& area) { area.Level = 11; });
         AddArea("OTHER");
         Area.Read("OPEN");
     }

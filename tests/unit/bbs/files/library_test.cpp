@@ -6,7 +6,7 @@ using FileLibrary = LibraryTest;
 
 TEST_F(FileLibrary, ChoosingAnAreaIsRememberedAndSkipsClosedOnes)
 {
-    Run([](TLibrary& library) { EXPECT_TRUE(library.SelectArea()); }, "secret\r[\r]\r");
+    Run([](TLibrary& library) { EXPECT_TRUE(library.SelectArea()); }, "closed\r[\r]\r");
     EXPECT_EQ(Area.Key, "OTHER");
     EXPECT_EQ(Area.DownloadPath, "other/");
     EXPECT_EQ(StoredUser("Ann Smith").LastFileArea, "OTHER");
@@ -18,7 +18,7 @@ TEST_F(FileLibrary, NoCommandReachesIntoAClosedArea)
     User.Flags = 0b01;
     AddArea("FLAGGED", [](FILES& area) { area.Flags = 0b11; });
     AddArea("DENIED", [](FILES& area) { area.DenyFlags = 0b11; });
-    for (const char* area : {"SECRET", "FLAGGED", "DENIED", "GONE", "OTHER"})
+    for (const char* area : {"CLOSED", "FLAGGED", "DENIED", "GONE", "OTHER"})
         AddFile(area, "PLAN.TXT", "text", {Format("Plan of %s", area)});
 
     for (const std::string& shown :
@@ -38,7 +38,7 @@ TEST_F(FileLibrary, NoCommandReachesIntoAClosedArea)
 
 TEST_F(FileLibrary, ACallerWithoutAnAreaHasNoFilesHere)
 {
-    AddFile("SECRET", "PLAN.TXT", "TOP SECRET");
+    AddFile("CLOSED", "PLAN.TXT", "TOP SECRET");
     Area.New();
     EXPECT_TRUE(Holds(Run(&TLibrary::ListCurrentArea, ""), "No files were found"));
     EXPECT_TRUE(Holds(Run(&TLibrary::TypeFile, "plan.txt\r"), "no file named plan.txt"));
