@@ -33,24 +33,9 @@ def at_files(line, name="Ann Smith"):
     return caller
 
 
-def zmodem(caller, question, *command, cwd):
-    caller.expect(question)
-    caller.skip_to_now()
-    caller.press("Z")
-    return caller.wire.run(command, cwd=cwd)
-
-
 def upload(caller, disk, *arguments):
     caller.answer("Enter your selection", "*")
-    return zmodem(caller, "upload option", "sz", *arguments, cwd=disk)
-
-
-def download_tagged(caller, directory):
-    caller.press("D")
-    caller.confirm("tagged file(s)", "y")
-    caller.answer("to download (#")
-    assert zmodem(caller, "download option", "rz", cwd=directory) == 0
-    return caller.at_prompt("Files")
+    return caller.zmodem("upload option", "sz", *arguments, cwd=disk)
 
 
 def contents_of(directory):
@@ -78,7 +63,7 @@ def test_a_batch_is_uploaded_described_found_tagged_and_fetched(board, disk, tmp
         assert "Needle 8" in caller.answer("More", "t" + " ".join(FILES))
         caller.confirm("  3. ", "n")
         caller.at_prompt("Files")
-        assert "download is complete" in download_tagged(caller, fetched)
+        assert "download is complete" in caller.download_tagged(fetched)
         caller.log_off()
 
     assert contents_of(fetched) == contents_of(board / "files/general") == {n.lower(): c for n, c in FILES.items()}
@@ -121,9 +106,9 @@ def test_a_personal_file_reaches_a_caller_who_is_online_and_stays_until_it_is_fe
         bob.log_off()
 
         bob = at_files(other, "Bob Jones")
-        assert "did not succeed" in download_tagged(bob, disk)  # rz will not replace a file
+        assert "did not succeed" in bob.download_tagged(disk)  # rz will not replace a file
         (disk / "alpha.bin").unlink()
-        assert "download is complete" in download_tagged(bob, disk)
+        assert "download is complete" in bob.download_tagged(disk)
         bob.log_off()
     assert (disk / "alpha.bin").read_bytes() == FILES["alpha.bin"]
     assert board.file_tags("Bob Jones").all() == [] and not list(board.path.glob("**/alpha.bin"))

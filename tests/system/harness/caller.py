@@ -101,6 +101,21 @@ class Caller:
         """Moves the wire's own place behind all that has come. Do this before `wire.run` or `wire.expect`."""
         self.wire.position = len(self.wire.received)
 
+    def zmodem(self, question, *command, cwd):
+        """Answers the question with Z, and runs sz or rz. Returns its exit status."""
+        self.expect(question)
+        self.skip_to_now()
+        self.press("Z")
+        return self.wire.run(command, cwd=cwd)
+
+    def download_tagged(self, directory):
+        """From the file menu, and back to it."""
+        self.press("D")
+        self.confirm("tagged file(s)", "y")
+        self.answer("to download (#")
+        assert self.zmodem("download option", "rz", cwd=directory) == 0
+        return self.at_prompt("Files")
+
     def give_password(self, name, password=PASSWORD):
         self.answer("your name", name)
         self.answer("[Y,n]?")
