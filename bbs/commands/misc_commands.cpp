@@ -1,5 +1,6 @@
 #include "bbs/commands/command_table.h"
 
+#include "bbs/internet/internet.h"
 #include "bbs/session/bbs.h"
 #include "bbs/session/useron.h"
 #include "records/config/config.h"
@@ -60,6 +61,17 @@ void AppendMenu(TBbs& bbs, std::string_view name)
         bbs.Log.Write("!Can't append menu %s", name);
 }
 
+template <void (TInternet::*Service)(std::string_view, uint16_t), uint16_t Port>
+void CallHost(TBbs& bbs, std::string_view host)
+{
+    (TInternet(bbs.Context()).*Service)(host, Port);
+}
+
+void Chat(TBbs& bbs, std::string_view host)
+{
+    TInternet(bbs.Context()).IRC(host, {}, IrcPort);
+}
+
 constexpr CommandRow Rows[] = {
     {MenuCommand::DisplayOnly, "Display only", Activity::Unchanged},
     {MenuCommand::Logoff, "Logoff", Activity::Logoff, Logoff},
@@ -68,10 +80,10 @@ constexpr CommandRow Rows[] = {
     {MenuCommand::RunExternal, "Run external program", Activity::Door, RunDoor},
     {MenuCommand::PressEnter, "Press Enter to Continue", Activity::Unchanged, PressEnter},
     {MenuCommand::Version, "Version information", Activity::Unchanged, ShowVersion},
-    {MenuCommand::Telnet, "Telnet client", Activity::Telnet},
-    {MenuCommand::Finger, "Finger", Activity::Finger},
-    {MenuCommand::Ftp, "FTP client", Activity::Ftp},
-    {MenuCommand::Irc, "IRC client", Activity::Irc},
+    {MenuCommand::Telnet, "Telnet client", Activity::Telnet, CallHost<&TInternet::Telnet, TelnetPort>},
+    {MenuCommand::Finger, "Finger", Activity::Finger, CallHost<&TInternet::Finger, FingerPort>},
+    {MenuCommand::Ftp, "FTP client", Activity::Ftp, CallHost<&TInternet::FTP, FtpPort>},
+    {MenuCommand::Irc, "IRC client", Activity::Irc, Chat},
     {MenuCommand::AppendMenu, "Append menu", Activity::Unchanged, AppendMenu},
 };
 

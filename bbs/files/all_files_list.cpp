@@ -20,8 +20,8 @@ constexpr std::string_view ListName = "bbslist.txt", ArchiveName = "filelist.bbs
 
 std::string FileLines(const FileEntry& file)
 {
-    std::string text = Format("%-12.12s %4ldK %02d/%02d %.53s\n", file.Name, Kilobytes(file.Size), file.UploadDate.Month,
-                              file.UploadDate.Year % 100, file.Headline());
+    std::string text = Format("%-12.12s %4ldK %02d/%02d %.53s\n", file.Name, Kilobytes(file.Size),
+                              file.UploadDate.Month, file.UploadDate.Year % 100, file.Headline());
     for (const std::string& line : file.Description | std::views::drop(1))
         text += Format("                         %.53s\n", line);
     return text;
@@ -35,8 +35,8 @@ std::string AreaBlock(const TConfig& cfg, const AreaItem& area)
     if (area.Key.empty() || !base.First())
         return {};
 
-    std::string text = Format("\nLibrary: %s\nDescription: %s\nThere are %lu files available for download\n\n", area.Key,
-                              area.Display, area.Count);
+    std::string text = Format("\nLibrary: %s\nDescription: %s\nThere are %lu files available for download\n\n",
+                              area.Key, area.Display, area.Count);
     text += "File Name    Size  Date  Description\n"
             "============ ===== ===== =====================================================\n";
     do

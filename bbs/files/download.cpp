@@ -90,8 +90,8 @@ bool TDownload::Permits(const FILETAG& file)
 {
     const bool permitted = Catalog.MayDownload(file);
     if (!permitted) {
-        Embedded.Printf("\n" IN_YELLOW "   *** Sorry, you can't download %s from the %s Library! ***\n" LINGER, file.Name,
-                        file.Library);
+        Embedded.Printf("\n" IN_YELLOW "   *** Sorry, you can't download %s from the %s Library! ***\n" LINGER,
+                        file.Name, file.Library);
     }
     return permitted;
 }
@@ -119,7 +119,8 @@ void TDownload::OfferBatch(const TransferChoices& moreChoices)
         return;
 
     const CodedText line = Language.Text(TextId::FileProtocolList);
-    TransferChoices choices = Batch.size() == 1 ? TransferChoices{Ascii, XModem, XModem1k, ZModem} : TransferChoices{ZModem};
+    TransferChoices choices =
+        Batch.size() == 1 ? TransferChoices{Ascii, XModem, XModem1k, ZModem} : TransferChoices{ZModem};
     ShowDownloadTime(*this, minutes);
     ListChoices(*this, choices, line);
     ExternalProtocols(Batch.size() > 1);

@@ -22,12 +22,13 @@ std::string TimeOf(const FILEDATE& date)
 void PrintFacts(const BbsContext& context, const FileEntry& file)
 {
     TEmbedded& terminal = context.Embedded;
-    terminal.BufferedPrintf("\f" LABEL "   File Name: " VALUE "%-32.32s  " LABEL "       Date: " VALUE "%s\n", file.Name,
-                            DayOf(file.FileDate));
+    terminal.BufferedPrintf("\f" LABEL "   File Name: " VALUE "%-32.32s  " LABEL "       Date: " VALUE "%s\n",
+                            file.Name, DayOf(file.FileDate));
     terminal.BufferedPrintf(LABEL "     Library: " VALUE "%-32.32s  " LABEL "       Time: " VALUE "%s\n", file.Area,
                             TimeOf(file.FileDate));
     terminal.BufferedPrintf(LABEL "Size (bytes): " VALUE "%lu\n", file.Size);
-    terminal.BufferedPrintf(LABEL " Uploaded by: " VALUE "%-32.32s  " LABEL " Downloaded: " VALUE "%lu " LABEL "times\n",
+    terminal.BufferedPrintf(LABEL " Uploaded by: " VALUE "%-32.32s  " LABEL " Downloaded: " VALUE "%lu " LABEL
+                                  "times\n",
                             file.Uploader, file.Downloads);
     terminal.BufferedPrintf(LABEL "              %32.32s        Added: " VALUE "%s %s\n", "", DayOf(file.UploadDate),
                             TimeOf(file.UploadDate));

@@ -14,7 +14,8 @@ std::string AskText(const BbsContext& context, const CodedText& question, size_t
 
 void PrintFileLine(const BbsContext& context, const FileEntry& file)
 {
-    const TextId line = context.User.FileTag.Check(file.Name, file.Area) ? TextId::FileListTagged : TextId::FileListNormal;
+    const TextId line =
+        context.User.FileTag.Check(file.Name, file.Area) ? TextId::FileListTagged : TextId::FileListNormal;
     const FILEDATE& date = file.UploadDate;
     context.Embedded.BufferedPrintf(context.Language.Text(line), file.Name, Kilobytes(file.Size), date.Day, date.Month,
                                     date.Year % 100, file.Headline());

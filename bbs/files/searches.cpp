@@ -44,7 +44,8 @@ void TLibrary::SearchKeyword()
 
 void TLibrary::SearchText()
 {
-    SearchFor("\n" IN_LIGHT_CYAN "Enter the text to search, ? for help, or RETURN to exit.\n: ", &TFileBase::SearchText);
+    SearchFor("\n" IN_LIGHT_CYAN "Enter the text to search, ? for help, or RETURN to exit.\n: ",
+              &TFileBase::SearchText);
 }
 
 void TLibrary::SearchFor(const CodedText& question, void (TFileBase::*search)(std::string_view))

@@ -39,7 +39,8 @@ void TLibrary::DeleteTagged()
         for (const FILETAG& tag : tags.Entries())
             Embedded.BufferedPrintf(Language.Text(TextId::FileDetagged), tag.Name);
         DeleteAllTagged();
-    } else if (const int64_t number = LeadingNumber(answer); number > 0 && number <= UINT16_MAX && tags.Select(number)) {
+    } else if (const int64_t number = LeadingNumber(answer);
+               number > 0 && number <= UINT16_MAX && tags.Select(number)) {
         tags.Remove();
     }
 }

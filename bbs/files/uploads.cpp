@@ -135,9 +135,10 @@ void TLibrary::AddUploads(const std::vector<std::string>& paths)
 void TLibrary::UploadUser(std::string_view name)
 {
     const std::string wanted =
-        !name.empty() ? std::string(name)
-                      : AskText(*this, "\n" IN_LIGHT_CYAN "Write the user's name or Enter to exit)\n: " IN_YELLOW_ON_BLUE,
-                                User.Name.MaxLength, InputField | InputCapitalize);
+        !name.empty()
+            ? std::string(name)
+            : AskText(*this, "\n" IN_LIGHT_CYAN "Write the user's name or Enter to exit)\n: " IN_YELLOW_ON_BLUE,
+                      User.Name.MaxLength, InputField | InputCapitalize);
     if (wanted.empty())
         return;
 

@@ -3,9 +3,9 @@
 #include "bbs/session/bbs.h"
 
 #include "bbs/areas/first_area.h"
+#include "bbs/files/library.h"
 #include "bbs/mail/email.h"
 #include "bbs/messages/message.h"
-#include "bbs/files/library.h"
 #include "bbs/session/questions.h"
 #include "records/caller/statistics.h"
 #include "records/config/config.h"

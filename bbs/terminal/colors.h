@@ -4,8 +4,10 @@
 //
 //     Embedded.Printf("\n" IN_LIGHT_CYAN "From: " IN_YELLOW "%s\n", name);
 
+#define IN_BLUE "\x16\x01\x01"
 #define IN_GREEN "\x16\x01\x02"
 #define IN_CYAN "\x16\x01\x03"
+#define IN_RED "\x16\x01\x04"
 #define IN_GREY "\x16\x01\x07"
 #define IN_LIGHT_BLUE "\x16\x01\x09"
 #define IN_LIGHT_GREEN "\x16\x01\x0a"

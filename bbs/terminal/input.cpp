@@ -170,7 +170,9 @@ int TEmbedded::MoreQuestion(int lines, const PagingPrompt* prompt)
         return lines;
     if (++lines < PageLength - 1)
         return lines;
-    return AskForMore(prompt ? *prompt : PagingPrompt{Language.Text(TextId::MoreQuestion), Language.Text(TextId::DeleteMoreQuestion)});
+    return AskForMore(
+        prompt ? *prompt
+               : PagingPrompt{Language.Text(TextId::MoreQuestion), Language.Text(TextId::DeleteMoreQuestion)});
 }
 
 int TEmbedded::AskForMore(const PagingPrompt& prompt)

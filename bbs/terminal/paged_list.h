@@ -6,7 +6,10 @@
 class TPagedList {
 public:
     // `lines` of the first page are used up already.
-    TPagedList(TEmbedded& terminal, int lines, const PagingPrompt* prompt = nullptr) : Terminal(terminal), Prompt(prompt), Lines(lines) {}
+    TPagedList(TEmbedded& terminal, int lines, const PagingPrompt* prompt = nullptr) :
+        Terminal(terminal), Prompt(prompt), Lines(lines)
+    {
+    }
 
     // Makes every further page begin with this text, which counts as so many lines.
     void RepeatHeader(const CodedText& header, int lines);

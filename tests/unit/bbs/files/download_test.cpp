@@ -17,7 +17,8 @@ protected:
     // What the ASCII download of the first file shows, by each of the ways that lead to one.
     Strings EveryWay(const std::string& name)
     {
-        return {Download(name + "\r\ra"), Run(&TLibrary::ListCurrentArea, "\004a"), Run(&TLibrary::ListCurrentArea, "\rda")};
+        return {Download(name + "\r\ra"), Run(&TLibrary::ListCurrentArea, "\004a"),
+                Run(&TLibrary::ListCurrentArea, "\rda")};
     }
 
     void AddPacker(std::string_view key, std::string_view command)

@@ -21,10 +21,9 @@ TEST_F(FileLibrary, NoCommandReachesIntoAClosedArea)
     for (const char* area : {"CLOSED", "FLAGGED", "DENIED", "GONE", "OTHER"})
         AddFile(area, "PLAN.TXT", "text", {Format("Plan of %s", area)});
 
-    for (const std::string& shown :
-         {Run(&TLibrary::SearchText, "plan\ra"), Run(&TLibrary::SearchFileName, "p*.t?t\ra"),
-          Run(&TLibrary::ListRecentFiles, "a"), Run(&TLibrary::SearchNewFiles, "qa"),
-          Run(&TLibrary::ListDownloadedFiles, "a")}) {
+    for (const std::string& shown : {Run(&TLibrary::SearchText, "plan\ra"), Run(&TLibrary::SearchFileName, "p*.t?t\ra"),
+                                     Run(&TLibrary::ListRecentFiles, "a"), Run(&TLibrary::SearchNewFiles, "qa"),
+                                     Run(&TLibrary::ListDownloadedFiles, "a")}) {
         EXPECT_TRUE(Holds(shown, "PLAN.TXT        1K  4/07/97 Plan of OTHER")) << shown;
         EXPECT_EQ(shown.find("Plan of"), shown.rfind("Plan of")) << shown;
     }

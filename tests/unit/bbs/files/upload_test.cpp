@@ -9,7 +9,8 @@ protected:
     static std::string Block(char filler) { return std::string(xmodem::ShortPacket, filler); }
 
     // The caller names a file, sends one Block by X-modem, and types `keys` once it has arrived.
-    void Send(const std::function<void(TLibrary&)>& command, const std::string& name, char filler, std::string_view keys)
+    void Send(const std::function<void(TLibrary&)>& command, const std::string& name, char filler,
+              std::string_view keys)
     {
         MemoryChannel line;
         line.Feed(name + "\rm").Expect("upload option").Expect("C").Feed(xmodem::Packet(1, Block(filler), true));
