@@ -35,7 +35,7 @@ public:
     uint32_t NetMailCount = 0, DupeCount = 0, BadCount = 0;
     uint32_t SentCount = 0; // copies of echomail written, or messages sent by a gateway
 
-    // Whether Inbound holds a bundle that this pass has not given up on.
+    // Whether Inbound holds a bundle that has arrived and that this pass has not given up on.
     bool IsArcmail() const;
     // Unpacks one bundle into Inbound, and sets aside those that it cannot. False when none is left.
     bool UnpackArcmail();

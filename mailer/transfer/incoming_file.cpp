@@ -51,7 +51,7 @@ IncomingFile::Verdict IncomingFile::Open(const FileOffer& offer, std::string_vie
 
 IncomingFile::Verdict IncomingFile::Place()
 {
-    if (Create(Where))
+    if (Take(OpenMode::CreateNew))
         return Verdict::Wanted;
     const std::optional<FileStatus> existing = StatusOf(Where, Links::DoNotFollow);
     if (!existing)
@@ -70,14 +70,14 @@ IncomingFile::Verdict IncomingFile::Resume(uint32_t length)
 {
     Line.Log("+Synchronizing to offset %lu", length);
     Length = length;
-    return Target.Open(Where, OpenMode::Update) && Target.Seek(length) ? Verdict::Wanted : Verdict::Impossible;
+    return Take(OpenMode::Update) && Target.Seek(length) ? Verdict::Wanted : Verdict::Impossible;
 }
 
 IncomingFile::Verdict IncomingFile::Rename()
 {
     for (const char ending : SpareEndings(FileNameOf(Where))) {
         Where.back() = ending;
-        if (Create(Where)) {
+        if (Take(OpenMode::CreateNew)) {
             Line.Log("+Renaming dupe file %s", Where);
             return Verdict::Wanted;
         }
@@ -85,9 +85,11 @@ IncomingFile::Verdict IncomingFile::Rename()
     return Verdict::Impossible;
 }
 
-bool IncomingFile::Create(std::string_view path)
+bool IncomingFile::Take(OpenMode mode)
 {
-    return Target.Open(path, OpenMode::CreateNew, Permissions);
+    Target.Open(Where, mode, Permissions);
+    Arriving = Target.Lock();
+    return static_cast<bool>(Target);
 }
 
 bool IncomingFile::Append(std::string_view data)
@@ -110,6 +112,7 @@ bool IncomingFile::Finish()
         return WriteFailed();
     }
     Target.Close();
+    Arriving = {};
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 // A file that ZModem or Janus is receiving. It never replaces a file that is already there. Unless it is
 // finished, what has arrived stays behind with the sender's time, by which the next attempt knows and continues it.
+// It is locked while it arrives, so that the mail pass of another line leaves it alone.
 class IncomingFile {
 public:
     enum class Verdict { Wanted, AlreadyHave, Impossible };
@@ -26,7 +27,7 @@ private:
     Verdict Place();
     Verdict Resume(uint32_t length);
     Verdict Rename();
-    bool Create(std::string_view path);
+    bool Take(OpenMode mode);
     bool Flush();
     void Stamp();
     bool WriteFailed() const;
@@ -36,6 +37,7 @@ private:
     FileOffer Facts;
     std::string Where;
     File Target;
+    FileLock Arriving;
     std::string Unwritten;
     uint32_t Length = 0;
 };

@@ -93,6 +93,8 @@ TTicProcessor::Outcome TTicProcessor::ImportTic(Arrival& arrival)
         Log.Write("!Unable to read the links of %s", arrival.Area);
         return Outcome::TryAgain;
     }
+    if (IsArriving(arrival.InboundPath()))
+        return Outcome::TryAgain;
     // Every check is made, so that the log names all that is wrong.
     const bool trusted = Check(arrival), intact = CheckCrc(arrival);
     if (!trusted || !intact || !CopyToArea(arrival))

@@ -6,7 +6,10 @@
 #include "records/support/path.h"
 #include "records/support/text.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -62,12 +65,18 @@ bool IsBundleName(std::string_view name)
            std::ranges::any_of(ArcFlags, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
 }
 
+bool IsArriving(std::string_view path)
+{
+    const File file(path, OpenMode::Read);
+    return file && flock(file.Descriptor(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name))
 {
     std::vector<std::pair<time_t, std::string>> files;
     for (std::string& name : ListDirectory(inbound)) {
         const auto status = isWanted(name) ? StatusOf(JoinPath(inbound, name), Links::DoNotFollow) : std::nullopt;
-        if (status && status->IsRegular)
+        if (status && status->IsRegular && !IsArriving(JoinPath(inbound, name)))
             files.emplace_back(status->Modified, std::move(name));
     }
     std::ranges::sort(files);

@@ -10,7 +10,10 @@
 bool IsPacketName(std::string_view name);
 bool IsBundleName(std::string_view name);
 
-// The names of the files of one kind, oldest first.
+// Whether a line is still receiving the file, and so holds its lock.
+bool IsArriving(std::string_view path);
+
+// The names of the files of one kind that have arrived, oldest first.
 std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name));
 std::vector<std::string> WaitingPackets(std::string_view inbound);
 

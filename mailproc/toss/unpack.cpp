@@ -39,7 +39,7 @@ std::optional<std::string> TMailProcessor::NextBundle() const
         if (!IsBundleName(name))
             continue;
         const std::string path = JoinPath(Inbound, name);
-        if (!StuckBundles.contains(path) && IsRegularFile(path, Links::DoNotFollow))
+        if (!StuckBundles.contains(path) && IsRegularFile(path, Links::DoNotFollow) && !IsArriving(path))
             return name;
     }
     return std::nullopt;

@@ -205,6 +205,18 @@ TEST_F(Tics, ALinkThatCouldNotBeServedIsServedLater)
     EXPECT_EQ(Listed(), "1: tool.zip");
 }
 
+TEST_F(Tics, ATicWaitsWhileALineIsReceivingItOrItsFile)
+{
+    Arrive();
+    for (const char* path : {"in/a.tic", "in/tool.zip"}) {
+        const FileLock arriving = File(path, OpenMode::Read).Lock();
+        Import();
+        EXPECT_EQ(ListDirectory("in"), (Strings{"a.tic", "tool.zip"})) << path;
+    }
+    Import();
+    EXPECT_EQ(Listed(), "1: tool.zip");
+}
+
 TEST_F(Tics, ATicThatCannotLeaveIsTriedOnce)
 {
     Arrive("CRC 0");

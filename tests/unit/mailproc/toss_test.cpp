@@ -227,6 +227,15 @@ TEST_F(Tossing, BadMailIsTossedAgainOnceItsAreaExists)
     }
 }
 
+TEST_F(Tossing, WhatALineIsStillReceivingIsLeftAlone)
+{
+    PutFile("in/1.mo0", "half");
+    PutFile("in/1.pkt", "half");
+    const FileLock arriving[] = {File("in/1.mo0", OpenMode::Read).Lock(), File("in/1.pkt", OpenMode::Read).Lock()};
+    Toss();
+    EXPECT_EQ(ListDirectory("in"), (Strings{"1.mo0", "1.pkt"}));
+}
+
 TEST_F(Tossing, AnInboundThatCannotBeChangedEndsThePass)
 {
     PutFile("in/1.mo0", "no archive");
