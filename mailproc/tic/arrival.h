@@ -9,16 +9,15 @@
 // A TIC of the inbound, and what is found out about it on its way.
 struct TTicProcessor::Arrival : Tic {
     Arrival(const TConfig& config, Tic tic, std::string_view ticPath) :
-        Tic(std::move(tic)), TicPath(ticPath), Sender(ParseInOwnZone(config.Addresses, From)),
+        Tic(std::move(tic)), TicPath(ticPath), InboundPath(JoinPath(DirectoryOf(ticPath), File)), Sender(ParseInOwnZone(config.Addresses, From)),
         FileData(config.SystemDirectory()), Links(config.SystemDirectory())
     {
     }
 
-    // Not to be used before HasSafeNames.
-    std::string InboundPath() const { return JoinPath(DirectoryOf(TicPath), File); }
+    // Neither this nor InboundPath is to be used before HasSafeNames.
     std::string FiledPath() const { return JoinPath(FileData.DownloadPath, File); }
 
-    std::string TicPath;
+    std::string TicPath, InboundPath;
     NetAddress Sender;
     TFileData FileData; // on its area
     TFilechoLink Links;

@@ -9,8 +9,8 @@ bool TTicProcessor::CopyToArea(const Arrival& arrival)
         Log.Write("!File area %s has no directory", arrival.FileData.Key);
         return false;
     }
-    Log.Write(" Moving %s to %s", arrival.InboundPath(), arrival.FiledPath());
-    if (CopyFile(arrival.InboundPath(), arrival.FiledPath(), PrivateFile))
+    Log.Write(" Moving %s to %s", arrival.InboundPath, arrival.FiledPath());
+    if (CopyFile(arrival.InboundPath, arrival.FiledPath(), PrivateFile))
         return true;
     Log.Write("!Unable to write %s", arrival.FiledPath());
     return false;
@@ -33,7 +33,7 @@ void TTicProcessor::DeleteReplaced(const Arrival& arrival)
 bool TTicProcessor::EnterInFileBase(Arrival& arrival)
 {
     FileEntry entry;
-    entry.SetFile(arrival.File, arrival.FiledPath(), StatusOf(arrival.InboundPath()).value_or(FileStatus{}));
+    entry.SetFile(arrival.File, arrival.FiledPath(), StatusOf(arrival.InboundPath).value_or(FileStatus{}));
     entry.Area = arrival.FileData.Key;
     entry.UploadDate = FILEDATE::FromTime(Now());
     entry.Uploader = "TIC Processor";

@@ -17,6 +17,19 @@ bool IsTicName(std::string_view name)
     return ContainsNoCase(name, TicExtension) && !EndsWithNoCase(name, BadExtension);
 }
 
+// A line stores a file whose name is taken under that name with another last character.
+bool IsSpareNameFor(std::string_view spare, std::string_view name)
+{
+    return spare.size() == name.size() && StartsWithNoCase(spare, name.substr(0, name.size() - 1)) &&
+           (IsDigit(spare.back()) || IsLetter(spare.back()));
+}
+
+// Under a spare name only the contents tell a TIC from, say, a picture.
+bool MayBeTic(std::string_view name)
+{
+    return IsTicName(name) || IsSpareNameFor(ExtensionOf(name), TicExtension);
+}
+
 // What cannot be read, or is too large to be a TIC, gives one that is not valid.
 Tic ReadTic(std::string_view path)
 {
@@ -40,6 +53,17 @@ std::optional<uint32_t> CrcOfFile(std::string_view path)
     return std::nullopt;
 }
 
+// The file with this CRC that came while an earlier one had the name.
+std::optional<std::string> FindUnderSpareName(std::string_view path, uint32_t crc)
+{
+    for (const std::string& name : ListDirectory(DirectoryOf(path))) {
+        std::string spare = JoinPath(DirectoryOf(path), name);
+        if (IsSpareNameFor(name, FileNameOf(path)) && CrcOfFile(spare) == crc)
+            return spare;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TTicProcessor::Import()
@@ -48,9 +72,11 @@ void TTicProcessor::Import()
     if (!pass)
         return;
     std::vector<std::string> invalid;
-    for (const std::string& name : WaitingFiles(Inbound, IsTicName)) {
+    for (const std::string& name : WaitingFiles(Inbound, MayBeTic)) {
         const std::string path = JoinPath(Inbound, name);
         Arrival arrival(Cfg, ReadTic(path), path);
+        if (!IsTicName(name) && (!arrival.IsValid() || arrival.From.empty()))
+            continue;
         if (!arrival.IsValid()) {
             invalid.push_back(path);
             continue;
@@ -93,7 +119,7 @@ TTicProcessor::Outcome TTicProcessor::ImportTic(Arrival& arrival)
         Log.Write("!Unable to read the links of %s", arrival.Area);
         return Outcome::TryAgain;
     }
-    if (IsArriving(arrival.InboundPath()))
+    if (IsArriving(arrival.InboundPath))
         return Outcome::TryAgain;
     // Every check is made, so that the log names all that is wrong.
     const bool trusted = Check(arrival), intact = CheckCrc(arrival);
@@ -123,14 +149,20 @@ bool TTicProcessor::Check(Arrival& arrival)
     return mayFeed && knowsPassword;
 }
 
-bool TTicProcessor::CheckCrc(const Arrival& arrival)
+bool TTicProcessor::CheckCrc(Arrival& arrival)
 {
-    const auto crc = CrcOfFile(arrival.InboundPath());
+    const auto crc = CrcOfFile(arrival.InboundPath);
+    if (crc == arrival.Crc)
+        return true;
+    if (const auto spare = FindUnderSpareName(arrival.InboundPath, arrival.Crc)) {
+        arrival.InboundPath = *spare;
+        return true;
+    }
     if (!crc)
-        Log.Write("!Unable to read %s", arrival.InboundPath());
-    else if (*crc != arrival.Crc)
+        Log.Write("!Unable to read %s", arrival.InboundPath);
+    else
         Log.Write("!%s bad CRC! (%08lX / %08lX)", arrival.File, arrival.Crc, *crc);
-    return crc == arrival.Crc;
+    return false;
 }
 
 void TTicProcessor::NoteInList(Arrival& arrival, std::string_view remark)
@@ -144,8 +176,8 @@ void TTicProcessor::Delete(const Arrival& arrival)
     if (!RemoveFile(arrival.TicPath))
         Log.Write("!Unable to delete %s", arrival.TicPath);
     // Where the inbound is the area's own directory, this is the only copy.
-    if (FollowLinks(arrival.InboundPath()) != FollowLinks(arrival.FiledPath()))
-        RemoveFile(arrival.InboundPath());
+    if (FollowLinks(arrival.InboundPath) != FollowLinks(arrival.FiledPath()))
+        RemoveFile(arrival.InboundPath);
 }
 
 void TTicProcessor::SetAside(const std::string& ticPath)

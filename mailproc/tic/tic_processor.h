@@ -25,7 +25,7 @@ private:
     // tic_processor.cpp
     Outcome ImportTic(Arrival& arrival);
     bool Check(Arrival& arrival);
-    bool CheckCrc(const Arrival& arrival);
+    bool CheckCrc(Arrival& arrival);
     void NoteInList(Arrival& arrival, std::string_view remark);
     void Delete(const Arrival& arrival);
     void SetAside(const std::string& ticPath);

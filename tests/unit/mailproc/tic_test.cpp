@@ -162,6 +162,20 @@ TEST_F(Tics, WhatIsNoTicIsSetAsideOnce)
     EXPECT_EQ(Log.Text, "");
 }
 
+TEST_F(Tics, TicsAndFilesAreFoundUnderTheSpareNamesThatALineGaveThem)
+{
+    Arrive("", "one.zip", "a.tic");
+    Arrive("", "two.zip", "a.tiA");
+    Arrive("", "tool.zip", "a.ti0");
+    ASSERT_TRUE(RenameFile("in/tool.zip", "in/tool.zi1"));
+    for (const char* path : {"in/tool.zip", "in/tool.zi0", "in/picture.tif"})
+        PutFile(path, "Area of a circle\nFile under geometry\n");
+    Import();
+    EXPECT_EQ(ListDirectory("in"), (Strings{"picture.tif", "tool.zi0", "tool.zip"})) << Log.Text;
+    EXPECT_EQ(ListDirectory("files"), (Strings{"one.zip", "tool.zip", "two.zip"}));
+    EXPECT_EQ(Contents("files/tool.zip"), Payload);
+}
+
 TEST_F(Tics, TheOlderTicComesFirstAndAReplacedFileCountsOnce)
 {
     Arrive("Replaces OLD.ZIP", "new.zip", "a.tic");
