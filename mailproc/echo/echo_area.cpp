@@ -39,8 +39,9 @@ EchoArea::EchoArea(const TConfig& config, const MESSAGE& record, TEchoLink& link
     Record(record), Base(OpenMsgBase(config, record))
 {
     for (bool more = links.First(); more; more = links.Next()) {
-        Links.push_back({links, links.ShortAddress(), EchoRoute(config, record, links.Numbers()),
-                         GetsOnlyPersonalMail(links) ? SysopOf(config, links.Numbers()) : ""});
+        const NetAddress address = config.Addresses.WithZone(links.Numbers());
+        Links.push_back({links, links.ShortAddress(), EchoRoute(config, record, address),
+                         GetsOnlyPersonalMail(links) ? SysopOf(config, address) : ""});
     }
 }
 

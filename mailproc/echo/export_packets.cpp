@@ -52,10 +52,7 @@ void ExportPackets::SyncOne(NetAddress destination, OpenPacket& open)
 
 ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
 {
-    // Two objects on one file would write over each other, and zone 0 shares the files of our own zone.
-    NetAddress destination = route.Destination;
-    if (destination.Zone == 0)
-        destination.Zone = Cfg.Addresses.Main().Zone;
+    const NetAddress destination = route.Destination;
     if (const auto known = Packets.find(destination); known != Packets.end())
         return &known->second;
 

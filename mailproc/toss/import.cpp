@@ -72,7 +72,7 @@ void TMailProcessor::TossPacket(Toss& toss)
     Log.Write("+%s, %02d/%02d/%d, %02d:%02d", strupr(toss.PacketName), date.Month, date.Day, date.Year, date.Hour,
               date.Minute);
     Log.Write(":Orig: %s, Dest: %s", packet.FromAddress, packet.ToAddress);
-    if (Cfg.SecureMail && !toss.HasPasswordOf(packet.Origin())) {
+    if (Cfg.SecureMail && !toss.HasPasswordOf(Cfg.Addresses.WithZone(packet.Origin()))) {
         Log.Write("!Invalid Packet Password");
         packet.Kill();
         return;

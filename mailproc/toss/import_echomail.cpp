@@ -1,3 +1,4 @@
+#include "mailproc/own_address.h"
 #include "mailproc/toss/new_area.h"
 #include "mailproc/toss/toss.h"
 
@@ -24,7 +25,7 @@ void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
 bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position)
 {
     PACKET& message = toss.Packet;
-    const NetAddress sender = ParseAddress(message.FromAddress);
+    const NetAddress sender = ParseInOwnZone(Cfg.Addresses, message.FromAddress);
     OpenArea(toss, tag);
     ++toss.TossCount;
     const Verdict verdict = Judge(toss, sender);

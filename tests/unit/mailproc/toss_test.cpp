@@ -31,7 +31,7 @@ TEST_F(Tossing, RunsOfEchomailAreStoredCountedAndAnnounced)
 
 TEST_F(Tossing, WhoMayPost)
 {
-    AddArea("A", "2:999/20 >21 30");
+    AddArea("A", "999/40 2:999/20 >21 30");
     AddNode("2:999/30@fidonet", [](NODES& node) { node.InPacketPassword = "SECRET"; });
     const struct {
         bool Secure;
@@ -41,6 +41,11 @@ TEST_F(Tossing, WhoMayPost)
         {false, "2:999/21", "2:999/21", "", "bad"},         {true, "2:999/30", "2:999/30", "SECRET", "stored"},
         {true, "2:999/30", "2:999/30", "secret", "unread"}, {false, "2:999/30", "2:999/30", "", "stored"},
         {true, "2:999/20", "2:999/30", "", "bad"},
+        // Whoever names no zone is in ours.
+        {true, "999/30", "999/30", "SECRET", "stored"},
+        {true, "999/30", "999/30", "", "unread"},
+        {false, "999/21", "999/21", "", "bad"},
+        {true, "2:999/40", "2:999/40", "", "stored"},
     };
     for (int serial = 0; const auto& [secure, origin, sender, password, outcome] : cases) {
         const std::string subject = Format("m%d", ++serial);
