@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int DaysPerWeek = 7, DaysPerYear = 365, HalfAYear = 180;
+constexpr time_t SecondsPerDay = 24 * 60 * 60;
 constexpr int FirstTmYear = 1900;
 constexpr size_t DayDigits = 3;
 
@@ -57,10 +58,12 @@ std::optional<DayFile> NewestList(std::string_view directory, std::string_view b
     if (lists.empty())
         return std::nullopt;
     std::ranges::sort(lists, std::greater(), [](const DayFile& list) { return std::pair(list.Day, list.Modified); });
-    // The numbers begin again in January, while December's list may still lie about.
+    // The numbers begin again in January, while December's list may still lie about. From July on the
+    // numbers are too close to show that, but the files' ages do.
     const DayFile& highest = lists.front();
     const auto thisYears = std::ranges::find_if(lists, [&](const DayFile& list) {
-        return highest.Day - list.Day > HalfAYear && list.Modified > highest.Modified;
+        const time_t younger = list.Modified - highest.Modified;
+        return younger > (highest.Day - list.Day > HalfAYear ? 0 : HalfAYear * SecondsPerDay);
     });
     return thisYears != lists.end() ? *thisYears : highest;
 }

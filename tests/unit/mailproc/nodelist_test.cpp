@@ -97,6 +97,11 @@ TEST_F(Nodelist, TheYearWraps)
     Put("nodelist.005", "");
     Put("nodelist.012", "");
     EXPECT_EQ(newest(), "nodelist.012");
+
+    BuildEmptyPath("nodes");
+    Put("nodelist.359", "", 192 * 24 * 3600);
+    Put("nodelist.186", "");
+    EXPECT_EQ(newest(), "nodelist.186");
 }
 
 TEST_F(Nodelist, TheIndexHasASectionForEachListThatItCanName)
