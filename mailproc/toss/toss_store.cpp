@@ -8,8 +8,8 @@
 
 namespace {
 
-// A base takes up to four descriptors, and a process usually has 1,024.
-constexpr size_t MaxOpenAreas = 150;
+// A base takes up to five descriptors, and a process usually has 1,024.
+constexpr size_t MaxOpenAreas = 128;
 
 } // namespace
 
