@@ -13,7 +13,7 @@ class TConfig;
 struct EchoRoute {
     EchoRoute(const TConfig& config, const MESSAGE& area, NetAddress to);
 
-    NetAddress Origin; // the area's own address, else ours in the destination's zone
+    NetAddress Origin;      // the area's own address, else ours in the destination's zone
     NetAddress Destination; // with its zone, so that one system has one packet
     std::string OriginText, DestinationText;
 };

@@ -9,8 +9,9 @@
 // A TIC of the inbound, and what is found out about it on its way.
 struct TTicProcessor::Arrival : Tic {
     Arrival(const TConfig& config, Tic tic, std::string_view ticPath) :
-        Tic(std::move(tic)), TicPath(ticPath), InboundPath(JoinPath(DirectoryOf(ticPath), File)), Sender(ParseInOwnZone(config.Addresses, From)),
-        FileData(config.SystemDirectory()), Links(config.SystemDirectory())
+        Tic(std::move(tic)), TicPath(ticPath), InboundPath(JoinPath(DirectoryOf(ticPath), File)),
+        Sender(ParseInOwnZone(config.Addresses, From)), FileData(config.SystemDirectory()),
+        Links(config.SystemDirectory())
     {
     }
 

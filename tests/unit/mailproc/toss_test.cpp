@@ -37,9 +37,12 @@ TEST_F(Tossing, WhoMayPost)
         bool Secure;
         std::string_view Origin, Sender, Password, Outcome;
     } cases[] = {
-        {false, "2:999/99", "2:999/99", "", "stored"},      {true, "2:999/99", "2:999/99", "", "bad"},
-        {false, "2:999/21", "2:999/21", "", "bad"},         {true, "2:999/30", "2:999/30", "SECRET", "stored"},
-        {true, "2:999/30", "2:999/30", "secret", "unread"}, {false, "2:999/30", "2:999/30", "", "stored"},
+        {false, "2:999/99", "2:999/99", "", "stored"},
+        {true, "2:999/99", "2:999/99", "", "bad"},
+        {false, "2:999/21", "2:999/21", "", "bad"},
+        {true, "2:999/30", "2:999/30", "SECRET", "stored"},
+        {true, "2:999/30", "2:999/30", "secret", "unread"},
+        {false, "2:999/30", "2:999/30", "", "stored"},
         {true, "2:999/20", "2:999/30", "", "bad"},
         // Whoever names no zone is in ours.
         {true, "999/30", "999/30", "SECRET", "stored"},
