@@ -5,13 +5,6 @@
 #include "records/caller/language.h"
 #include "records/users/user_base.h"
 
-std::string AskText(const BbsContext& context, const CodedText& question, size_t length, unsigned inputFlags)
-{
-    context.Embedded.BufferedPrintf(question);
-    const std::string answer = context.Embedded.Input(length, inputFlags);
-    return context.Embedded.AbortSession() ? "" : answer;
-}
-
 void PrintFileLine(const BbsContext& context, const FileEntry& file)
 {
     const TextId line =

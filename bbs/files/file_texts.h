@@ -3,13 +3,10 @@
 // Questions and lines that several commands of the file libraries have in common.
 
 #include "bbs/files/catalog.h"
+#include "bbs/terminal/ask_text.h"
 #include "records/caller/text_id.h"
-#include "records/support/coded_text.h"
 
 constexpr size_t MaxFileNameLength = decltype(FILETAG::Name)::MaxLength;
-
-// The answer is empty once the call is over, whatever was typed by then.
-std::string AskText(const BbsContext& context, const CodedText& question, size_t length, unsigned inputFlags = 0);
 
 // A file's line in a list, which shows whether the caller has tagged it.
 void PrintFileLine(const BbsContext& context, const FileEntry& file);

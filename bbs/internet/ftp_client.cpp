@@ -2,7 +2,7 @@
 
 #include "bbs/internet/ftp_client.h"
 
-#include "bbs/files/file_texts.h"
+#include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
 #include "records/support/log.h"

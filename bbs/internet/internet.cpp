@@ -1,9 +1,9 @@
 #include "bbs/internet/internet.h"
 
-#include "bbs/files/file_texts.h"
 #include "bbs/internet/ftp_client.h"
 #include "bbs/internet/irc_client.h"
 #include "bbs/internet/telnet_client.h"
+#include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
 #include "records/support/log.h"

@@ -1,7 +1,7 @@
 #include "bbs/internet/telnet_client.h"
 
-#include "bbs/files/file_texts.h"
 #include "bbs/internet/telnet_protocol.h"
+#include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/codes.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"

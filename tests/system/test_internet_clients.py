@@ -1,4 +1,4 @@
-"""A caller who uses FTP, IRC, Telnet and Finger against real servers, which listen on their usual ports."""
+"""A caller who uses FTP, IRC, Telnet and Finger against real servers."""
 
 import contextlib
 import random
@@ -16,9 +16,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-pytestmark = pytest.mark.private_network
-
-FTP, TELNET, FINGER, IRC = 21, 23, 79, 6667
+FTP, TELNET, FINGER = 21, 23, 79
 FIRST_DATA_PORT = 2048
 FILES = {"big.bin": random.Random(1).randbytes(100_000), "empty": b"", "page.txt": b"x" * 4096}
 
@@ -49,8 +47,7 @@ IRC_CONFIGURATION = """
 Name = irc.test
 Info = Test
 Listen = 127.0.0.1
-ServerUID = 0
-ServerGID = 0
+Ports = {port}
 MotdPhrase = Be nice
 [Limits]
 MaxPenaltyTime = 0
@@ -109,6 +106,7 @@ def tags(board):
     return [tag.Name for tag in board.file_tags("Ann Smith").all()]
 
 
+@pytest.mark.private_network
 def test_ftp_lists_fetches_and_sends_and_the_caller_downloads_the_result(board, caller, cleanup, tmp_path):
     site, disk = tmp_path / "site", tmp_path / "disk"
     for directory in site / "pub", disk:
@@ -145,6 +143,7 @@ def test_ftp_lists_fetches_and_sends_and_the_caller_downloads_the_result(board, 
     assert "hush" not in board.log() + caller.text() and not (board / "ran").exists()
 
 
+@pytest.mark.private_network
 def test_ftp_keeps_nothing_of_a_faulty_transfer(board, caller, cleanup):
     def talk(control):
         def send(data, source=HOST):
@@ -181,9 +180,12 @@ def test_ftp_keeps_nothing_of_a_faulty_transfer(board, caller, cleanup):
 
 
 def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
-    (tmp_path / "irc").write_text(IRC_CONFIGURATION)
-    start_server(cleanup, IRC, PEERS / "usr/sbin/ngircd", "-n", "-f", tmp_path / "irc", cwd=tmp_path)
-    bob = cleanup.enter_context(connect(IRC))
+    # This server refuses the root of a private network, so it gets a port that is free outside.
+    with socket.create_server((HOST, 0)) as probe:
+        port = probe.getsockname()[1]
+    (tmp_path / "irc").write_text(IRC_CONFIGURATION.format(port=port))
+    start_server(cleanup, port, PEERS / "usr/sbin/ngircd", "-n", "-f", tmp_path / "irc", cwd=tmp_path)
+    bob = cleanup.enter_context(connect(port))
     heard = bob.makefile("rb")
 
     def bob_hears(text):
@@ -191,13 +193,13 @@ def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
 
     bob.sendall(b"NICK bob\r\nUSER bob 0 * :Bob\r\nJOIN #test\r\n")
     bob_hears(b"JOIN")
-    call_host(caller, "I", f"{HOST}:7000")
+    call_host(caller, "I", f"{HOST}:1")
     caller.answer("Nickname?", "ann")
     caller.expect("Connection refused.")
     caller.at_prompt("Internet")
 
     for leave in "/quit", None:
-        call_host(caller, "I")
+        call_host(caller, "I", f"{HOST}:{port}")
         caller.answer("Nickname?", "bob")
         caller.answer("already in use", "/nick ann")
         caller.answer("Be nice", "/join #test")
@@ -214,6 +216,7 @@ def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
         bob_hears(b"vandrel - exit" if leave else b"QUIT")
 
 
+@pytest.mark.private_network
 def test_telnet_relays_until_the_caller_quits_or_hangs_up(board, caller, cleanup):
     call_host(caller, "T")
     assert "Connected" not in caller.at_prompt("Internet")
@@ -231,6 +234,7 @@ def test_telnet_relays_until_the_caller_quits_or_hangs_up(board, caller, cleanup
     assert board.log().count("End Telnet") == 2
 
 
+@pytest.mark.private_network
 def test_finger_shows_the_answer_and_a_silent_host_does_not_hold_the_line(board, caller, cleanup):
     def talk(connection):
         request = connection.makefile("rb")
