@@ -55,7 +55,20 @@ bool CUserMoreDlg(USER& user)
     });
 }
 
-// It reaches the stored users by a walk, which loads no tags, so Change cannot undo a last-read pointer.
+// Stores those of the dialogs' fields that the operator has changed, and no others.
+void ApplyEdits(const USER& loaded, const USER& edited, USER& stored)
+{
+    const auto apply = [&](auto... fields) {
+        ((stored.*fields = edited.*fields == loaded.*fields ? stored.*fields : edited.*fields), ...);
+    };
+    apply(&USER::Name, &USER::RealName, &USER::Company, &USER::Address, &USER::City, &USER::Phone);
+    apply(&USER::LimitClass, &USER::MailBox, &USER::Language, &USER::Gender, &USER::Calls);
+    apply(&USER::ScreenWidth, &USER::ScreenHeight, &USER::Ansi, &USER::Avatar, &USER::Color, &USER::HotKeys);
+    apply(&USER::EMailAddress, &USER::ImportEMail, &USER::Pop3Password, &USER::UseEMailAddress);
+    apply(&USER::PasswordCrc, &USER::Level, &USER::Flags, &USER::DenyFlags);
+}
+
+// The user on the screen may call on another line meanwhile. Change undoes nothing that such a call has stored.
 class UserEditor : public RecordBrowser<TUser, USER> {
 public:
     explicit UserEditor(const TConfig& cfg) : RecordBrowser("User", cfg.InSystemDirectory(cfg.UsersFile)), Cfg(cfg) {}
@@ -103,7 +116,8 @@ private:
             if (!IsFreeName(Title("Change"), Shown.Name, Loaded.Name))
                 return false;
         }
-        return CheckWritten(Title("Change"), Shown.Update());
+        const USER edited = Shown;
+        return CheckWritten(Title("Change"), Shown.Amend([&](USER& stored) { ApplyEdits(Loaded, edited, stored); }));
     }
 
     void Add() override

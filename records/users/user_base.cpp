@@ -77,6 +77,16 @@ bool TUser::Update()
     return Files.Write(*place, AsBytes(user)) && StoreTags(place->Value.NameCrc);
 }
 
+bool TUser::Amend(const std::function<void(USER&)>& edit)
+{
+    const FileLock lock = Files.Lock();
+    const auto place = lock ? FindStored(OldNameCrc) : std::nullopt;
+    if (!place || !Load(place->Value))
+        return false;
+    edit(*this);
+    return Update();
+}
+
 bool TUser::Delete()
 {
     const FileLock lock = Files.Lock();

@@ -36,6 +36,9 @@ public:
     // Stores the fields in the user that was loaded, and the tags if they were loaded too. The tags follow a new
     // name. False also when that name is taken; nothing is written then.
     [[nodiscard]] bool Update();
+    // The same for a few fields. The user that was loaded is read afresh, changed by `edit` and written under one
+    // lock, so that nothing a call has stored meanwhile is undone. The fields follow, without the tags.
+    [[nodiscard]] bool Amend(const std::function<void(USER&)>& edit);
     // Marks the user that `Name` names. Record and tags stay in their files.
     [[nodiscard]] bool Delete();
 

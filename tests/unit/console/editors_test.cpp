@@ -249,6 +249,37 @@ TEST_F(Editors, AUserKeepsTheLastReadPointersEvenUnderANewName)
     EXPECT_TRUE(user.CheckPassword("NEW ONE"));
 }
 
+TEST_F(Editors, EveryFieldOfAUserIsStored)
+{
+    New("a", {"Ann Smith", "x"});
+    for (int field = 0; field < 17; ++field)
+        Fill(field, "7"); // a switch ignores the text, so it is turned twice
+    for (const int field : {1, 10, 12, 14, 16})
+        Choose(field);
+    Press("m");
+    Fill(0, "ann@example.org");
+    Choose(1);
+    Fill(2, "pop");
+    Choose(3);
+    Press("o", "s");
+    Fill(0, "70");
+    for (const int word : {1, 2}) {
+        Choose(word);
+        Press(Key::Enter, "o");
+    }
+    Press("o", "c");
+    CUserDlg(*Cfg);
+
+    TUser u;
+    ASSERT_TRUE(u.GetData("7"));
+    EXPECT_EQ(Format("%s%s%s%s%s%s%s%s%d%d%d", u.RealName, u.Company, u.Address, u.City, u.Phone, u.LimitClass,
+                     u.MailBox, u.Language, u.ScreenWidth, u.ScreenHeight, u.Calls),
+              std::string(11, '7'));
+    EXPECT_TRUE(u.Gender && u.Ansi && u.Avatar && u.Color && u.HotKeys && u.ImportEMail && u.UseEMailAddress);
+    EXPECT_EQ(Format("%s %s %d %x %x", u.EMailAddress, u.Pop3Password, u.Level, u.Flags, u.DenyFlags),
+              "ann@example.org pop 70 80000000 80000000");
+}
+
 TEST_F(Editors, SmallListsActOnTheEntryThatWasPicked)
 {
     for (const char* name : {"same.beginning.1", "same.beginning.2", "same.beginning.3"})
