@@ -15,7 +15,7 @@ void DisplayTextField(int row, int column, std::string_view text, TextFieldShape
 std::optional<std::string> ReadTextField(int row, int column, std::string_view text, TextFieldShape shape)
 {
     std::string buffer(text);
-    const std::string picture(std::max(shape.Length, text.size()), '?');
+    const std::string picture(text.size() > shape.Length ? std::max(text.size(), shape.Capacity) : shape.Length, '?');
     const FieldType type = shape.Shown == Echo::Masked ? FieldType::Password : FieldType::Plain;
     winpbeg(DialogColour::Value, DialogColour::Value, static_cast<int>(shape.Width));
     winpdef(row, column, buffer, picture, type, FieldMode::Replace);

@@ -10,9 +10,10 @@
 enum class Echo { Plain, Masked };
 
 struct TextFieldShape {
-    size_t Length;         // how much can be typed; a text that is longer already keeps its length
+    size_t Length;         // how much can be typed
     size_t Width = Length; // on the screen
     Echo Shown = Echo::Plain;
+    size_t Capacity = 0; // a text that is longer than Length already is never cut, and may grow to this
 };
 
 void DisplayTextField(int row, int column, std::string_view text, TextFieldShape shape);

@@ -21,7 +21,8 @@ FieldValue Typed(std::function<std::string()> shown, std::function<void(std::str
 FieldValue TypedText(const TextVariable& text, size_t length, size_t width, Echo echo)
 {
     length = std::min(length, text.MaxLength);
-    return Typed([get = text.Get] { return std::string(get()); }, text.Set, {length, width ? width : length, echo});
+    const TextFieldShape shape{length, width ? width : length, echo, text.MaxLength};
+    return Typed([get = text.Get] { return std::string(get()); }, text.Set, shape);
 }
 
 struct TypedTime {

@@ -17,7 +17,9 @@ struct FieldValue {
 
 // A text of any type.
 struct TextVariable {
-    TextVariable(std::string& text) : TextVariable(text, std::string::npos) {}
+    static constexpr size_t LongestString = 255;
+
+    TextVariable(std::string& text) : TextVariable(text, LongestString) {}
     template <size_t N>
     TextVariable(FixedString<N>& text) : TextVariable(text, FixedString<N>::MaxLength)
     {

@@ -42,6 +42,11 @@ TEST_F(Widgets, ATextKeepsWhatTheFieldCannotShowOrType)
     Press(Key::Home, Key::Right, Key::Right, Key::Delete, Key::Enter);
     Edit(Text(text, 10));
     EXPECT_EQ(text, "\x01\xC4longer than the field:");
+
+    Choose(0);
+    Press(Key::Home, "still ", Key::Enter);
+    Edit(Text(text, 10));
+    EXPECT_EQ(text, "still \x01\xC4longer than the field:");
 }
 
 TEST_F(Widgets, ALongFieldScrollsInsideItsWindow)
