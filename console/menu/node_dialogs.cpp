@@ -41,8 +41,9 @@ void ShowNode(const NODES& node, std::string_view address)
 {
     const int width = ActiveWindow()->Interior().Width();
     const auto show = [&](int row, std::string_view left, std::string_view right) {
-        wprints(row, 1, NodeColour, left);
-        wprints(row, std::max(width - static_cast<int>(right.size()), 0), NodeColour, right);
+        const int rightColumn = std::max(width - static_cast<int>(right.size()), 2);
+        wprints(row, 1, NodeColour, left.substr(0, rightColumn - 2)); // a blank stays between the two
+        wprints(row, rightColumn, NodeColour, right);
     };
     show(0, node.SystemName, address);
     show(1, node.Location, node.SysopName);

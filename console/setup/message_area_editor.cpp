@@ -13,7 +13,7 @@ constexpr std::string_view ListLine = " %-15.15s %5s %5s %-44.44s ";
 void CMessageLinksDlg(TEchoLink& links)
 {
     constexpr std::string_view Title = " Links ";
-    const SmallList list = AddressList(11, {6, 24, 15, 42}, links.Entries());
+    const SmallList list = AddressList(11, {6, 24, 16, 42}, links.Entries());
     const auto add = [&] {
         if (const auto text = AskForText(" Add Link ", AddressWindow))
             links.AddString(*text);
@@ -56,7 +56,7 @@ public:
                 {5, 45, "Update Newsgroup", 64, YesNo(Shown.UpdateNewsgroup)},
                 {6, 1, "EchoTag", 13, Text(Shown.EchoTag, 54)},
                 {7, 1, "Newsgroup", 13, Text(Shown.Newsgroup, 54)},
-                {8, 1, "Last retr", 13, Number(Shown.LastRetrieved, 7)},
+                {8, 1, "Last retr", 13, Number(Shown.LastRetrieved, 10)},
                 {9, 1, "Address", 13, Text(Shown.Address, 32)},
                 {10, 1, "Max.Msgs.", 13, Number(Shown.MaxMessages)},
                 {11, 1, "Max Days", 13, Number(Shown.MaxDays)},
