@@ -7,6 +7,7 @@ from harness import BIN, wait_until
 from harness.board import Board
 from harness.console import ENTRIES, MENU_BAR, Operator
 from harness.line import Line, connect
+from harness.mail import add_echo, area_base
 from harness.msgbase import Base, Message, Packet, Storage
 from harness.terminal import DOWN, ENTER, ESC, LEFT, Terminal, alt
 
@@ -195,3 +196,36 @@ def test_what_the_operator_queues_is_sent_in_one_session(board, line, operator, 
     operator.send(alt("q"))
     operator.wait_for("Nothing in outbound area")
     assert far.read("inbound/letter.txt") == "Dear all" and letter.exists()
+
+
+def test_a_rescan_packs_the_named_areas_for_the_node(board, operator):
+    board.nodes.add(Address=FAR, SystemName="x" * 60)
+    for tag in "ONE", "TWO", "THREE":
+        add_echo(board, tag)
+        area_base(board, tag).post(Message(subject=tag.title(), text=["Hello"]))
+
+    operator.open("Rescan ECHOmail")
+    operator.send("2", ENTER)
+    operator.wait_for(f"xx {FAR}")
+    operator.send("three missing ONE", ENTER, alt("x"))
+    assert operator.terminal.wait_exit() == 0
+    packet = Packet(board / "outbound/03e70002.xpr", "2:999/1", FAR)
+    assert [(message.subject, message.text[0]) for message in packet.messages()] == [
+        ("Three", "AREA:THREE"), ("One", "AREA:ONE")]
+
+
+def test_a_change_to_a_user_undoes_nothing_of_a_call_made_meanwhile(board, operator):
+    operator.open("User Editor")
+    operator.send("a")
+    operator.fill({0: "Ann Example", 1: "secret"})
+    operator.send("o")
+    operator.wait_for("Real Name    Ann Example")
+
+    board.users.set("Ann Example", Calls=7, DownloadFiles=3, Phone="555-0100", City="Old Town")
+    board.message_tags("Ann Example").add(Area="LOCAL", LastRead=42)
+    operator.fill({8: "New Town"})
+    operator.send("c")
+    operator.wait_for("555-0100")
+    user = board.users["Ann Example"]
+    assert (user.City, user.Calls, user.DownloadFiles) == ("New Town", 7, 3)
+    assert board.message_tags("Ann Example")["LOCAL"].LastRead == 42
