@@ -68,7 +68,7 @@ class Phone:
         self.say("CONNECT 33600")
 
         def end_call():
-            while not (wire.dropped or wire.closed):
+            while not (wire.dropped or self.exchange.closed):
                 time.sleep(0.02)
             self.hang_up()
             self.busy.release()
