@@ -3,7 +3,7 @@
 import pytest
 from harness import BIN, mail, wait_until
 from harness.board import PROBE_FOR_ANSI, Board
-from harness.caller import Caller, add_user, keep_midnight_away
+from harness.caller import Caller, add_user, iemsi_packet, keep_midnight_away
 from harness.exchange import Exchange
 
 HUB, NORTH, SOUTH = "2:999/1", "2:999/2", "2:999/3"
@@ -42,7 +42,9 @@ def test_an_answer_comes_back_through_the_hub_though_a_call_is_cut(tmp_path, cle
                    lambda: "\n".join(["mail:", north.log(), hub.log(1), hub.log(2), south.log()]), patience=200)
 
     def call(phone, name):
-        return Caller(phone, iemsi=dict(name=name)).pass_welcome().enter_area("ECHO")
+        caller = Caller(phone)
+        caller.confirm("EMSI_IRQ", iemsi_packet(name))
+        return caller.pass_welcome().enter_area("ECHO")
 
     def write_and_leave(caller, keys):
         caller.press(keys + "\r/SAVE\r")
