@@ -26,6 +26,8 @@ void TMailProcessor::Import()
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
     const time_t started = Now();
+    // The counters are the whole pass's, which may toss several directories.
+    const uint32_t earlierMessages = MessageCount;
 
     Toss toss(Cfg, Log);
     std::ranges::move(WaitingPackets(Inbound), std::back_inserter(toss.Waiting));
@@ -39,7 +41,8 @@ void TMailProcessor::Import()
     AnnounceNewMail();
 
     const time_t seconds = std::max<time_t>(Now() - started, 1);
-    Log.Write(" Throughput: %lu kB/sec, %lu mail/sec", toss.Bytes / 1024 / seconds, MessageCount / seconds);
+    Log.Write(" Throughput: %lu kB/sec, %lu mail/sec", toss.Bytes / 1024 / seconds,
+              (MessageCount - earlierMessages) / seconds);
 }
 
 // A packet is read under a name that no pass picks up, so one that brings the program down does so once.

@@ -27,6 +27,10 @@ TEST_F(Tossing, RunsOfEchomailAreStoredCountedAndAnnounced)
     EXPECT_EQ(Contents("echotoss.log"), "A\nB\n");
     EXPECT_EQ(Contents("arealist.rsn"), "");
     EXPECT_EQ(ListDirectory("in"), Strings{});
+
+    Log.Text.clear();
+    Toss();
+    EXPECT_TRUE(Log.Has(" Throughput: 0 kB/sec, 0 mail/sec")) << Log.Text;
 }
 
 TEST_F(Tossing, WhoMayPost)
