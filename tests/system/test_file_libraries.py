@@ -4,7 +4,7 @@ import os
 import random
 
 import pytest
-from harness.board import Board
+from harness.board import CALLER_LEVEL, Board
 from harness.caller import Caller, add_user
 from harness.line import Line
 
@@ -72,6 +72,46 @@ def test_a_batch_is_uploaded_described_found_tagged_and_fetched(board, disk, tmp
     assert (user.UploadFiles, user.DownloadFiles, board.file_areas["GENERAL"].ActiveFiles) == (3, 3, 3)
     assert not (board / "ran").exists()
 
+
+def test_a_caller_without_the_right_finds_nothing_and_the_daily_allowance_holds(board, disk, tmp_path):
+    add_user(board, "Bob Jones", Level=CALLER_LEVEL - 1)
+    (tmp_path / "fetched").mkdir()
+    with Line(board) as line:
+        ann = at_files(line)
+        ann.press("U")
+        assert upload(ann, disk, "alpha.bin", "Beta.txt") == 0
+        for name in ("alpha.bin", "Beta.txt"):
+            ann.answer(f"Now adding {name}")
+            ann.answer("Type your comment", "Needle\r/SAVE")
+        ann.answer("Enter your selection")
+        ann.log_off()
+
+        bob = at_files(line, "Bob Jones")
+        bob.press("S")
+        bob.answer("text to search", "needle")
+        assert "No files were found" in bob.confirm("Select an option", "a") + bob.at_prompt("Files")
+        bob.press("E")
+        bob.answer("to download (#", "alpha.bin")
+        assert "no file named alpha.bin" in bob.answer("to download (#") + bob.at_prompt("Files")
+        bob.log_off()
+
+        # 69 of the class's 100 kilobytes are gone today.
+        board.users.set("Ann Smith", TodayDownloadBytes=70_000)
+        board.limits.set("CALLER", DownloadLimit=100)
+        ann = at_files(line)
+        ann.press("E")
+        ann.answer("to download (#", "alpha.bin")
+        assert "exceed your limit" in ann.answer("to download (#") + ann.at_prompt("Files")
+        ann.press("E")
+        ann.answer("to download (#", "beta.txt")
+        ann.answer("to download (#")
+        assert ann.zmodem("download option", "rz", cwd=tmp_path / "fetched") == 0
+        assert "download is complete" in ann.at_prompt("Files")
+        ann.log_off()
+
+    assert contents_of(tmp_path / "fetched") == {"beta.txt": FILES["Beta.txt"]}
+    assert board.users["Ann Smith"].TodayDownloadBytes == 70_000 + len(FILES["Beta.txt"])
+    assert board.users["Bob Jones"].DownloadFiles == 0
 
 def test_uploads_stay_in_their_directory_and_change_no_file(board, disk):
     # To ZModem, the same time and a greater length mark the rest of a file.

@@ -6,6 +6,7 @@ import pytest
 from harness import BIN
 from harness.board import NEWSGROUP
 from harness.caller import Caller, add_user
+from harness.crashmail import crashwrite
 from harness.internet import HOST, NNTP, POP3, SMTP, NewsServer, Pop3Server, SmtpServer, scripted
 from harness.line import Line
 from harness.mail import add_echo, area_base, process, special_base
@@ -89,6 +90,15 @@ def test_mail_reaches_the_server_once(board, monkeypatch):
     assert sent == [True, True, False, False, False]
     assert "4 message(s): 4 Sent, 0 Received" in board.log() and "invalid address" in board.log()
 
+
+def test_a_subject_that_arrives_with_a_line_end_adds_no_header(board):
+    crashwrite(board / "inbound", "2:999/3", "2:999/1", fromname="Bob Far", toname="jo@example.org",
+               subject="Hi\r\nBcc: x@y")
+    with SmtpServer() as server:
+        process(board, "toss", "mail")
+    (envelope,) = server.envelopes
+    assert envelope.rcpt_tos == ["jo@example.org"] and "Bcc" not in envelope.mail
+    assert envelope.mail["Subject"].split() == ["Hi", "Bcc:", "x@y"]
 
 def test_mailboxes_are_emptied_once(board):
     ask_for_mailbox(board)
