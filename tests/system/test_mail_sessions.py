@@ -92,7 +92,8 @@ def exchange(calling, answering):
     ({}, "ZedZap", b"EMSI_DAT"),
     ({"UseEMSI": 0}, "ZedZap", b"\x1f\x6f\x00"),
     ({"UseJanus": 1}, "Janus", b"EMSI_DAT"),
-], ids=["emsi", "yoohoo", "janus"])
+    ({"UseEMSI": 0, "UseJanus": 1}, "Janus", b"\x1f\x6f\x00"),
+], ids=["emsi", "yoohoo", "janus", "yoohoo-janus"])
 def test_two_boards_exchange_mail_and_toss_it(board, far, poll, settings, method, spoken):
     for own, address, other in (board, HOME, FAR), (far, FAR, HOME):
         own.configure(**settings)
