@@ -166,9 +166,16 @@ def test_a_system_is_set_up_from_nothing(tmp_path):
     with Terminal([BIN / "vandrel"], cwd=tmp_path) as terminal:
         operator = Operator(terminal)
         operator.wait_for("21:7/1")
-        for entry, shown in ("Site Informations", "Typed In"), ("Event Scheduler", "-M-----"), ("Nodes", "Uplink"):
+        for entry, shown in [("Site Informations", "Typed In"), ("Directory / Paths", "Prot. Inbound  Safe/"),
+                             ("Compressors", "unzip -ojqL %a %f"), ("Event Scheduler", "-M-----"),
+                             ("Nodes", "Uplink")]:
             operator.open(entry)
             operator.escape(shown)
+        operator.open("Message Areas")
+        operator.wait_for("NET.NEWS")
+        operator.send("k")
+        operator.escape("21:7/2")
+        operator.escape(" Message Areas ═")
         operator.send(alt("i"))
         wait_until(lambda: "1 ECHOmail, 0 Dupes, 0 Bad" in (tmp_path / "vand1.log").read_text(), operator.text)
     assert Base(Storage.SQUISH, tmp_path / "news").subjects() == ["First light"]

@@ -194,6 +194,9 @@ TEST_F(Editors, MenuItemsKeepTheirEditsInTheVeryFileThatWasPicked)
     Press(Key::Down, Key::Down, Key::Down, Key::Enter, Key::End, Key::Enter); // the last of the longest group
     Press("p", "i");
     Fill(0, "B");
+    Press("i");
+    Fill(0, "X");
+    Press("do");
     Press("r");
     Fill(0, "Select:");
     Press("o", "v");
