@@ -1,5 +1,7 @@
 """A caller on the sample board, at the console and on the line."""
 
+import re
+
 import pytest
 from harness.board import PROBE_FOR_ANSI, Board
 from harness.caller import HOSTILE_TEXTS, PASSWORD, Caller, add_user, keep_midnight_away
@@ -90,3 +92,25 @@ def test_a_door_gets_its_drop_file_and_a_hostile_city_as_text(board):
     assert board.read("arguments") == f"{city}\nANN SMITH\n"
     assert board.read("seen").split("\n")[9:11] == ["Ann Smith", city]
     assert not (board / "ran").exists()
+
+
+
+def test_hostile_texts_by_iemsi_run_nothing_and_show_literally(board):
+    board.configure(AnsiAtLogon=PROBE_FOR_ANSI)
+    board.write("secret", "The secret is out")
+    with Line(board) as line:
+        for number, text in enumerate(HOSTILE_TEXTS):
+            literal = "".join(c for c in text if c >= " ").strip()
+            name, alias = f"Ann{number} {text}", f"Al{number} {text}"
+            caller = Caller(line, iemsi=dict(name=name, alias=alias, city=text))
+            caller.answer("city", text)
+            caller.answer("an alias", alias)
+            caller.pass_welcome()
+            record = caller.choose("Y", "Main")
+            assert f"Ann{number} {literal}\n" in record and f"Al{number} {literal}\n" in record, record
+            online = caller.choose("W", "Main")
+            columns = rf"(?m)^{re.escape(f'Ann{number} {literal}'[:24])} +1 .* {re.escape(literal[:20])}"
+            assert re.search(columns, online), online
+            caller.log_off()
+        assert "secret is out" not in caller.text()
+    assert not any((board / name).exists() for name in ("ran", "victim", "owned"))
