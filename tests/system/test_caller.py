@@ -1,6 +1,7 @@
 """A caller on the sample board, at the console and on the line."""
 
 import re
+import time
 
 import pytest
 from harness.board import PROBE_FOR_ANSI, Board
@@ -79,6 +80,19 @@ def test_three_wrong_passwords_and_a_hang_up_each_free_the_line(board):
         caller.expect("city")
         assert "Bob Jones" not in Caller(line).log_in("Ann Smith").choose("W", "Main")
     assert board.users.keys() == ["Ann Smith"] and "Carrier lost" in board.log()
+
+
+def test_a_used_up_day_ends_the_call_and_frees_the_line(board):
+    board.limits.add(Key="DAILY", CallTime=60, DayTime=30)
+    add_user(board, "Ann Smith", LimitClass="DAILY", TodayMinutes=30, LastCall=int(time.time()))
+    add_user(board, "Bob Jones")
+    with Line(board) as line:
+        caller = Caller(line)
+        caller.give_password("Ann Smith")
+        caller.expect("used up your time")
+        assert "MAIN MENU" not in caller.wire.wait_dropped()
+        Caller(line).log_in("Bob Jones").log_off()
+    assert board.users["Ann Smith"].TodayMinutes == 30 and "Daily time limit reached (DAILY)" in board.log()
 
 
 def test_a_door_gets_its_drop_file_and_a_hostile_city_as_text(board):
