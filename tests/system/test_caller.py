@@ -1,5 +1,8 @@
 """A caller on the sample board, at the console and on the line."""
 
+import re
+import time
+
 import pytest
 from harness.board import PROBE_FOR_ANSI, Board
 from harness.caller import HOSTILE_TEXTS, PASSWORD, Caller, add_user, keep_midnight_away
@@ -79,6 +82,19 @@ def test_three_wrong_passwords_and_a_hang_up_each_free_the_line(board):
     assert board.users.keys() == ["Ann Smith"] and "Carrier lost" in board.log()
 
 
+def test_a_used_up_day_ends_the_call_and_frees_the_line(board):
+    board.limits.add(Key="DAILY", CallTime=60, DayTime=30)
+    add_user(board, "Ann Smith", LimitClass="DAILY", TodayMinutes=30, LastCall=int(time.time()))
+    add_user(board, "Bob Jones")
+    with Line(board) as line:
+        caller = Caller(line)
+        caller.give_password("Ann Smith")
+        caller.expect("used up your time")
+        assert "MAIN MENU" not in caller.wire.wait_dropped()
+        Caller(line).log_in("Bob Jones").log_off()
+    assert board.users["Ann Smith"].TodayMinutes == 30 and "Daily time limit reached (DAILY)" in board.log()
+
+
 def test_a_door_gets_its_drop_file_and_a_hostile_city_as_text(board):
     city = "$(>ran);'" + HOSTILE_TEXTS[1]
     board.write("door.sh", 'printf "%s\\n" "$1" "$2" >arguments; cp door.sys seen; echo In the door >"$(head -1 seen)"')
@@ -90,3 +106,25 @@ def test_a_door_gets_its_drop_file_and_a_hostile_city_as_text(board):
     assert board.read("arguments") == f"{city}\nANN SMITH\n"
     assert board.read("seen").split("\n")[9:11] == ["Ann Smith", city]
     assert not (board / "ran").exists()
+
+
+
+def test_hostile_texts_by_iemsi_run_nothing_and_show_literally(board):
+    board.configure(AnsiAtLogon=PROBE_FOR_ANSI)
+    board.write("secret", "The secret is out")
+    with Line(board) as line:
+        for number, text in enumerate(HOSTILE_TEXTS):
+            literal = "".join(c for c in text if c >= " ").strip()
+            name, alias = f"Ann{number} {text}", f"Al{number} {text}"
+            caller = Caller(line, iemsi=dict(name=name, alias=alias, city=text))
+            caller.answer("city", text)
+            caller.answer("an alias", alias)
+            caller.pass_welcome()
+            record = caller.choose("Y", "Main")
+            assert f"Ann{number} {literal}\n" in record and f"Al{number} {literal}\n" in record, record
+            online = caller.choose("W", "Main")
+            columns = rf"(?m)^{re.escape(f'Ann{number} {literal}'[:24])} +1 .* {re.escape(literal[:20])}"
+            assert re.search(columns, online), online
+            caller.log_off()
+        assert "secret is out" not in caller.text()
+    assert not any((board / name).exists() for name in ("ran", "victim", "owned"))
