@@ -19,7 +19,8 @@ def measure(source, start_near, far_command):
     with tempfile.TemporaryDirectory() as directory, TransferLine(directory) as line:
         start = time.monotonic()
         near = start_near(line)
-        far = line.start(far_command, stdin=line.far, stdout=line.far)
+        # Behind a relay, as at a real call: on the bare pty the far program's settings would be the near end's too.
+        far = line.peer(*far_command)
         if far_command[0] == "sz":
             # Its last flush can swallow the farewell, for which a receiver would go on waiting.
             far.wait()

@@ -81,7 +81,8 @@ void TZFraming::ZSendHexHeader(ZCode type, uint32_t value)
 void TZFraming::ZSendBinaryHeader(ZCode type, uint32_t value)
 {
     const std::string header = HeaderBytes(type, value);
-    Outgoing = {ZPAD, ZDLE, UseCrc32 ? ZBIN32 : ZBIN};
+    // Two pads, as a hex header has: a sender that has just read the tail of a repeated ZRINIT swallows one.
+    Outgoing = {ZPAD, ZPAD, ZDLE, UseCrc32 ? ZBIN32 : ZBIN};
     ZSendLine(header + CrcBytes(UseCrc32, header));
     SendNow(Outgoing);
 }

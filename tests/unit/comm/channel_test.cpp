@@ -69,12 +69,16 @@ protected:
         ASSERT_TRUE(Line.Initialize());
     }
 
-    std::string ReadFar(size_t count)
+    // A slow reader stops for a moment after every `stretch` bytes.
+    std::string ReadFar(size_t count, size_t stretch = SIZE_MAX)
     {
         std::string text;
         char piece[700];
-        for (ssize_t got = 0; text.size() < count && (got = read(Far, piece, sizeof piece)) > 0;)
+        for (ssize_t got = 0; text.size() < count && (got = read(Far, piece, sizeof piece)) > 0;) {
+            if (text.size() / stretch != (text.size() + got) / stretch)
+                Pause(1);
             text.append(piece, got);
+        }
         return text;
     }
 
@@ -100,7 +104,7 @@ TEST_F(Serial, CarriesAMegabyteToASlowReaderAndEveryByteBack)
     std::string arrived;
     std::jthread reader([&] {
         Pause(10);
-        arrived = ReadFar(data.size());
+        arrived = ReadFar(data.size(), 32 * 1024);
     });
     Line.SendBytes(data.substr(0, 600'000));
     Line.BufferBytes(data.substr(600'000));

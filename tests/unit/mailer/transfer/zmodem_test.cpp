@@ -56,6 +56,8 @@ TEST_F(ZModemFraming, FindsHeadersInNoise)
          ZERROR},
         {Cancel, ZCAN},
         {Cancel.substr(1) + "x" + Header(ZEOF), ZEOF},
+        // A sender that has just read our second ZRINIT takes the first byte of the next header with it.
+        {Header(ZRPOS, 0).substr(1), ZRPOS},
         {std::string(2400, 'x') + Ready, ZERROR},
         {std::string(3000, '*'), ZERROR},
         {"", ZTIMEOUT},
