@@ -35,7 +35,16 @@ const std::filesystem::path& SampleBoard()
 FUZZ_TARGET(input)
 {
     const std::filesystem::path& sample = SampleBoard();
-    std::filesystem::copy(sample, "board", std::filesystem::copy_options::recursive);
+    // A child that a door started may end during the copy, which a signal then breaks off.
+    std::error_code failed;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::filesystem::remove_all("board", failed);
+        std::filesystem::copy(sample, "board", std::filesystem::copy_options::recursive, failed);
+        if (!failed)
+            break;
+    }
+    if (failed)
+        std::abort();
     std::filesystem::current_path("board");
 
     TConfig config;
