@@ -7,6 +7,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build ccache libncurses-dev)
 RUN_PACKAGES=(socat zip unzip)
 STYLE_PACKAGES=(clang-format)
 LINT_PACKAGES=(clang-tidy-19)
+FUZZ_PACKAGES=(clang-19 libclang-rt-19-dev llvm-19)
 TEST_PACKAGES=(
     libgtest-dev python3-pytest python3-pytest-xdist python3-pytest-timeout python3-pexpect python3-pyte
     iproute2 ncurses-term time
