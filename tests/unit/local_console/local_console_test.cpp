@@ -55,6 +55,9 @@ TEST_F(LocalConsole, KeysArriveAsFromATerminalUntilAltH)
     Press(Key::End, Key::Delete, "a");
     EXPECT_EQ(Received(), "[A\033[K\177a");
 
+    Press(Key::PageUp, Key::F1, Key::Insert, Key::Alt('x'), "b");
+    EXPECT_EQ(Received(), "b");
+
     Press(Key::Home, Key::Left);
     std::string part(4, ' ');
     EXPECT_EQ(Console->ReadBytes(part), 4);
