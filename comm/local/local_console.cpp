@@ -24,6 +24,7 @@ std::string BytesOf(KeyCode key)
     case Key::Left: return "\x1b[D";
     case Key::Home: return "\x1b[H";
     case Key::End: return "\x1b[K";
+    case Key::Delete: return BytesOf(Key::Rubout); // as most terminals send it
     case HangUpKey: return "";
     default: break;
     }
@@ -101,7 +102,7 @@ void TScreen::Receive()
 {
     while (kbmhit()) {
         const KeyCode key = TakeKey();
-        QueueInput(BytesOf(key == Key::Delete ? Key::Rubout : key));
+        QueueInput(BytesOf(key));
     }
 }
 
