@@ -24,9 +24,14 @@ std::string BytesOf(KeyCode key)
     case Key::Left: return "\x1b[D";
     case Key::Home: return "\x1b[H";
     case Key::End: return "\x1b[K";
+    case Key::Delete: return BytesOf(Key::Rubout); // as most terminals send it
     case HangUpKey: return "";
-    default: return {CharacterOf(key)};
+    default: break;
     }
+    // A key that a terminal would send as no byte, such as PgUp or F1, must not arrive as a zero byte: the
+    // editors take a zero for the first half of a PC key code and would swallow the key typed after it.
+    const char character = CharacterOf(key);
+    return character ? std::string(1, character) : std::string();
 }
 
 void ShowStatus(int column, std::string_view text)
@@ -97,7 +102,7 @@ void TScreen::Receive()
 {
     while (kbmhit()) {
         const KeyCode key = TakeKey();
-        QueueInput(BytesOf(key == Key::Delete ? Key::Rubout : key));
+        QueueInput(BytesOf(key));
     }
 }
 

@@ -55,10 +55,13 @@ TEST_F(LocalConsole, KeysArriveAsFromATerminalUntilAltH)
     Press(Key::End, Key::Delete, "a");
     EXPECT_EQ(Received(), "[A\033[K\177a");
 
-    Press(Key::Home, Key::Left);
+    Press(Key::PageUp, Key::F1, Key::Insert, Key::Alt('x'), "b");
+    EXPECT_EQ(Received(), "b");
+
+    Press(Key::Home, Key::Delete, Key::Left);
     std::string part(4, ' ');
     EXPECT_EQ(Console->ReadBytes(part), 4);
-    EXPECT_EQ(part + Received(), "\033[H\033[D");
+    EXPECT_EQ(part + Received(), "\033[H\177\033[D");
 
     Console->SendBytes("\033[6n");
     EXPECT_EQ(Received(), "\033[0;0h");
