@@ -7,6 +7,7 @@
 #include "records/nodes/nodes.h"
 #include "records/support/fields.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/home_system.h"
 #include "tests/support/memory_channel.h"
 
 FUZZ_TARGET(input)
@@ -22,16 +23,7 @@ FUZZ_TARGET(input)
     input.remove_prefix(1);
 
     TConfig config;
-    config.Default();
-    config.Addresses.Clear();
-    config.Addresses.Add("2:999/1");
-    config.SystemName = "Home";
-    config.SysopName = "Ann";
-    config.NodelistPath = "./";
-    config.NormalInbound = "normal/";
-    config.KnownInbound = "known/";
-    config.ProtectedInbound = "protected/";
-    config.UseEMSI = config.UseWaZOO = config.IemsiLogins = 1;
+    ConfigureHomeSystem(config);
     config.UseJanus = choice & 1;
     if (choice & 2) {
         config.AnsiAtLogon = AnsiDetection::Auto;

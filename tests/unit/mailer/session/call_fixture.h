@@ -5,24 +5,13 @@
 #include "records/config/events.h"
 #include "records/nodes/nodes.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/home_system.h"
 #include "tests/support/memory_channel.h"
 
-// The system 2:999/1 in the working directory, on a call whose far end is a script.
+// The home system, on a call whose far end is a script.
 class CallTest : public testing::Test {
 protected:
-    CallTest()
-    {
-        Cfg.Default();
-        Cfg.Addresses.Clear();
-        Cfg.Addresses.Add("2:999/1");
-        Cfg.SystemName = "Home";
-        Cfg.SysopName = "Ann";
-        Cfg.NodelistPath = "./";
-        Cfg.NormalInbound = "normal/";
-        Cfg.KnownInbound = "known/";
-        Cfg.ProtectedInbound = "protected/";
-        Cfg.UseEMSI = Cfg.UseWaZOO = Cfg.IemsiLogins = 1;
-    }
+    CallTest() { ConfigureHomeSystem(Cfg); }
 
     void AddNode(std::string_view address, std::string_view password)
     {
