@@ -24,10 +24,10 @@ constexpr std::pair<SpecialArea, std::string_view> SpecialAreaKeys[] = {
 
 struct MsgBaseLocation {
     StorageType Storage = StorageType::Jam;
-    std::string Path = {}; // of the files without their extension, or the directory of a *.MSG or Hudson base
-    uint16_t Board = 0;    // Hudson
+    std::string Path;   // of the files without their extension, or the directory of a *.MSG or Hudson base
+    uint16_t Board = 0; // Hudson
     AreaKind Kind = AreaKind::Local;
-    std::string NewsServer = {}, Newsgroup = {};
+    std::string NewsServer, Newsgroup;
 
     bool operator==(const MsgBaseLocation&) const = default;
 };

@@ -3,7 +3,6 @@
 
 #include "records/support/file.h"
 #include "records/support/path.h"
-#include "records/support/text.h"
 #include "sample/menu_source.h"
 #include "sample/sample.h"
 #include "window/screen/code_page.h"

@@ -1,7 +1,6 @@
 #include "mailproc/echo/export_packets.h"
 
 #include "mailproc/outbound_packet.h"
-#include "records/config/config.h"
 
 #include <utility>
 

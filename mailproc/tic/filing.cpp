@@ -1,7 +1,6 @@
 #include "mailproc/tic/arrival.h"
 #include "records/files/file_base.h"
 #include "records/support/clock.h"
-#include "records/support/text.h"
 
 bool TTicProcessor::CopyToArea(const Arrival& arrival)
 {

@@ -12,7 +12,6 @@ namespace {
 constexpr size_t KeyLength = decltype(MESSAGE::Key)::MaxLength;
 constexpr size_t TagLength = decltype(MESSAGE::EchoTag)::MaxLength;
 constexpr size_t BaseNameLength = 8;
-constexpr uint16_t NewAreaDays = 14, NewAreaMessages = 200;
 
 // The names that are in use, without regard to case.
 class TakenNames {
@@ -90,18 +89,9 @@ MESSAGE DescribeNewArea(const TConfig& config, std::string_view tag, const std::
     MESSAGE area;
     area.Key = FreeKey(tag, keys);
     area.Display = Format("New area %s", tag);
-    area.Storage = config.NewAreasStorage;
-    area.Path = JoinPath(config.NewAreasPath, FreeBaseName(tag, bases));
-    area.Level = config.NewAreasLevel;
-    area.Flags = config.NewAreasFlags;
-    area.DenyFlags = config.NewAreasDenyFlags;
-    area.WriteLevel = config.NewAreasWriteLevel;
-    area.WriteFlags = config.NewAreasWriteFlags;
-    area.WriteDenyFlags = config.NewAreasWriteDenyFlags;
+    area.TakeNewAreaSettings(config, FreeBaseName(tag, bases));
     area.EchoTag = tag;
     area.EchoMailKludges = 1;
-    area.MaxDays = NewAreaDays;
-    area.MaxMessages = NewAreaMessages;
     area.NormalizePaths();
     return area;
 }

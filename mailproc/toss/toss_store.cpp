@@ -68,7 +68,10 @@ TMsgBase* TossStore::StoreIn(SpecialArea special, const TMsgBase& message)
 bool TossStore::Commit()
 {
     Leave();
-    const bool stored = SyncBases() & Packets.Sync() & std::exchange(Intact, true);
+    // Every step runs, whichever fails.
+    bool stored = SyncBases();
+    stored &= Packets.Sync();
+    stored &= std::exchange(Intact, true);
     // An identity without its message would make a duplicate of the copy that was kept.
     if (!stored)
         DupeBase.Discard();

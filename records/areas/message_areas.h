@@ -4,6 +4,8 @@
 #include "records/config/storage_type.h"
 #include "records/support/access.h"
 
+struct CONFIG;
+
 // One record of msg.dat. A switch holds 1 for yes and 0 for no.
 struct MESSAGE {
     static constexpr uint16_t RandomOrigin = 0xFFFF;
@@ -44,6 +46,10 @@ struct MESSAGE {
     bool IsEchoMail() const { return EchoMailKludges && !EchoTag.empty(); }
 
     void NormalizePaths();
+    // What an area starts with when the operator adds one or the toss makes one for a new echo: the storage
+    // and the rights configured for new areas, and room for 200 messages of up to 14 days. Its base is
+    // `baseName` in the directory of new areas.
+    void TakeNewAreaSettings(const CONFIG& config, std::string_view baseName);
 };
 static_assert(sizeof(MESSAGE) == 759);
 

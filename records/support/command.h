@@ -43,7 +43,7 @@ private:
         std::string Name;
         std::vector<std::string> Words;
         std::string Wildcard;
-        std::string Code = {};
+        std::string Code;
     };
 
     std::vector<Macro> Macros;
@@ -51,8 +51,8 @@ private:
 };
 
 struct RunOptions {
-    std::string Directory = {}; // where the command runs; nothing runs if it cannot be entered
-    int Input = -1;             // descriptors to use as its standard streams; -1 keeps ours
+    std::string Directory; // where the command runs; nothing runs if it cannot be entered
+    int Input = -1;        // descriptors to use as its standard streams; -1 keeps ours
     int Output = -1;
     int Errors = -1;
     int Inherit = -1; // one more descriptor that stays open in the command, under its own number

@@ -78,10 +78,10 @@ public:
 private:
     void Assign(std::string_view text, size_t limit)
     {
-        const size_t length = std::min({text.size(), text.find('\0'), limit});
-        if (length != 0)
-            std::memmove(Bytes, text.data(), length); // the text may be a part of this very field
-        std::memset(Bytes + length, 0, N - length);
+        text = text.substr(0, std::min(text.find('\0'), limit));
+        if (!text.empty())
+            std::memmove(Bytes, text.data(), text.size()); // the text may be a part of this very field
+        std::memset(Bytes + text.size(), 0, N - text.size());
     }
 
     char Bytes[N]{};

@@ -1,4 +1,3 @@
-#include "records/support/text.h"
 #include "tests/unit/mailproc/mail_system.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "mailproc/nodelist/compiler.h"
 #include "mailproc/nodelist/nodediff.h"
 #include "records/support/clock.h"
-#include "records/support/text.h"
 #include "tests/unit/mailproc/mail_system.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "records/support/clock.h"
 #include "records/support/command.h"
 #include "records/support/crc.h"
-#include "records/support/text.h"
 #include "tests/unit/mailproc/mail_system.h"
 
 namespace {

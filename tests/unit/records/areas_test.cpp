@@ -1,5 +1,6 @@
 #include "records/areas/file_areas.h"
 #include "records/areas/message_areas.h"
+#include "records/config/config.h"
 #include "records/support/format.h"
 #include "tests/support/fixtures.h"
 
@@ -136,6 +137,31 @@ TEST(MessageAreas, PathsAreLoadedInTheFormOfTheirStorage)
         areas.Struct2Class({.Storage = c.Storage, .Path = FixedString<128>(c.Stored)});
         EXPECT_EQ(areas.Path.Str(), c.Loaded);
     }
+}
+
+TEST(MessageAreas, NewAreasTakeTheSettingsConfiguredForThem)
+{
+    CONFIG config{};
+    config.NewAreasStorage = StorageType::Squish;
+    config.NewAreasPath = "msgs/";
+    config.NewAreasLevel = 20;
+    config.NewAreasFlags = 0x3;
+    config.NewAreasDenyFlags = 0x4;
+    config.NewAreasWriteLevel = 30;
+    config.NewAreasWriteFlags = 0x10;
+    config.NewAreasWriteDenyFlags = 0x20;
+    MESSAGE area{};
+    area.Key = "CHAT";
+    area.TakeNewAreaSettings(config, "chat");
+
+    EXPECT_EQ(area.Storage, StorageType::Squish);
+    EXPECT_EQ(area.Path, "msgs/chat");
+    const auto rule = [](const AccessRule& r) { return std::tuple(r.Level, r.Flags, r.DenyFlags); };
+    EXPECT_EQ(rule(area.ReadAccess()), std::tuple(20, 0x3u, 0x4u));
+    EXPECT_EQ(rule(area.WriteAccess()), std::tuple(30, 0x10u, 0x20u));
+    EXPECT_EQ(area.MaxDays, 14u);
+    EXPECT_EQ(area.MaxMessages, 200u);
+    EXPECT_EQ(area.Key, "CHAT");
 }
 
 TEST(MessageAreas, DeadEntriesAreSkippedAndPackedAway)
