@@ -2,6 +2,7 @@
 
 // What the maintenance programs have in common.
 
+#include "records/support/clock.h"
 #include "records/support/format.h"
 
 #include <ctime>
@@ -73,8 +74,6 @@ private:
 // Loads the configuration and moves into its system directory, from which all relative paths are meant. Only a
 // config.dat that was not asked for and is not there gives the defaults.
 [[nodiscard]] bool EnterSystem(TConfig& config, std::string_view configFile, Report& report);
-
-constexpr int64_t SecondsPerDay = 24 * 60 * 60;
 
 // Whether more than `days` midnights, in universal time, lie between then and now.
 bool IsOlderThan(int64_t days, time_t time);

@@ -5,12 +5,12 @@
 #include "records/caller/limit_classes.h"
 #include "records/config/config.h"
 #include "records/config/events.h"
+#include "records/support/clock.h"
 #include "records/support/log.h"
 
 namespace {
 
 constexpr uint32_t MinutesToLogIn = 10;
-constexpr time_t SecondsPerDay = MinutesPerDay * 60;
 
 void ApplyOverrides(const LIMITS& limits, USER& user)
 {

@@ -6,14 +6,13 @@
 #include "bbs/terminal/display.h"
 #include "comm/com.h"
 #include "records/config/config.h"
+#include "records/support/clock.h"
 #include "records/support/path.h"
 #include "records/users/user_base.h"
 
 #include <utility>
 
 namespace {
-
-constexpr uint32_t SecondsPerDay = 24 * 60 * 60;
 
 std::string AnsiColor(uint8_t attribute)
 {

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int DaysPerWeek = 7, DaysPerYear = 365, HalfAYear = 180;
-constexpr time_t SecondsPerDay = 24 * 60 * 60;
 constexpr int FirstTmYear = 1900;
 constexpr size_t DayDigits = 3;
 

@@ -14,6 +14,7 @@
 using Deadline = int64_t;
 
 constexpr int64_t OneSecond = 100;
+constexpr int64_t SecondsPerDay = 24 * 60 * 60;
 constexpr Deadline Never = INT64_MAX;
 
 Deadline TimerSet(int64_t hundredths);
