@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t NewAreaMaxMessages = 200, NewAreaMaxDays = 14;
 constexpr std::string_view ListLine = " %-15.15s %5s %5s %-44.44s ";
 
 void CMessageLinksDlg(TEchoLink& links)
@@ -84,16 +83,7 @@ private:
 
     void SetDefaults() override
     {
-        Shown.Storage = Cfg.NewAreasStorage;
-        Shown.Path = JoinPath(Cfg.NewAreasPath, Shown.Key);
-        Shown.Level = Cfg.NewAreasLevel;
-        Shown.Flags = Cfg.NewAreasFlags;
-        Shown.DenyFlags = Cfg.NewAreasDenyFlags;
-        Shown.WriteLevel = Cfg.NewAreasWriteLevel;
-        Shown.WriteFlags = Cfg.NewAreasWriteFlags;
-        Shown.WriteDenyFlags = Cfg.NewAreasWriteDenyFlags;
-        Shown.MaxMessages = NewAreaMaxMessages;
-        Shown.MaxDays = NewAreaMaxDays;
+        Shown.TakeNewAreaSettings(Cfg, Shown.Key.View());
     }
 
     void Security() override
