@@ -109,10 +109,11 @@ MailSteps StepsAfterMail(const EVENT& event)
            (event.ImportProtected ? ImportProtected : None) | (event.ExportMail ? Export | Pack : None);
 }
 
-void EndCall(TModem& modem, CallResult result)
+// A call that this system placed reached a mail system, so it has no after-caller command.
+void EndCall(TModem& modem, CallResult result, bool answered)
 {
     HangUp(modem);
-    if (result == CallResult::Human)
+    if (result == CallResult::Human && answered)
         RunLoggedCommand(Cfg->AfterCaller);
     if (result == CallResult::MailReceived)
         RunLoggedCommand(Cfg->AfterMail);
@@ -127,12 +128,12 @@ void EndCall(TModem& modem, CallResult result)
 
 void BbsThread(TModem& modem)
 {
-    EndCall(modem, AnswerCall(modem));
+    EndCall(modem, AnswerCall(modem), true);
 }
 
 void MailerThread(TModem& modem, std::string_view dialled)
 {
-    EndCall(modem, TalkToRemote(modem, dialled));
+    EndCall(modem, TalkToRemote(modem, dialled), false);
 }
 
 void FaxReceiveThread(TModem& modem)
