@@ -138,14 +138,6 @@ ListWindow::ListWindow(std::string_view title, std::string_view heading) :
 
 std::optional<size_t> ListWindow::Pick(std::vector<std::string> lines, size_t initial) const
 {
-    if (lines.empty()) {
-        getxch();
-        return std::nullopt;
-    }
     // The numbers of a large base overflow their columns, and one line too wide would keep the list shut.
-    for (std::string& line : lines)
-        line.resize(ListArea.Width(), ' ');
-    const int picked = wpickstr(ListArea, BoxType::None, Colour::LightGrey, Colour::LightGrey,
-                                Colour::White | Colour::OnBlue, lines, static_cast<int>(initial));
-    return picked == NothingPicked ? std::nullopt : std::optional<size_t>(picked);
+    return PickPaddedLine(ListArea, Colour::LightGrey, Colour::White | Colour::OnBlue, std::move(lines), initial);
 }

@@ -81,10 +81,7 @@ private:
         }
     }
 
-    void SetDefaults() override
-    {
-        Shown.TakeNewAreaSettings(Cfg, Shown.Key.View());
-    }
+    void SetDefaults() override { Shown.TakeNewAreaSettings(Cfg, Shown.Key.View()); }
 
     void Security() override
     {

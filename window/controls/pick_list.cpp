@@ -173,3 +173,16 @@ int wpickstr(Rect frame, BoxType type, TextAttribute boxAttribute, TextAttribute
     Outcome(chosen == NothingPicked ? WinError::Escape : WinError::None);
     return chosen;
 }
+
+std::optional<size_t> PickPaddedLine(Rect frame, TextAttribute colour, TextAttribute bar,
+                                     std::vector<std::string> lines, size_t initial)
+{
+    if (lines.empty()) {
+        getxch();
+        return std::nullopt;
+    }
+    for (std::string& line : lines)
+        line.resize(frame.Width(), ' ');
+    const int picked = wpickstr(frame, BoxType::None, colour, colour, bar, lines, static_cast<int>(initial));
+    return picked == NothingPicked ? std::nullopt : std::optional<size_t>(picked);
+}

@@ -11,20 +11,6 @@ namespace {
 constexpr TextAttribute SmallListBar = Colour::Yellow | Colour::OnCyan;
 constexpr TextAttribute HeaderColour = Colour::Yellow | Colour::OnLightGrey;
 
-std::optional<size_t> PickLine(Rect frame, TextAttribute colour, TextAttribute bar, std::vector<std::string> lines,
-                               size_t initial = 0)
-{
-    if (lines.empty()) {
-        getxch();
-        return std::nullopt;
-    }
-    // Shorter lines would be centred, or set side by side.
-    for (std::string& line : lines)
-        line.resize(frame.Width(), ' ');
-    const int chosen = wpickstr(frame, BoxType::None, colour, colour, bar, lines, static_cast<int>(initial));
-    return chosen == NothingPicked ? std::nullopt : std::optional<size_t>(chosen);
-}
-
 bool IsOffered(const ListEntry& entry, std::string_view pattern)
 {
     const auto holdsPattern = [&](const std::string& text) { return ContainsNoCase(text, pattern); };
@@ -51,7 +37,7 @@ std::optional<size_t> SmallList::Pick() const
     }
     Rect frame = PickFrame;
     frame.Bottom = std::min(frame.Bottom, frame.Top + static_cast<int>(lines.size()) - 1);
-    return PickLine(frame, DialogColour::List, SmallListBar, std::move(lines));
+    return PickPaddedLine(frame, DialogColour::List, SmallListBar, std::move(lines));
 }
 
 std::optional<size_t> PickFromList(const ListWindow& window, const std::vector<ListEntry>& entries,
@@ -76,6 +62,6 @@ std::optional<size_t> PickFromList(const ListWindow& window, const std::vector<L
     Rect belowHeader = window.Frame.Inset(1);
     ++belowHeader.Top;
     const auto line =
-        PickLine(belowHeader, DialogColour::Window, DialogColour::Value, std::move(lines), initial.value_or(0));
+        PickPaddedLine(belowHeader, DialogColour::Window, DialogColour::Value, std::move(lines), initial.value_or(0));
     return line ? std::optional(offered[*line]) : std::nullopt;
 }
