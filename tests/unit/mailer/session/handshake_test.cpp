@@ -122,6 +122,21 @@ TEST_F(Handshake, TheCallerWaitsForAGoodPacket)
         << Log.Text;
 }
 
+TEST_F(Handshake, ASessionOfAMinuteIsLoggedInMinutes)
+{
+    for (const auto& [seconds, logged] :
+         {std::pair(59, "*Seconds: 59  System: 2:999/2\n"), {60, "*Minutes: 1:00  System: 2:999/2\n"}}) {
+        MemoryLog log;
+        MemoryChannel line;
+        SCOPED_TRACE(seconds);
+        // The answering side lingers a second behind the acknowledgement.
+        line.Wait(1).Feed(Dat("2:999/2")).Expect("{MTX#}").Wait((seconds - 1) * OneSecond).Feed(Ack);
+        TDetect detect(line, Cfg, log);
+        detect.Terminal();
+        EXPECT_TRUE(log.Text.ends_with(logged)) << log.Text;
+    }
+}
+
 TEST_F(Handshake, ACallerThatGetsNoPacketAsksForThirtySeconds)
 {
     Line.Expect(" \r").Feed(Request);
