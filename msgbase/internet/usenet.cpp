@@ -73,7 +73,7 @@ int USENET::Request(std::string_view command)
     return GetResponse(Server->Ask("%s", command));
 }
 
-int USENET::GetResponse(ServerReply reply)
+int USENET::GetResponse(const ServerReply& reply)
 {
     LastReply = {reply.Code, reply.Line.substr(0, LongestReplyLine)};
     if (reply.Code == ServiceEnded)

@@ -43,7 +43,7 @@ private:
     bool ReadLines(uint32_t number, TextLines& lines, int width) override;
 
     int Request(std::string_view command);
-    int GetResponse(ServerReply reply);
+    int GetResponse(const ServerReply& reply);
     void TakeSummary();
 
     bool Step(uint32_t& number, Direction direction);
