@@ -5,6 +5,8 @@
 #include "msgbase/open_base.h"
 #include "records/areas/echotoss.h"
 
+#include <utility>
+
 // The state of one export.
 struct TMailProcessor::Scan {
     Scan(const TConfig& config, TLog& log) :
@@ -55,6 +57,9 @@ private:
 
 constexpr uint32_t MarkMessage = 1; // of a *.MSG area
 
+// The mark is stored after so many messages, which a kill then sends again at most.
+constexpr uint32_t MessagesPerMark = 100;
+
 // Another program may have put a real message where a *.MSG area keeps its mark. It gets a number that is
 // exported.
 bool VacateMarkMessage(TMsgBase& base)
@@ -62,6 +67,13 @@ bool VacateMarkMessage(TMsgBase& base)
     if (base.IsMarkMessage(MarkMessage) || !base.Read(MarkMessage, WholeLines))
         return true;
     return base.Add() && base.Sync() && base.Delete(MarkMessage);
+}
+
+// In the base where it keeps one, and in the area's record where it does not.
+bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark)
+{
+    const bool inRecord = data.Amend([&](MESSAGE& record) { record.HighWaterMark = mark; });
+    return base.SetHWM(mark) && inRecord;
 }
 
 } // namespace
@@ -119,9 +131,7 @@ bool TMailProcessor::ScanArea(Scan& scan)
     if (area.Links.empty())
         mark = area.Base->Highest();
     const bool complete = ExportAfter(scan, area, mark);
-
-    const bool inRecord = scan.Data.Amend([&](MESSAGE& record) { record.HighWaterMark = mark; });
-    if (!area.Base->SetHWM(mark) || !inRecord)
+    if (!StoreMark(scan.Data, *area.Base, mark))
         Log.Write("|Unable to store the export mark of %s", area.Record.EchoTag);
     area.Base->UnLock();
     return complete;
@@ -146,32 +156,48 @@ uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
     return mark;
 }
 
-// The mark moves over the messages whose copies are all on disk. False when that is not all of them.
+// The mark moves over the messages whose copies are all on disk, and is stored on the way, so that a kill
+// sends few of them again. False when that is not all of them.
 bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
 {
     TMsgBase& base = *area.Base;
     const std::string_view tag = area.Record.EchoTag;
-    Forwarded sum;
-    uint32_t reached = mark;
-    for (uint32_t number = mark; sum.Complete && base.Next(number);) {
+    Forwarded unsynced;
+    uint32_t reached = mark, sent = 0;
+    bool synced = true;
+    const auto sync = [&] {
+        synced = scan.Packets.Sync();
+        if (synced) {
+            mark = reached;
+            sent += std::exchange(unsynced.Copies, 0);
+        }
+        return synced;
+    };
+    for (uint32_t number = mark, walked = 1; unsynced.Complete && base.Next(number); ++walked) {
         if (Display.IsShown())
             Display.ShowProgress(base.UidToMsgn(number), base.Number());
         const Forwarded forwarded = ExportEchoMail(area, number, scan.Packets);
-        sum = {sum.Copies + forwarded.Copies, forwarded.Complete};
+        unsynced = {unsynced.Copies + forwarded.Copies, forwarded.Complete};
         if (forwarded.Complete)
             reached = number;
         // Should our own message come back, it is a duplicate.
         if (base.Local && !scan.DupeBase.Check(tag, base))
             scan.DupeBase.Add(tag, base);
+        if (walked % MessagesPerMark == 0 && unsynced.Complete) {
+            if (!sync())
+                break;
+            // What fails here is tried again at the next mark, and at the end, where it is logged.
+            StoreMark(scan.Data, base, mark);
+            scan.DupeBase.Save();
+        }
     }
-    if (!scan.Packets.Sync())
-        return false;
+    if (synced)
+        sync();
 
-    mark = reached;
-    SentCount += sum.Copies;
-    if (sum.Copies != 0)
-        Log.Write(":   %-20.20s (Sent=%04lu)", tag, sum.Copies);
-    return sum.Complete;
+    SentCount += sent;
+    if (sent != 0)
+        Log.Write(":   %-20.20s (Sent=%04lu)", tag, sent);
+    return synced && unsynced.Complete;
 }
 
 // Every link that gets the message gets the same text, which names all the links as having seen it.

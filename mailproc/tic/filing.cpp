@@ -17,10 +17,11 @@ bool TTicProcessor::CopyToArea(const Arrival& arrival)
 
 void TTicProcessor::DeleteReplaced(const Arrival& arrival)
 {
-    if (arrival.Replaces.empty())
+    const std::string_view replaced = arrival.ReplacedFile();
+    if (replaced.empty())
         return;
     // A file that came with a TIC was filed in lower case, however its sender spells it.
-    std::string path = JoinPath(arrival.FileData.DownloadPath, arrival.Replaces);
+    std::string path = JoinPath(arrival.FileData.DownloadPath, replaced);
     if (!Exists(path))
         path = LowerFileName(path);
     if (!Exists(path))
@@ -41,7 +42,7 @@ bool TTicProcessor::EnterInFileBase(Arrival& arrival)
 
     TFileBase base(Cfg.SystemDirectory(), arrival.FileData.Key);
     int dropped = 0;
-    for (const std::string& name : {arrival.Replaces, arrival.File})
+    for (const std::string_view name : {arrival.ReplacedFile(), std::string_view(arrival.File)})
         dropped += !name.empty() && base.Read(name) && base.Delete();
     const bool added = base.Add(std::move(entry));
     if (!added)

@@ -21,6 +21,17 @@ std::string FreeTicPath(std::string_view directory)
     return "";
 }
 
+// As SEEN-BY does in echomail, the TIC names us among those that have the file, so that no system that the
+// link passes it on to sends it back here.
+void AddOwnSeenBy(Tic& tic, const TConfig& config, NetAddress destination)
+{
+    const std::string own = OwnAddressText(config, destination.Zone);
+    const NetAddress numbers = ParseInOwnZone(config.Addresses, own);
+    const auto isOwn = [&](const std::string& seen) { return ParseInOwnZone(config.Addresses, seen) == numbers; };
+    if (!own.empty() && std::ranges::none_of(tic.SeenBy, isOwn))
+        tic.SeenBy.push_back(own);
+}
+
 } // namespace
 
 // False when a link could not be served. The TIC in the inbound then names those that were, so that the
@@ -61,6 +72,7 @@ bool TTicProcessor::Hatch(Tic tic, const std::string& filePath, NetAddress desti
     TNodes node(Cfg.NodelistPath);
     node.Read(destination);
     tic.Pw = node.TicPassword.Str();
+    AddOwnSeenBy(tic, Cfg, destination);
 
     const OutboundLayout layout = LayoutOf(Cfg);
     const std::string ticPath = FreeTicPath(layout.NodeDirectory(destination));

@@ -57,6 +57,11 @@ bool Tic::HasSafeNames() const
     return IsSafeName(File) && (Replaces.empty() || IsSafeName(Replaces));
 }
 
+std::string_view Tic::ReplacedFile() const
+{
+    return EqualsNoCase(Replaces, File) ? std::string_view() : Replaces;
+}
+
 Tic ParseTic(std::string_view text)
 {
     Tic tic;
@@ -67,9 +72,6 @@ Tic ParseTic(std::string_view text)
                 store(tic, {NextWord(rest, Blank), line});
         }
     }
-    // The new file takes the place of its namesake anyway, and must not be deleted as the old one.
-    if (EqualsNoCase(tic.Replaces, tic.File))
-        tic.Replaces.clear();
     return tic;
 }
 

@@ -19,6 +19,9 @@ struct Tic {
     std::vector<std::string> SeenBy, Path;
 
     bool IsValid() const { return !Area.empty() && !File.empty(); }
+    // The file that this one replaces in a file base: none where Replaces names the file itself, which takes
+    // its namesake's place anyway and must not be deleted as the old one. The line still goes on as it came.
+    std::string_view ReplacedFile() const;
     // Whether File and Replaces can mean nothing but a file of one directory, in a path as in a flow list,
     // and fit the file base.
     bool HasSafeNames() const;

@@ -1,6 +1,9 @@
 """Between boards: links made by the robots, files that travel with a TIC, and nodelists."""
 
 import zlib
+from pathlib import Path
+
+import pytest
 
 from harness.board import Board
 from harness.line import Line, Modem
@@ -46,24 +49,37 @@ def test_a_node_links_itself(board, tmp_path):
     assert area_base(leaf, "ECHO").subjects() == ["Welcome"]
 
 
-def test_a_file_reaches_each_board_of_a_ring_once(tmp_path):
-    addresses = ["2:999/1", "2:999/2", "2:999/3"]
-    boards = {address: Board(tmp_path / address[-1], address, SecureMail=1) for address in addresses}
+RING = ["2:999/1", "2:999/2", "2:999/3"]
+
+
+# Among three boards that each link the two others, or along a ring whose last board also links the first.
+@pytest.mark.parametrize("links", [
+    {address: [other for other in RING if other != address] for address in RING},
+    {RING[0]: [RING[1]], RING[1]: [RING[0], RING[2]], RING[2]: [RING[1], RING[0]]},
+], ids=["mesh", "ring"])
+def test_a_file_reaches_each_board_of_a_ring_once(tmp_path, links):
+    boards = {address: Board(tmp_path / address[-1], address, SecureMail=1) for address in RING}
     for address, board in boards.items():
-        others = [dict(Address=other) for other in [*addresses, "2:999/9"] if other != address]
+        others = [dict(Address=other) for other in [*links[address], "2:999/9"]]
         board.file_areas.set("GENERAL", EchoTag="FILES")
         board.file_links("FILES").extend(others)
         board.nodes.extend({**other, "TicPassword": "RING"} for other in others)
 
     contents = bytes(range(256)) * 1000
     boards[HUB].write("known/tool.zip", contents)
-    boards[HUB].write("known/AB.TIC", "Area FILES\r\nFrom 2:999/9\r\nFile TOOL.ZIP\r\nDesc A tool\r\nPw ring\r\n"
-                                      f"Seenby 2:999/9\r\nCRC {zlib.crc32(contents):08X}\r\n")
-    carried = []
+    boards[HUB].write("known/AB.TIC", "Area FILES\r\nFrom 2:999/9\r\nFile TOOL.ZIP\r\nReplaces TOOL.ZIP\r\n"
+                                      f"Desc A tool\r\nPw ring\r\nSeenby 2:999/9\r\nCRC {zlib.crc32(contents):08X}\r\n")
+    carried, passed = [], []
     for address, board in boards.items():
         process(board, "tic")
-        for other in addresses:
-            carried += carry(board, other, boards[other] / "protected")
+        for other in RING:
+            arrived = carry(board, other, boards[other] / "protected")
+            carried += arrived
+            tics = [file.read_text().splitlines() for file in map(Path, arrived) if file.suffix == ".tic"]
+            for tic in tics:
+                assert "Replaces TOOL.ZIP" in tic
+                assert {f"Seenby {sender}" for sender in [*passed, address]} <= set(tic)
+        passed.append(address)
 
     assert len(carried) == 4
     for board in boards.values():

@@ -89,6 +89,30 @@ def test_kills_at_random_moments(hub, tmp_path, seed):
     assert_all_arrives(hub, tmp_path / "leaf")
 
 
+def test_a_scan_killed_half_way_repeats_at_most_a_hundred(tmp_path):
+    count = 2000
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "LOCAL", LEAF)
+    area_base(hub, "LOCAL").post(*(Message(subject=f"local {n}", text=["x" * 500], flags={"local"})
+                                   for n in range(count)))
+    whole = Board(tmp_path / "whole")
+    shutil.copytree(hub.path, whole.path, dirs_exist_ok=True)
+    process(whole, "scan")
+    packet = "outbound/03e70003.xpr"
+    # Beyond the half, so that it falls between two marks.
+    kill_at = (whole / packet).stat().st_size * 21 // 40
+
+    with hub.start("vandrel", "scan", "-daemon") as run:
+        while run.poll() is None and not ((hub / packet).exists() and (hub / packet).stat().st_size >= kill_at):
+            pass
+        assert run.poll() is None, "the scan ended before it was half-way"
+    process(hub, "scan")
+
+    subjects = Packet(hub / packet).subjects()
+    assert set(subjects) == {f"local {n}" for n in range(count)}
+    assert len(subjects) - count <= 100
+
+
 @pytest.mark.parametrize("step", ["toss", "scan", "pack"])
 @pytest.mark.parametrize("file_size", [100, 5_000, 20_000])
 def test_writes_that_fail(hub, tmp_path, step, file_size):

@@ -114,22 +114,32 @@ TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
 
 TEST_F(Exporting, AFullDiskStopsTheAreaBeforeTheUnwrittenMessage)
 {
-    const MESSAGE area = AddArea("A", "2:999/20");
-    for (const char* subject : {"1", "2", "3"}) {
-        Mail mail = LocalMail(subject);
-        mail.Text.emplace_back(3000, 'x');
-        Write(area, mail);
-    }
-    PutFile("echotoss.log", "A\n");
-    {
-        const FileSizeLimit limit(5000);
+    // Before the first mark that is stored on the way, and after it.
+    for (const auto& [tag, count, limit] : {std::tuple("A", 3, 5'000), {"B", 150, 400'000}}) {
+        Log.Text.clear();
+        const MESSAGE area = AddArea(tag, "2:999/20");
+        std::string subjects;
+        for (int n = 1; n <= count; ++n) {
+            Mail mail = LocalMail(std::to_string(n));
+            mail.Text.emplace_back(3000, 'x');
+            Write(area, mail);
+            subjects += Format("%s%d", n == 1 ? "" : " ", n);
+        }
+        PutFile("echotoss.log", Format("%s\n", tag));
+        {
+            const FileSizeLimit full(limit);
+            Processor.Export();
+        }
+        EXPECT_TRUE(Log.Has("!Unable to write to out/03e70014.xpr")) << tag;
+        EXPECT_EQ(Contents("echotoss.log"), Format("%s\n", tag));
+        if (count == 3)
+            EXPECT_EQ(Processor.SentCount, 1u);
+        else
+            EXPECT_TRUE(Processor.SentCount > 100 && Processor.SentCount < 150) << Processor.SentCount;
         Processor.Export();
+        EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), subjects) << tag;
+        BuildEmptyPath("out");
     }
-    EXPECT_EQ(Processor.SentCount, 1u);
-    EXPECT_TRUE(Log.Has("!Unable to write to out/03e70014.xpr"));
-    EXPECT_EQ(Contents("echotoss.log"), "A\n");
-    Processor.Export();
-    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3");
 }
 
 TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)

@@ -85,11 +85,12 @@ protected:
 
 TEST_F(Tics, AFileIsFiledAndGoesToTheLinksThatLackIt)
 {
+    Cfg.Addresses.Add("3:5/1");
     Link("3:5/6.7 <2:999/40 2:999/50");
     Link("2:999/60", true);
     Arrive(
         "From 2:999/20@net\r\nOrigin 1:2/3\r\nSize 9\r\nDesc  A tool\rFile evil\r\nLdesc more\r\nPath 1:2/3 1 then\r\n"
-        "Seenby 2:999/50@net");
+        "Seenby 2:999/50@net\r\nSeenby 2:999/5");
     Import();
 
     EXPECT_EQ(ListDirectory("in"), Strings{}) << Log.Text;
@@ -105,9 +106,10 @@ TEST_F(Tics, AFileIsFiledAndGoesToTheLinksThatLackIt)
         "Area UTIL\nOrigin 1:2/3\nFrom 2:999/5\nFile tool.zip\nDesc A tool File evil\nCRC CBF43926\n"
         "Created by Vandrel v2.99.39\nSize 9\nLdesc more\nPath 1:2/3 1 then\n"
         "Path 2:999/5 1000000000 Sun Sep  9 01:46:40 2001 GMT\n"
-        "Seenby 2:999/50@net\nSeenby 2:999/30\nSeenby 3:5/6.7\nPw ";
-    EXPECT_EQ(Queued("out/03e7001e.flo"), (Strings{std::string(Payload), tic + "Other\n"}));
-    EXPECT_EQ(Queued("out.003/00050006.pnt/00000007.flo"), (Strings{std::string(Payload), tic + "\n"}));
+        "Seenby 2:999/50@net\nSeenby 2:999/5\nSeenby 2:999/30\nSeenby 3:5/6.7\n";
+    EXPECT_EQ(Queued("out/03e7001e.flo"), (Strings{std::string(Payload), tic + "Pw Other\n"}));
+    EXPECT_EQ(Queued("out.003/00050006.pnt/00000007.flo"),
+              (Strings{std::string(Payload), tic + "Seenby 3:5/1\nPw \n"}));
     EXPECT_EQ(ListDirectory("out").size(), 2u);
 }
 
@@ -189,6 +191,8 @@ TEST_F(Tics, TheOlderTicComesFirstAndAReplacedFileCountsOnce)
     Import();
     EXPECT_EQ(Listed(), "1: new.zip");
     EXPECT_EQ(ListDirectory("files"), Strings{"new.zip"});
+    EXPECT_NE(Queued("out/03e7001e.flo").back().find("\nReplaces NEW.zip\n"), std::string::npos)
+        << "a link keeps it as it came";
     EXPECT_EQ(ListDirectory("out").size(), 4u) << "three TICs of one second, and their flow list";
 }
 
