@@ -1,6 +1,6 @@
 #include "bbs/editors/editor.h"
 
-#include "bbs/editors/keys.h"
+#include "bbs/terminal/keys.h"
 #include "bbs/messages/reading.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/paged_list.h"

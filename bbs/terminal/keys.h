@@ -4,7 +4,7 @@
 
 class TEmbedded;
 
-// A key as the editors see it: a byte, or the scan code of a PC's extended key in the high half.
+// A key as the editors and full-screen lists see it: a byte, or the scan code of a PC's extended key in the high half.
 enum class Key : uint16_t {
     CallOver = 0,
     Backspace = Code::Backspace,

@@ -1,4 +1,4 @@
-#include "bbs/editors/keys.h"
+#include "bbs/terminal/keys.h"
 
 #include "bbs/terminal/embedded.h"
 
