@@ -1,8 +1,8 @@
 #include "bbs/editors/editor.h"
 
-#include "bbs/editors/keys.h"
 #include "bbs/messages/reading.h"
 #include "bbs/terminal/colors.h"
+#include "bbs/terminal/keys.h"
 #include "bbs/terminal/paged_list.h"
 
 #include <utility>
@@ -66,7 +66,7 @@ std::string TEditor::GetString()
     std::string line = std::exchange(Carry, {});
     Embedded.BufferedPrintf("%s", line);
     while (line.size() < LineLength) {
-        const Key key = ReadKey(Embedded);
+        const Key key = ReadKeyOrSequence(Embedded);
         if (key == Key::CallOver || key == Key::Enter)
             break;
         if ((key == Key::Backspace || key == Key::RubOut) && !line.empty()) {

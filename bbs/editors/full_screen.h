@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bbs/editors/keys.h"
+#include "bbs/terminal/keys.h"
 #include "msgbase/text/wrapped_text.h"
 
 #include <array>

@@ -5,6 +5,8 @@
 #include "records/support/file.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class TCom;
 class TConfig;
@@ -40,10 +42,15 @@ struct PagingPrompt {
     std::function<void()> OnExtraKey = {};
 };
 
-// What followed an ESC: the final byte of a sequence such as a cursor key's, or else just the next byte.
+// What followed an ESC. A terminal's keys, and its answers to queries, send ESC, "[" or "O", parameters and a
+// final byte, all in one burst. Any other ESC stands alone, and leaves the byte behind it to be read.
 struct EscapedKey {
-    uint8_t Byte = 0;
-    bool IsSequence = false;
+    uint8_t Introducer = 0;      // '[' or 'O'; 0 for an ESC that stands alone
+    std::string Parameters;      // of a '[' sequence, as "6;1"; only the first few are kept
+    uint8_t Final = 0;           // 0 when the sequence broke off
+    std::optional<uint8_t> Next; // behind an ESC that stands alone: the byte that came with it, still unread
+
+    bool IsSequence() const { return Introducer != 0; }
 };
 
 // The caller's terminal. All that the board shows and reads passes through here, to the caller's channel and
@@ -130,7 +137,7 @@ public:
     std::optional<uint8_t> GetByte();
     // Whether the last byte came in one burst with a CR before it.
     bool FollowsReturn() const { return BehindReturn; }
-    // To be called when Getch has returned ESC.
+    // To be called when an ESC has been read. Reads the rest of its sequence, if it has one.
     EscapedKey GetEscapedKey();
 
     std::string Input(size_t length, unsigned flags = 0);
@@ -189,6 +196,8 @@ private:
     void Echo(std::string_view bytes);
     int AskForMore(const PagingPrompt& prompt);
     std::string EditLine(size_t length, unsigned flags);
+    // The next byte if it comes in the burst of a sequence; it stays unread.
+    std::optional<uint8_t> ByteInBurst();
     bool CarrierLost();
 
     bool Aborted = false;

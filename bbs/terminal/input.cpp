@@ -10,6 +10,21 @@ namespace {
 
 constexpr uint8_t PlainColor = 7;
 
+// A sequence's bytes come together, even over a slow modem; a caller who presses Esc and then types takes longer.
+constexpr int64_t SequenceGap = OneSecond;
+constexpr size_t KeptParameters = 16;
+
+// Of a '[' sequence: the parameter bytes, and the intermediate bytes that may stand between them and the final.
+bool IsParameterByte(uint8_t byte)
+{
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+bool IsFinalByte(uint8_t byte)
+{
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
 bool IsPrintable(uint8_t byte)
 {
     return byte >= ' ' && byte < Code::Delete;
@@ -80,15 +95,32 @@ uint8_t TEmbedded::Getch()
     return byte.value_or(0);
 }
 
+std::optional<uint8_t> TEmbedded::ByteInBurst()
+{
+    if (Aborted || !RemoteCom.WaitForBytes(TimerSet(SequenceGap)))
+        return std::nullopt;
+    return static_cast<uint8_t>(RemoteCom.PeekBytes().front());
+}
+
+// A byte that would break the sequence off is left for the reader, which may have a use for it (Enter, say).
 EscapedKey TEmbedded::GetEscapedKey()
 {
-    uint8_t byte = Getch();
-    if (byte != '[')
-        return {byte, false};
-    do
-        byte = Getch();
-    while (IsDigit(static_cast<char>(byte)) || byte == ';');
-    return {byte, true};
+    EscapedKey key;
+    std::optional<uint8_t> byte = ByteInBurst();
+    if (byte != '[' && byte != 'O') {
+        key.Next = byte;
+        return key;
+    }
+    key.Introducer = GetByte().value_or(0);
+    byte = ByteInBurst();
+    for (; key.Introducer == '[' && byte && IsParameterByte(*byte); byte = ByteInBurst()) {
+        GetByte();
+        if (key.Parameters.size() < KeptParameters)
+            key.Parameters += static_cast<char>(*byte);
+    }
+    if (byte && IsFinalByte(*byte))
+        key.Final = GetByte().value_or(0);
+    return key;
 }
 
 std::string TEmbedded::Input(size_t length, unsigned flags)
@@ -112,7 +144,10 @@ std::string TEmbedded::EditLine(size_t length, unsigned flags)
 {
     std::string line;
     for (uint8_t key; (key = Getch()) != 0 && key != Code::Return;) {
-        if ((key == Code::Backspace || key == Code::Delete) && !line.empty()) {
+        if (key == Code::Escape) {
+            // A key that a line has no use for, or a terminal's late answer to a query: none of it is text.
+            GetEscapedKey();
+        } else if ((key == Code::Backspace || key == Code::Delete) && !line.empty()) {
             line.pop_back();
             RubOut();
         } else if (IsPrintable(key) && line.size() < length) {

@@ -3,6 +3,7 @@
 #include "bbs/terminal/codes.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
+#include "bbs/terminal/keys.h"
 #include "records/users/user_base.h"
 
 #include <utility>
@@ -11,16 +12,14 @@ namespace {
 
 constexpr unsigned FooterRows = 3;
 
-// The cursor keys come as the control keys that mean the same. 0 for a sequence that means nothing here.
+// The cursor keys come as the control keys that mean the same. 0 for a key that means nothing here.
 char ReadListKey(TEmbedded& terminal)
 {
-    const char key = ToUpper(static_cast<char>(terminal.Getch()));
-    if (key != Code::Escape)
-        return key;
-    const EscapedKey escaped = terminal.GetEscapedKey();
-    if (!escaped.IsSequence)
-        return static_cast<char>(escaped.Byte);
-    return escaped.Byte == 'A' ? Ctrl('E') : escaped.Byte == 'B' ? Ctrl('X') : '\0';
+    switch (const Key key = ReadKeyOrSequence(terminal)) {
+    case Key::Up: return Ctrl('E');
+    case Key::Down: return Ctrl('X');
+    default: return key <= KeyOf('\xff') ? ToUpper(static_cast<char>(key)) : '\0';
+    }
 }
 
 } // namespace

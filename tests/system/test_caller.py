@@ -66,6 +66,18 @@ def test_every_sample_menu_and_screen_fits_the_screen(board):
     assert "Can't" not in board.log()
 
 
+def test_a_late_cursor_report_and_the_keys_of_a_vt_terminal_leave_no_trace_in_a_login(board):
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = Caller(line)
+        caller.answer("your name", "\x1b[6;1Rann\x1b[D \x1bOHsmith\x1b[3~")
+        assert "Ann Smith from Testville" in caller.answer("[Y,n]?")
+        caller.answer("Password:", f"\x1b[2~{PASSWORD}\x1b[5~")
+        caller.pass_welcome()
+        caller.log_off()
+    assert board.users.keys() == ["Ann Smith"] and board.users["Ann Smith"].Calls == 1
+
+
 def test_three_wrong_passwords_and_a_hang_up_each_free_the_line(board):
     add_user(board, "Ann Smith")
     with Line(board) as line:

@@ -85,6 +85,35 @@ def test_a_tossed_message_is_found_and_its_reply_reaches_the_peer(board, tmp_pat
     assert len(reply.lines_after("\x01MSGID: 2:999/")) == len(reply.lines_after("\x01PID: Vandrel")) == 1
 
 
+# Keys of a VT terminal (Home, End, Delete, Insert, PgUp, PgDn) and a late answer to the cursor query, and the lines
+# that they leave. The full-screen editor ends its text with an empty line.
+VT_TYPING = {
+    "line": (dict(), "Type your message",
+             "Try\x1b[2~ apples\x1b[3~\x1b[1~\x1bOH\x1b[5~.\x1b[6;1R\x1b[6~\x1b[4~\x1b[7~\x1b[8~\x1bOF\r/SAVE\r",
+             ["Try apples."]),
+    "full screen": (dict(FullScreenEditor=1), "Control-N",
+                    "pples\x1b[1~A\x1b[4~!\x1bOHTry \x1b[8~?\x1b[7~\x1b[3~t\x1bOF.\x1b[2~\x1b[5~\x1b[6~\x1b[6;1R\x1a",
+                    ["try Apples!?.", ""]),
+}
+
+
+@pytest.mark.parametrize("editor", VT_TYPING)
+def test_the_keys_of_a_vt_terminal_edit_and_leave_no_byte_in_the_message(board, editor):
+    user, invitation, keys, lines = VT_TYPING[editor]
+    add_user(board, "Ann Smith", **user)
+    with Line(board) as line:
+        caller = enter_area(line, "Ann Smith", "LOCAL")
+        caller.press("W")
+        caller.answer("To:", "\x1b[2~All\x1b[D")
+        caller.answer("Subject:", "Fruit\x1bOF")
+        caller.confirm(invitation, keys)
+        caller.expect("WRITTEN TO DISK")
+        caller.at_prompt("Messages LOCAL")
+
+    message = mail.area_base(board, "LOCAL").messages()[-1]
+    assert (message.receiver, message.subject, message.body) == ("All", "Fruit", lines)
+
+
 def test_a_third_user_gets_at_no_private_message(board):
     add_user(board, "Carol Jones", RealName="Caz")
     secret = Message("Bob Baker", "Caz", "Hush", ["Hush again"], flags={"private"})

@@ -1,3 +1,4 @@
+#include "bbs/terminal/keys.h"
 #include "bbs/terminal/listings.h"
 #include "msgbase/internet/address_header.h"
 #include "tests/unit/bbs/scripted_caller.h"
@@ -76,6 +77,9 @@ TEST_F(Terminals, ReadLines)
         {"r", 9, InputHotKey | InputOrNumber, "r", "r\n"},
         {"1", 9, InputHotKey, "1", "1\n"},
         {"12x\r", 9, InputHotKey | InputOrNumber, "12x", "12x\n"},
+        // A terminal's late answer to the cursor query, and the keys of a VT terminal, leave nothing behind.
+        {"\x1b[6;1Ran\x1bOH\x1b[3~n\x1b\x1b[5~ \x1b[1;5Ds\x1b[2~\x1bxy\r", 20, InputCapitalize, "Ann Sxy", "ann sxy\n"},
+        {"\x1b[6;1R\x1b[7;1Ry", 9, InputHotKey, "y", "y\n"},
     };
     for (const auto& test : cases) {
         Line.Feed(test.Typed);
@@ -87,6 +91,38 @@ TEST_F(Terminals, ReadLines)
     EXPECT_EQ(Terminal.GetByte(), 0);
     EXPECT_EQ(Terminal.Getch(), 'H');
     EXPECT_EQ(Terminal.Getch(), 'K');
+}
+
+TEST_F(Terminals, DecodeTheKeysOfVtAndAnsiTerminals)
+{
+    using enum Key;
+    const std::pair<std::string, std::vector<Key>> cases[] = {
+        {"\x1b[1~\x1b[7~\x1bOH\x1b[H", {Home, Home, Home, Home}},
+        {"\x1b[4~\x1b[8~\x1bOF\x1b[F\x1b[K", {End, End, End, End, End}},
+        {"\x1b[3~\x7f\b", {Delete, RubOut, Backspace}},
+        {"\x1b[A\x1bOB\x1b[1;5C\x1b[D\x1b"
+         "A",
+         {Up, Down, Right, Left, Up}},
+        {"\0H\0P\0G\0S"s, {Up, Down, Home, Delete}},
+        // Dropped whole: other keys, a cursor report, a sequence that breaks off, a long one.
+        {"\x1b[2~\x1b[5~\x1b[6~\x1b[11~\x1bOP\x1b[6;1R\x1b[?1;2cx", {KeyOf('x')}},
+        {"\x1b[6\r\x1b[" + std::string(300, '1') + "~y", {Enter, KeyOf('y')}},
+        // ESC with another key behind it stands for nothing but that key.
+        {"\x1bx\x1b\x1b[B\x1b~", {KeyOf('x'), Down, KeyOf('~')}},
+    };
+    for (const auto& [bytes, keys] : cases) {
+        Line.Feed(bytes + ".");
+        std::vector<Key> read;
+        for (Key key; (key = ReadKeyOrSequence(Terminal)) != KeyOf('.');)
+            read.push_back(key);
+        EXPECT_EQ(read, keys) << bytes;
+    }
+
+    // The bytes of a key come in one burst. What comes later after an ESC is typed text.
+    Line.Feed("\x1b").Wait(2 * OneSecond).Feed("[C");
+    EXPECT_EQ(ReadKeyOrSequence(Terminal), KeyOf('['));
+    Line.Feed("\x1b").Wait(2 * OneSecond).Feed("n\r");
+    EXPECT_EQ(Terminal.Input(9), "Cn");
 }
 
 TEST_F(Terminals, AskYesOrNo)
@@ -171,10 +207,11 @@ TEST_F(Terminals, PickListsMoveTheirBarAndTurnPages)
         size_t Total, Start;
         std::string Keys, Page, Bar;
     } cases[] = {
-        {5, 3, "\x18\x18\x18", "0-4", "4 on row 8"},     {40, 17, "\x1b[B", "18-35", "18 on row 4"},
-        {40, 18, "\x1b[1;2A", "0-17", "17 on row 21"},   {40, 5, "\x19\x05", "0-17", "0 on row 4"},
-        {40, 5, "\x16\x16\x16", "36-39", "39 on row 7"}, {40, 38, "\x19", "18-35", "35 on row 21"},
+        {5, 3, "\x18\x18\x18", "0-4", "4 on row 8"},       {40, 17, "\x1b[B", "18-35", "18 on row 4"},
+        {40, 18, "\x1b[1;2A", "0-17", "17 on row 21"},     {40, 5, "\x19\x05", "0-17", "0 on row 4"},
+        {40, 5, "\x16\x16\x16", "36-39", "39 on row 7"},   {40, 38, "\x19", "18-35", "35 on row 21"},
         {36, 29, "\x1b[C ", "18-35", "29 on row 15"}, // redrawn, on a list that ends with its page
+        {40, 18, "\x1bOA\x1b[6~", "0-17", "17 on row 21"},
     };
     for (const auto& test : cases) {
         Numbers list(Context(), test.Total, test.Start);

@@ -81,7 +81,10 @@ TEST_F(FullScreen, TakesControlKeysExtendedKeysAndAnsiSequences)
         {"", "one|three||"},
         {"\x04\x18\x13x\x05y", "oyne|xthree||"},
         {"\0M\0P\0Kx\0Hy\0O\0S\0Gz"s, "zoynexthree||"},
-        {"\x1b[C\x1b[1;2B\x1b[Dx\x1b[Ay\x1b[K!\x1b[H\x1b[3~", "~oyne!|xthree||"},
+        {"\x1b[C\x1b[1;2B\x1b[Dx\x1b[Ay\x1b[K!\x1b[H\x1b[3~", "yne!|xthree||"},
+        // The keys of a VT terminal, and a cursor report; none of their bytes is text.
+        {"\x1b[4~!\x1b[1~<\x1bOF>\x1bOH\x1b[3~\x1b[2~\x1b[5~\x1b[6~\x1b[6;1R\x1b[8~.\x1b[7~,", ",one!>.|three||"},
+        {"\x04\x04\x11\x1b[2~sx", "xone|three||"},
         {"\x18\x18\x11"
          "d\x05!\x11\x13\x7f",
          "ne!|three||"},

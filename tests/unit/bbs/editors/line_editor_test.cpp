@@ -30,6 +30,7 @@ TEST_F(LineEditor, EntryWrapsWordsAndKnowsItsCommands)
         {"one two six ten\r/SAVE\r", {"one two six ", "ten"}},
         {"\bax\b\x7f\x81\x01\0H!\r\r/?\r/? \r/SAVE\r"s, {"\x81!", "", "/? "}},
         {"telnet\r\0Hello\r\0/SAVE\r"s, {"telnet", "Hello"}},
+        {"a\x1b[1~\x1b[3~b\x1bOH\x1b[6;1Rc\x1b[2~\x1bOF\x1b[5~d\r/SAVE\r", {"abcd"}},
         {"/SAVE\r", {}},
     };
     for (const auto& [keys, lines] : cases)

@@ -2,9 +2,12 @@
 
 #include "bbs/terminal/codes.h"
 
-class TEmbedded;
+#include <optional>
 
-// A key as the editors see it: a byte, or the scan code of a PC's extended key in the high half.
+class TEmbedded;
+struct EscapedKey;
+
+// A key as the editors and full-screen lists see it: a byte, or the scan code of a PC's extended key in the high half.
 enum class Key : uint16_t {
     CallOver = 0,
     Backspace = Code::Backspace,
@@ -32,5 +35,8 @@ constexpr bool IsCharacter(Key key)
 }
 
 Key ReadKey(TEmbedded& terminal);
-// The same, and also knows the ANSI sequences of the cursor keys. Of any other it gives the last byte.
+// The same, and also knows the sequences of the cursor and editing keys of ANSI and VT terminals. Any other
+// sequence, and an ESC that stands alone, it skips whole.
 Key ReadKeyOrSequence(TEmbedded& terminal);
+// The key that a sequence stands for, if it is one of those.
+std::optional<Key> KeyOfSequence(const EscapedKey& sequence);
