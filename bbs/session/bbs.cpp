@@ -13,6 +13,7 @@ void TBbs::Run()
     Embedded.StartTime = Now();
     Embedded.Line = Line;
     Embedded.LocalCom = LocalCom;
+    Embedded.Console = Console;
     Embedded.TextFilesPath = Cfg.TextFilesPath;
     Menu.DefaultPath = Cfg.MenuPath;
 

@@ -39,6 +39,7 @@ public:
     TProgress* Progress = nullptr;
     TMailerStatus* MailerStatus = nullptr;
     TStatus* StatusLine = nullptr;
+    TConsoleTerminal* Console = nullptr;
 
     CallResult CallerKind = CallResult::None;
 

@@ -3,9 +3,9 @@
 #include "bbs/terminal/embedded.h"
 #include "comm/lent_line.h"
 #include "records/config/config.h"
+#include "records/support/hooks.h"
 #include "records/support/log.h"
 #include "records/users/user_base.h"
-#include "window/screen/screen.h"
 
 #include <cstdlib>
 
@@ -106,11 +106,31 @@ std::optional<std::string> SystemMacro(std::string_view macro, const TEmbedded& 
     return std::nullopt;
 }
 
+// Lent for as long as it lives.
+class LentConsole {
+public:
+    explicit LentConsole(TConsoleTerminal* console) : Console(console)
+    {
+        if (Console)
+            Console->Lend();
+    }
+    ~LentConsole()
+    {
+        if (Console)
+            Console->Reclaim();
+    }
+    LentConsole(const LentConsole&) = delete;
+    LentConsole& operator=(const LentConsole&) = delete;
+
+private:
+    TConsoleTerminal* Console;
+};
+
 // A door has the console for its standard streams, and reaches a remote caller by opening the device itself.
 // Both are put back in order afterwards.
-void RunDoor(const ShellCommand& command, TCom& channel)
+void RunDoor(const ShellCommand& command, TCom& channel, TConsoleTerminal* console)
 {
-    const TerminalHandover console;
+    const LentConsole lent(console);
     const LentLine line(channel);
     RunExternal(command);
 }
@@ -160,7 +180,7 @@ bool TEmbedded::RunExternal(std::string_view command)
     UnbufferBytes();
     Log.Write(":Running: %s", door.Command.Text);
     Log.Suspend();
-    RunDoor(door.Command, RemoteCom);
+    RunDoor(door.Command, RemoteCom, Console);
     Log.Resume();
     Log.Write(":Returned from door");
     DisplayFile("return");

@@ -10,6 +10,7 @@
 
 class TCom;
 class TConfig;
+class TConsoleTerminal;
 class TFileData;
 class TLanguage;
 class TLog;
@@ -170,6 +171,7 @@ public:
 
     TCom& RemoteCom;
     TCom* LocalCom = nullptr;
+    TConsoleTerminal* Console = nullptr; // lent to a door; null without a console
     const TConfig& Cfg;
     TLog& Log;
     TUser& Caller; // empty until the login

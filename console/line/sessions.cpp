@@ -14,10 +14,23 @@
 #include "panes/remote_pane.h"
 #include "panes/status_pane.h"
 #include "records/support/text.h"
+#include "window/screen/screen.h"
+
+#include <optional>
 
 namespace {
 
 constexpr size_t MaxFaxCommand = 127;
+
+// The console's terminal, which a door has for its standard streams while it runs.
+class DoorConsole : public TConsoleTerminal {
+public:
+    void Lend() override { Handover.emplace(); }
+    void Reclaim() override { Handover.reset(); }
+
+private:
+    std::optional<TerminalHandover> Handover;
+};
 
 // The console's panes, for as long as a session reports to them.
 class SessionPanes {
@@ -48,6 +61,8 @@ CallResult AnswerCall(TModem& modem)
 {
     TBbs bbs(*Cfg, *Log, modem.Serial);
     const SessionPanes panes(bbs.Progress, bbs.MailerStatus, bbs.StatusLine);
+    DoorConsole console;
+    bbs.Console = &console;
     const InterruptibleCall call(modem.Serial);
     bbs.Speed = modem.Speed;
     bbs.Run();
@@ -151,6 +166,8 @@ void LocalThread()
     Log->ShowLines = false;
     if (TScreen screen; screen.Initialize()) {
         TBbs bbs(*Cfg, *Log, screen);
+        DoorConsole console;
+        bbs.Console = &console;
         bbs.LocalMode = true;
         bbs.Run();
     }

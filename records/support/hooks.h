@@ -63,3 +63,13 @@ public:
 
     uint32_t Speed = 57600;
 };
+
+// The terminal that a console draws on. A door, which talks to whoever sits at it, borrows it meanwhile;
+// without a console there is nothing to lend.
+class TConsoleTerminal {
+public:
+    virtual ~TConsoleTerminal() = default;
+
+    virtual void Lend() {}
+    virtual void Reclaim() {}
+};

@@ -1,6 +1,7 @@
 #include "bbs/terminal/door.h"
 #include "records/areas/message_areas.h"
 #include "records/caller/limit_classes.h"
+#include "records/support/hooks.h"
 #include "tests/unit/bbs/scripted_caller.h"
 
 namespace {
@@ -203,6 +204,23 @@ TEST_F(Doors, GetTheirDropFilesAndAHostileCityAsText)
     EXPECT_EQ(Contents("dorinfo1.def"),
               "Test Board\nSam\nOperator\n/dev/ttyS1\n19200 BAUD,N,8,1\n1\nCher\n\n" + city + "\n1\n10\n60\n-1\n");
     ExpectNoHarm();
+}
+
+// Records what the door had done when the console was lent and when it came back.
+class WatchedConsole : public TConsoleTerminal {
+public:
+    void Lend() override { Seen += Exists("ran") ? "lent after " : "lent before "; }
+    void Reclaim() override { Seen += Exists("ran") ? "back after" : "back before"; }
+
+    std::string Seen;
+};
+
+TEST_F(Doors, HaveTheConsoleWhileTheyRun)
+{
+    WatchedConsole console;
+    Terminal.Console = &console;
+    EXPECT_TRUE(Terminal.RunExternal(">ran"));
+    EXPECT_EQ(console.Seen, "lent before back after");
 }
 
 TEST_F(Doors, DoNotRunWithoutTheirDropFile)
