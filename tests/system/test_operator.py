@@ -236,3 +236,17 @@ def test_a_change_to_a_user_undoes_nothing_of_a_call_made_meanwhile(board, opera
     user = board.users["Ann Example"]
     assert (user.City, user.Calls, user.DownloadFiles) == ("New Town", 7, 3)
     assert board.message_tags("Ann Example")["LOCAL"].LastRead == 42
+
+
+def test_a_link_names_its_area_by_key_or_tag_and_a_name_of_none_changes_nothing(board, operator):
+    board.nodes.add(Address=FAR, SystemName="Far Away")
+    for words, refusal in [("ECHO", ""), ("-sample.echo nowhere", "Area nowhere not found !")]:
+        operator.open("New ECHOmail link")
+        operator.send("2", ENTER)
+        operator.wait_for("Far Away")
+        operator.send(words, ENTER)
+        if refusal:
+            operator.wait_for(refusal)
+            operator.send(ENTER)
+        operator.wait_closed()
+        assert [link.Address for link in board.links("SAMPLE.ECHO").all()] == [FAR]
