@@ -250,3 +250,18 @@ def test_a_link_names_its_area_by_key_or_tag_and_a_name_of_none_changes_nothing(
             operator.send(ENTER)
         operator.wait_closed()
         assert [link.Address for link in board.links("SAMPLE.ECHO").all()] == [FAR]
+
+
+def test_writing_areas_bbs_says_why_it_cannot(board, operator):
+    for name, refusal, logged in [("", "No AREAS.BBS file is set !", "No AREAS.BBS file is set"),
+                                  ("gone/areas.bbs", "Unable to write the changes !",
+                                   f"Unable to write {board / 'gone/areas.bbs'}")]:
+        board.configure(AreasBbs=name)
+        before = board.log().count("queue record(s)")
+        operator.open("Rebuild Outbound")  # after which the menu reads the configuration again
+        board.wait_for_log("queue record(s)", count=before + 1)
+        operator.open("Write AREAS.BBS")
+        operator.wait_for(refusal)
+        operator.send(ENTER)
+        operator.wait_closed()
+        assert any(line[0] == "!" and line.endswith(logged) for line in board.log().splitlines())
