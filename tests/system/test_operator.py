@@ -265,3 +265,14 @@ def test_writing_areas_bbs_says_why_it_cannot(board, operator):
         operator.send(ENTER)
         operator.wait_closed()
         assert any(line[0] == "!" and line.endswith(logged) for line in board.log().splitlines())
+
+
+def test_a_node_typed_without_its_zone_is_stored_and_shown_in_ours(board, operator):
+    operator.open("Nodes")
+    operator.wait_for("║")
+    operator.send("a")
+    operator.fill({0: "999/3", 1: "Typed short"})
+    operator.send("o")
+    operator.wait_for("Address         2:999/3 ")
+    assert [node.Address for node in board.nodes.all()] == ["2:999/3"]
+    operator.escape(" Nodes ═")

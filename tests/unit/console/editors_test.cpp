@@ -390,3 +390,18 @@ TEST_F(Editors, ALinkNamesItsAreaByKeyOrTagAndAWordThatNamesNoneChangesNothing)
     EXPECT_EQ(linkedAfter("-talk -CHAT.ECHO nowhere"), "11");
     EXPECT_EQ(linkedAfter("-talk.echo"), "01");
 }
+
+TEST_F(Editors, ANodeTypedWithoutItsZoneOrNetIsOneOfOurs)
+{
+    Cfg->Addresses.Add("2:999/1");
+    New("a", {"999/2"});
+    New("a", {"3"});
+    New("a", {"2:999/2"});
+    Dismiss();
+    Press("c", "p");
+    Fill(0, "999/2");
+    Fill(1, "Changed");
+    Press("c");
+    CNodesDlg(*Cfg);
+    EXPECT_EQ(Nodes(), (Strings{"2:999/2=Changed", "2:999/3="}));
+}
