@@ -155,5 +155,6 @@ void LocalThread()
         bbs.Run();
     }
     Log->ShowLines = !Daemon;
+    Log->ShowKeptLines();
     Log->WriteBlank();
 }

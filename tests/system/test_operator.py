@@ -276,3 +276,14 @@ def test_a_node_typed_without_its_zone_is_stored_and_shown_in_ours(board, operat
     operator.wait_for("Address         2:999/3 ")
     assert [node.Address for node in board.nodes.all()] == ["2:999/3"]
     operator.escape(" Nodes ═")
+
+
+def test_after_a_local_call_the_log_pane_shows_what_was_logged_during_it(operator):
+    operator.send(alt("k"))
+    operator.wait_for("What is your name?")
+    operator.send("Jane Tester", ENTER)
+    operator.wait_for("register as a new caller")
+    operator.send(alt("h"))
+    operator.wait_for("OUTBOUND / REMOTE")
+    log_pane = [row[1:48] for row in operator.text().splitlines()[2:12]]
+    assert any("Jane Tester is calling" in row for row in log_pane), "\n".join(log_pane)
