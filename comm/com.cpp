@@ -77,6 +77,8 @@ void TCom::QueueInput(std::string_view bytes)
 
 void TCom::BufferByte(uint8_t byte)
 {
+    if (TxBuffer.size() >= TxCapacity)
+        return;
     TxBuffer += static_cast<char>(byte);
     if (TxBuffer.size() >= TxCapacity)
         UnbufferBytes();
@@ -84,7 +86,7 @@ void TCom::BufferByte(uint8_t byte)
 
 void TCom::BufferBytes(std::string_view bytes)
 {
-    while (!bytes.empty()) {
+    while (!bytes.empty() && TxBuffer.size() < TxCapacity) {
         const std::string_view fitting = bytes.substr(0, TxCapacity - TxBuffer.size());
         TxBuffer += fitting;
         bytes.remove_prefix(fitting.size());

@@ -38,7 +38,8 @@ public:
     size_t RxBytes() const { return RxBuffer.size() - RxPosition; }
     virtual void ClearInbound();
 
-    // Buffered bytes go out when the send buffer fills, and at UnbufferBytes.
+    // Buffered bytes go out when the send buffer fills, and at UnbufferBytes. When a flush cannot empty the
+    // buffer, what no longer fits is dropped.
     virtual void BufferByte(uint8_t byte);
     virtual void BufferBytes(std::string_view bytes);
     virtual void UnbufferBytes();
@@ -81,6 +82,9 @@ protected:
 
     // Appends to the receive buffer, or drops all of `bytes` when they do not fit.
     void QueueInput(std::string_view bytes);
+    // For a channel that keeps what it could not send.
+    std::string_view BufferedBytes() const { return TxBuffer; }
+    void DropBufferedBytes(size_t count) { TxBuffer.erase(0, count); }
 
 private:
     std::string RxBuffer;

@@ -51,16 +51,23 @@ void DescriptorChannel::Receive()
 
 void DescriptorChannel::Transmit(std::string_view bytes)
 {
+    TransmitUntilLost(bytes);
+}
+
+size_t DescriptorChannel::TransmitUntilLost(std::string_view bytes)
+{
+    size_t sent = 0;
     Deadline stalled = TimerSet(StallLimit);
-    while (!bytes.empty() && Usable()) {
-        const ssize_t count = WriteSome(bytes);
+    while (sent < bytes.size() && Usable()) {
+        const ssize_t count = WriteSome(bytes.substr(sent));
         if (count > 0) {
-            bytes.remove_prefix(static_cast<size_t>(count));
+            sent += static_cast<size_t>(count);
             stalled = TimerSet(StallLimit);
         } else if ((count < 0 && !IsPassing(errno)) || !WaitUntilWritable(stalled)) {
             Lost = true;
         }
     }
+    return sent;
 }
 
 bool DescriptorChannel::WaitUntilWritable(Deadline deadline)

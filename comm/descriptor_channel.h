@@ -25,6 +25,8 @@ protected:
     virtual bool WorthWaiting() { return true; }
 
     bool Usable() const { return Handle >= 0 && !Lost; }
+    // Transmit, telling how many bytes went out before the descriptor was lost.
+    size_t TransmitUntilLost(std::string_view bytes);
     [[nodiscard]] bool WaitUntilWritable(Deadline deadline);
     // Closes the present descriptor, and starts afresh with the new one.
     void Adopt(int descriptor);

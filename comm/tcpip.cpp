@@ -150,6 +150,12 @@ void TTcpip::ClosePort()
     ListenSocket = -1;
 }
 
+void TTcpip::UnbufferBytes()
+{
+    if (!Abort)
+        DropBufferedBytes(TransmitUntilLost(BufferedBytes()));
+}
+
 ssize_t TTcpip::WriteSome(std::string_view bytes)
 {
     return send(Handle, bytes.data(), bytes.size(), MSG_NOSIGNAL);

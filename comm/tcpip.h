@@ -23,6 +23,8 @@ public:
     // Up from the moment of connecting until a read or a write finds the connection lost.
     bool Carrier() override { return Usable(); }
     void ClearOutbound() override {}
+    // What the connection did not take before it was lost stays buffered.
+    void UnbufferBytes() override;
 
     // The two ends of the connection. A listening channel knows only its HostPort.
     uint32_t HostAddress = 0, RemoteAddress = 0;

@@ -17,11 +17,24 @@ TPMLog::TPMLog(bool daemon)
     ShowLines = true;
 }
 
+void TPMLog::ShowKeptLines()
+{
+    if (!Window || !ShowLines)
+        return;
+    for (const std::string& line : Kept)
+        Window->AddLine(line);
+    Kept.clear();
+}
+
 void TPMLog::WriteMessage(std::string_view message)
 {
     TLog::WriteMessage(ReplaceControls(message, ' '));
-    if (!Window || !ShowLines)
+    if (!Window)
         return;
     const std::tm now = LocalTime();
-    Window->AddLine(Format("%c %02d:%02d %s", MessageText.front(), now.tm_hour, now.tm_min, MessageText.substr(1)));
+    Kept.push_back(Format("%c %02d:%02d %s", MessageText.front(), now.tm_hour, now.tm_min, MessageText.substr(1)));
+    // No more than the pane shows.
+    if (Kept.size() > static_cast<size_t>(LogArea.Height()))
+        Kept.pop_front();
+    ShowKeptLines();
 }

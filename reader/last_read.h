@@ -14,6 +14,6 @@ public:
     bool Store(std::string_view areaKey, uint32_t number);
 
 private:
-    TUser User;
-    bool HasAccount;
+    std::optional<TUser> User; // only where there are users, since opening makes the files
+    bool HasAccount = false;
 };

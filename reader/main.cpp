@@ -5,11 +5,32 @@
 #include "console/widgets/look.h"
 #include "reader/reader.h"
 #include "records/config/config.h"
+#include "records/support/file.h"
+#include "records/support/format.h"
 #include "records/support/signals.h"
 #include "window/keyboard/keyboard.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A reader only reads: where there is no board to read, it says so and makes no file.
+bool HasAreas(const TConfig& config, bool configured)
+{
+    const std::string areas = config.InSystemDirectory("msg.dat");
+    if (File(areas, OpenMode::Read))
+        return true;
+    const std::string reason = std::strerror(errno);
+    if (!configured)
+        std::fputs(Format("vread: cannot open %s, so the defaults apply\n", config.ConfigFile).c_str(), stderr);
+    std::fputs(Format("vread: cannot open %s: %s\n", areas, reason).c_str(), stderr);
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,8 +39,11 @@ int main(int argc, char** argv)
         return name ? name : "";
     };
     TConfig config;
-    if (!config.Load(fileName(1, "VAND_CONFIG"), fileName(2, "VAND_CHANNEL")))
+    const bool configured = config.Load(fileName(1, "VAND_CONFIG"), fileName(2, "VAND_CHANNEL"));
+    if (!configured)
         config.Default();
+    if (!HasAreas(config, configured))
+        return EXIT_FAILURE;
 
     IgnoreWriteSignals();
     // Winding up in order keeps the operator's place.

@@ -172,5 +172,6 @@ void LocalThread()
         bbs.Run();
     }
     Log->ShowLines = !Daemon;
+    Log->ShowKeptLines();
     Log->WriteBlank();
 }

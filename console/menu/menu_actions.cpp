@@ -55,5 +55,11 @@ void EditMenuFile()
 
 void WriteAreasBbs()
 {
-    CheckWritten(" AREAS.BBS ", TAreaManager(*Cfg, *Log).UpdateAreasBBS());
+    constexpr std::string_view title = " AREAS.BBS ";
+    if (Cfg->AreasBbs.empty()) {
+        Log->Write("!No AREAS.BBS file is set");
+        Refuse(title, "No AREAS.BBS file is set !");
+    } else {
+        CheckWritten(title, TAreaManager(*Cfg, *Log).UpdateAreasBBS());
+    }
 }

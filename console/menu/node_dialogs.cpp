@@ -5,6 +5,7 @@
 #include "console/typed_address.h"
 #include "console/widgets/look.h"
 #include "mailproc/robots/area_manager.h"
+#include "records/areas/message_areas.h"
 #include "records/nodes/nodes.h"
 #include "records/support/text.h"
 #include "window/output.h"
@@ -23,6 +24,8 @@ struct PriorityQuestion {
 constexpr PriorityQuestion CallPriority{"Priority:   (Normal/Crash/Direct/Immediate)", "cdin", "i"};
 constexpr PriorityQuestion SendPriority{"Priority:   (Normal/Crash/Direct/Hold)", "cdhn", "h"};
 
+constexpr std::string_view LinkTitle = " New Echomail Link ";
+
 // What the operator has asked for.
 struct Order {
     TAddress Node;
@@ -35,6 +38,7 @@ struct NodeDialog {
     std::string_view WordsPrompt;     // empty: there is no such question
     const PriorityQuestion* Priority; // nor this one, if null
     bool (*CarryOut)(const Order&);   // false when a file could not be written
+    std::string_view Unwritten = "Unable to write to the outbound !";
 };
 
 void ShowNode(const NODES& node, std::string_view address)
@@ -92,7 +96,7 @@ void Run(const NodeDialog& dialog)
     if (!node.Read(order.Node, NodeLookup::WithNodelist))
         Refuse(dialog.Title, Format("Node %s not found !", order.Node.String));
     else if (AskForOrder(dialog, node, order) && !dialog.CarryOut(order))
-        Refuse(dialog.Title, "Unable to write to the outbound !");
+        Refuse(dialog.Title, dialog.Unwritten);
 }
 
 bool Poll(const Order& order)
@@ -129,18 +133,57 @@ bool Rescan(const Order& order)
     return true;
 }
 
+struct LinkOrder {
+    enum class Kind { Add, Remove, RemoveAll } Change;
+    std::string Tag;
+};
+
+// The operator knows an area by its key, the mail by its tag.
+std::optional<std::string> EchoTagOf(std::string_view name)
+{
+    TMsgData area(Cfg->SystemDirectory());
+    if (area.ReadEcho(name) || (area.Read(name) && !area.EchoTag.empty()))
+        return area.EchoTag.Str();
+    return std::nullopt;
+}
+
+// Nothing, after telling the operator, when a word names no area.
+std::optional<std::vector<LinkOrder>> LinkOrders(std::string_view words)
+{
+    std::vector<LinkOrder> changes;
+    for (const std::string_view word : SplitWords(words)) {
+        if (EqualsNoCase(word, "%-ALL")) {
+            changes.push_back({LinkOrder::Kind::RemoveAll, ""});
+            continue;
+        }
+        const bool removes = word.starts_with('-');
+        const std::string_view name = word.substr(removes || word.starts_with('+') ? 1 : 0);
+        const std::optional<std::string> tag = EchoTagOf(name);
+        if (!tag) {
+            Refuse(LinkTitle, Format("Area %s not found !", name));
+            return std::nullopt;
+        }
+        changes.push_back({removes ? LinkOrder::Kind::Remove : LinkOrder::Kind::Add, *tag});
+    }
+    return changes;
+}
+
 bool ChangeLinks(const Order& order)
 {
+    const auto changes = LinkOrders(order.Words);
+    if (!changes)
+        return true; // which the operator has been told
     TAreaManager manager(*Cfg, *Log);
-    for (const std::string_view word : SplitWords(order.Words)) {
-        if (EqualsNoCase(word, "%-ALL"))
+    bool stored = true;
+    for (const auto& [change, tag] : *changes) {
+        if (change == LinkOrder::Kind::RemoveAll)
             manager.RemoveAll(order.Node.String);
-        else if (word.starts_with('-'))
-            manager.RemoveArea(order.Node.String, word.substr(1));
+        else if (change == LinkOrder::Kind::Remove)
+            manager.RemoveArea(order.Node.String, tag);
         else
-            manager.AddArea(order.Node.String, word.substr(word.starts_with('+') ? 1 : 0));
+            stored &= manager.AddArea(order.Node.String, tag) != LinkResult::Failed;
     }
-    return true;
+    return stored;
 }
 
 } // namespace
@@ -167,5 +210,5 @@ void CRescanDlg()
 
 void CNewEcholinkDlg()
 {
-    Run({" New Echomail Link ", "Area(s):", nullptr, ChangeLinks});
+    Run({LinkTitle, "Area(s):", nullptr, ChangeLinks, "Unable to write the changes !"});
 }

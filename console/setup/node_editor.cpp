@@ -1,6 +1,7 @@
 #include "console/setup/common/record_browser.h"
 #include "console/setup/common/shared_fields.h"
 #include "console/setup/dialogs.h"
+#include "console/typed_address.h"
 #include "records/config/config.h"
 #include "records/nodes/nodes.h"
 #include "records/support/text.h"
@@ -9,13 +10,6 @@ namespace {
 
 constexpr ButtonFace OtherFace{"  Other ", 'O'};
 constexpr std::string_view ListLine = " %-18.18s %-26.26s %-26.26s ";
-
-std::string NormalForm(std::string_view text)
-{
-    TAddress address;
-    address.Parse(text);
-    return address.String;
-}
 
 ListEntry Entry(const NODES& node)
 {
@@ -51,7 +45,10 @@ bool CNodeSecurityDlg(NODES& node)
 // A node's address is never changed, because links and outbound files are kept under it.
 class NodeEditor : public RecordBrowser<TNodes, NODES> {
 public:
-    explicit NodeEditor(const std::string& directory) : RecordBrowser("Node", directory), Directory(directory) {}
+    NodeEditor(const std::string& directory, const TAddress& own) :
+        RecordBrowser("Node", directory), Directory(directory), Own(own)
+    {
+    }
 
     void Run()
     {
@@ -124,25 +121,31 @@ private:
                 {2, 1, "Sysop Name", 15, Text(node.SysopName, 31, 54)},
             },
             .Buttons = OkCancelHelp(4),
-            .Accept = [&] { return IsNewAddress(node.Address); },
+            .Accept = [&] { return TakeNewAddress(node.Address); },
         });
     }
 
-    bool IsNewAddress(std::string_view text) const
+    // Completes the address in place, so that the node is stored and shown as its mail will name it.
+    bool TakeNewAddress(FixedString<64>& address) const
     {
-        if (ParseAddressPattern(text) == NetAddress{})
+        if (ParseAddressPattern(address) == NetAddress{})
             return Refuse(Title("Add"), "The node needs an address !");
+        address = NormalForm(address);
         TNodes other(Directory);
-        const bool taken = other.Read(text) && EqualsNoCase(other.Address, NormalForm(text));
+        const bool taken = other.Read(address) && EqualsNoCase(other.Address, address);
         return !taken || Refuse(Title("Add"), "This address is in use !");
     }
 
+    // Typed without a zone or a net, an address is in ours.
+    std::string NormalForm(std::string_view text) const { return CompleteAddress(text, Own).String; }
+
     std::string Directory;
+    const TAddress& Own;
 };
 
 } // namespace
 
 void CNodesDlg(const TConfig& cfg)
 {
-    NodeEditor(cfg.InSystemDirectory(cfg.NodelistPath)).Run();
+    NodeEditor(cfg.InSystemDirectory(cfg.NodelistPath), cfg.Addresses).Run();
 }

@@ -236,3 +236,54 @@ def test_a_change_to_a_user_undoes_nothing_of_a_call_made_meanwhile(board, opera
     user = board.users["Ann Example"]
     assert (user.City, user.Calls, user.DownloadFiles) == ("New Town", 7, 3)
     assert board.message_tags("Ann Example")["LOCAL"].LastRead == 42
+
+
+def test_a_link_names_its_area_by_key_or_tag_and_a_name_of_none_changes_nothing(board, operator):
+    board.nodes.add(Address=FAR, SystemName="Far Away")
+    for words, refusal in [("ECHO", ""), ("-sample.echo nowhere", "Area nowhere not found !")]:
+        operator.open("New ECHOmail link")
+        operator.send("2", ENTER)
+        operator.wait_for("Far Away")
+        operator.send(words, ENTER)
+        if refusal:
+            operator.wait_for(refusal)
+            operator.send(ENTER)
+        operator.wait_closed()
+        assert [link.Address for link in board.links("SAMPLE.ECHO").all()] == [FAR]
+
+
+def test_writing_areas_bbs_says_why_it_cannot(board, operator):
+    for name, refusal, logged in [("", "No AREAS.BBS file is set !", "No AREAS.BBS file is set"),
+                                  ("gone/areas.bbs", "Unable to write the changes !",
+                                   f"Unable to write {board / 'gone/areas.bbs'}")]:
+        board.configure(AreasBbs=name)
+        before = board.log().count("queue record(s)")
+        operator.open("Rebuild Outbound")  # after which the menu reads the configuration again
+        board.wait_for_log("queue record(s)", count=before + 1)
+        operator.open("Write AREAS.BBS")
+        operator.wait_for(refusal)
+        operator.send(ENTER)
+        operator.wait_closed()
+        assert any(line[0] == "!" and line.endswith(logged) for line in board.log().splitlines())
+
+
+def test_a_node_typed_without_its_zone_is_stored_and_shown_in_ours(board, operator):
+    operator.open("Nodes")
+    operator.wait_for("║")
+    operator.send("a")
+    operator.fill({0: "999/3", 1: "Typed short"})
+    operator.send("o")
+    operator.wait_for("Address         2:999/3 ")
+    assert [node.Address for node in board.nodes.all()] == ["2:999/3"]
+    operator.escape(" Nodes ═")
+
+
+def test_after_a_local_call_the_log_pane_shows_what_was_logged_during_it(operator):
+    operator.send(alt("k"))
+    operator.wait_for("What is your name?")
+    operator.send("Jane Tester", ENTER)
+    operator.wait_for("register as a new caller")
+    operator.send(alt("h"))
+    operator.wait_for("OUTBOUND / REMOTE")
+    log_pane = [row[1:48] for row in operator.text().splitlines()[2:12]]
+    assert any("Jane Tester is calling" in row for row in log_pane), "\n".join(log_pane)

@@ -1,6 +1,7 @@
 """The operator in vread, on a board that also serves callers and exchanges echomail."""
 
 import resource
+import shutil
 import signal
 from zipfile import ZipFile
 
@@ -119,3 +120,33 @@ def test_an_end_in_the_editor_keeps_the_pointer(board, talk, end):
         end(reader)
         assert reader.wait_exit() == 0
     assert board.message_tags("Sysop")["TALK"].LastRead == talk.messages()[1].number
+
+
+def files_under(directory):
+    return sorted(path.name for path in directory.iterdir())
+
+
+def test_a_reader_makes_no_file_and_names_the_one_it_could_not_open(board, tmp_path):
+    for users in board.path.glob("users.*"):
+        users.unlink()
+    kept = files_under(board.path)  # the message bases, in msgbase/, are made when first opened
+    with board.terminal("vread") as reader:
+        enter_talk(reader)
+        leave(reader)
+    assert files_under(board.path) == kept
+
+    nowhere = tmp_path / "Nowhere"
+    nowhere.mkdir()
+    with Terminal([BIN / "vread"], cwd=nowhere) as reader:
+        assert reader.wait_exit() == 1
+        assert f"{nowhere}/msg.dat" in reader.text().replace("\n", "")
+    assert files_under(nowhere) == []
+
+    gone = tmp_path / "Gone"
+    gone.mkdir()
+    board.configure(SystemPath="../Gone/")
+    shutil.rmtree(gone)
+    with board.terminal("vread") as reader:
+        assert reader.wait_exit() == 1
+        assert f"{board.path}/../Gone/msg.dat" in reader.text().replace("\n", "")
+    assert not gone.exists()

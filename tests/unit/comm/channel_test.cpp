@@ -230,6 +230,20 @@ TEST_F(Tcp, CarriesBytesUntilThePeerCloses)
     EXPECT_TRUE(Server.Initialize(Server.HostPort)) << "the port is free again at once";
 }
 
+TEST_F(Tcp, ALostConnectionKeepsTheBufferedBytesAndTakesNoMore)
+{
+    Connect();
+    Client.ClosePort();
+    while (Server.Carrier())
+        Server.SendByte('x');
+    Server.BufferBytes("kept");
+    Server.UnbufferBytes();
+    EXPECT_EQ(Server.TxBytes(), 4u);
+    Server.BufferBytes(std::string(TCom::TxCapacity, 'y'));
+    Server.BufferByte('z');
+    EXPECT_EQ(Server.TxBytes(), TCom::TxCapacity);
+}
+
 TEST_F(Tcp, SendingToAClosedPeerRaisesNoSignal)
 {
     Connect();

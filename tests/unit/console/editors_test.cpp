@@ -368,3 +368,40 @@ TEST_F(Editors, ANodeIsLinkedAndUnlinkedWordByWord)
     EXPECT_EQ(linkedAfter("A +B c -B"), "101");
     EXPECT_EQ(linkedAfter("%-all B"), "010");
 }
+
+TEST_F(Editors, ALinkNamesItsAreaByKeyOrTagAndAWordThatNamesNoneChangesNothing)
+{
+    AddNode("2:5/2");
+    for (const char* key : {"talk", "chat"}) {
+        New("a", {key});
+        Fill(9, Format("%s.ECHO", key));
+        Choose(6);
+        Press("c");
+    }
+    CMessageDlg(*Cfg);
+    const auto linkedAfter = [](std::string_view words) {
+        Press("2:5/2", Key::Enter, words, Key::Enter);
+        CNewEcholinkDlg();
+        while (kbmhit())
+            NextKey();
+        return Format("%d%d", TEchoLink().Load("TALK.ECHO"), TEchoLink().Load("CHAT.ECHO"));
+    };
+    EXPECT_EQ(linkedAfter("TALK chat.echo"), "11");
+    EXPECT_EQ(linkedAfter("-talk -CHAT.ECHO nowhere"), "11");
+    EXPECT_EQ(linkedAfter("-talk.echo"), "01");
+}
+
+TEST_F(Editors, ANodeTypedWithoutItsZoneOrNetIsOneOfOurs)
+{
+    Cfg->Addresses.Add("2:999/1");
+    New("a", {"999/2"});
+    New("a", {"3"});
+    New("a", {"2:999/2"});
+    Dismiss();
+    Press("c", "p");
+    Fill(0, "999/2");
+    Fill(1, "Changed");
+    Press("c");
+    CNodesDlg(*Cfg);
+    EXPECT_EQ(Nodes(), (Strings{"2:999/2=Changed", "2:999/3="}));
+}

@@ -30,6 +30,24 @@ TEST_F(Panes, TheLogShowsTheStartOfEachLineAndFilesAllOfIt)
     EXPECT_FALSE(Exists("process.log"));
 }
 
+TEST_F(Panes, TheLogShowsAPanefulOfWhatWasWrittenWhileItWasHidden)
+{
+    TPMLog log(false);
+    log.Write("+Connect Local");
+    log.ShowLines = false;
+    for (int number = 1; number <= 12; ++number)
+        log.Write(":Line %d", number);
+    log.ShowLines = true;
+    log.ShowKeptLines();
+    Strings shown;
+    for (int number = 3; number <= 12; ++number)
+        shown.push_back(Format(": 09:05 Line %d", number));
+    EXPECT_EQ(ScreenText(LogArea), shown);
+    log.Write("+Back");
+    EXPECT_EQ(ScreenRow(LogArea.Bottom).substr(1), "+ 09:05 Back");
+    EXPECT_EQ(ScreenRow(LogArea.Bottom - 1).substr(1), ": 09:05 Line 12");
+}
+
 TEST_F(Panes, ADaemonsLogDrawsNothing)
 {
     TPMLog(true).Write("+Begin");
