@@ -255,7 +255,7 @@ def test_a_link_names_its_area_by_key_or_tag_and_a_name_of_none_changes_nothing(
 def test_writing_areas_bbs_says_why_it_cannot(board, operator):
     for name, refusal, logged in [("", "No AREAS.BBS file is set !", "No AREAS.BBS file is set"),
                                   ("gone/areas.bbs", "Unable to write the changes !",
-                                   f"Unable to write {board / 'gone/areas.bbs'}")]:
+                                   f"Unable to write {board / 'gone/areas.bbs'}: No such file or directory")]:
         board.configure(AreasBbs=name)
         before = board.log().count("queue record(s)")
         operator.open("Rebuild Outbound")  # after which the menu reads the configuration again

@@ -210,6 +210,22 @@ TEST_F(Robots, AreasBbsKeepsTheAreasThatStandOnlyThere)
                "msg/one", "ONE", "msg/two", "TWO", "THRU", "1", "HUD"));
 }
 
+TEST_F(Robots, AreasBbsThatCannotBeWrittenIsLoggedWithItsReason)
+{
+    Cfg.UpdateAreasBbs = 1;
+    AddArea("ONE", "2:999/30");
+    const std::pair<const char*, const char*> cases[] = {
+        {"gone/areas.bbs", "gone/areas.bbs: No such file or directory"},
+        {"old", "old: the file there cannot be read"},
+    };
+    ASSERT_TRUE(BuildPath("old/"));
+    for (const auto& [name, reason] : cases) {
+        Cfg.AreasBbs = name;
+        EXPECT_FALSE(Manager.UpdateAreasBBS()) << name;
+        EXPECT_TRUE(Log.Has(reason)) << name;
+    }
+}
+
 TEST_F(Robots, ARescanSendsEveryMessageAgain)
 {
     Cfg.ReplaceTearline = 1;
