@@ -38,6 +38,18 @@ protected:
         New("a", {std::string(address)});
         CNodesDlg(*Cfg);
     }
+
+    // Echomail areas, each by its key and its tag.
+    static void AddEchoAreas(std::initializer_list<std::pair<std::string_view, std::string>> areas)
+    {
+        for (const auto& [key, tag] : areas) {
+            New("a", {std::string(key)});
+            Fill(9, tag);
+            Choose(6);
+            Press("c");
+        }
+        CMessageDlg(*Cfg);
+    }
 };
 
 template <typename Store>
@@ -353,13 +365,7 @@ TEST_F(Editors, NothingIsQueuedForAnOrderThatIsNotComplete)
 TEST_F(Editors, ANodeIsLinkedAndUnlinkedWordByWord)
 {
     AddNode("2:5/2");
-    for (const char* tag : {"A", "B", "C"}) {
-        New("a", {tag});
-        Fill(9, tag);
-        Choose(6);
-        Press("c");
-    }
-    CMessageDlg(*Cfg);
+    AddEchoAreas({{"A", "A"}, {"B", "B"}, {"C", "C"}});
     const auto linkedAfter = [](std::string_view words) {
         Press("2:5/2", Key::Enter, words, Key::Enter);
         CNewEcholinkDlg();
@@ -372,13 +378,7 @@ TEST_F(Editors, ANodeIsLinkedAndUnlinkedWordByWord)
 TEST_F(Editors, ALinkNamesItsAreaByKeyOrTagAndAWordThatNamesNoneChangesNothing)
 {
     AddNode("2:5/2");
-    for (const char* key : {"talk", "chat"}) {
-        New("a", {key});
-        Fill(9, Format("%s.ECHO", key));
-        Choose(6);
-        Press("c");
-    }
-    CMessageDlg(*Cfg);
+    AddEchoAreas({{"talk", "talk.ECHO"}, {"chat", "chat.ECHO"}});
     const auto linkedAfter = [](std::string_view words) {
         Press("2:5/2", Key::Enter, words, Key::Enter);
         CNewEcholinkDlg();
