@@ -169,7 +169,8 @@ bool JAM::Erase(const Entry& entry)
 bool JAM::Append(const TextLines& lines)
 {
     const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd)};
-    const std::string text = JoinText(lines, "\r\n");
+    // Other programs pass an LF on as part of the next line.
+    const std::string text = JoinText(lines, "\r");
     const std::string header = MakeJamHeader(*this, entry.Number, TextEnd, text.size());
 
     Appends appends;
