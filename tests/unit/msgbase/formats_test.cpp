@@ -97,6 +97,25 @@ TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
     }
 }
 
+TEST(Jam, WritesTheMessagesOfABatchAtOnce)
+{
+    JAM base("a");
+    ASSERT_TRUE(base.Lock());
+    PostSeveral(base, 2);
+    EXPECT_EQ(Contents("a.jdt"), "");
+    // This process's other objects on the base see the messages as soon as they look.
+    JAM other("a");
+    EXPECT_EQ(SubjectsOf(other), (Strings{"m1", "m2"}));
+    ASSERT_TRUE(Post(other, "m3") && Post(base, "m4") && base.ReadHeader(3) && MarkReceived(base, 4));
+    EXPECT_EQ(Contents("a.jdt"), "m1\rm2\rHello\rHello\r");
+    ASSERT_TRUE(Post(base, "m5"));
+    EXPECT_TRUE(base.UnLock() && base.Sync());
+    JAM reopened("a");
+    EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3", "m4", "m5"}));
+    EXPECT_EQ(NumberAt(Contents("a.jhr"), 12, 4), 5u);
+    EXPECT_EQ(Contents("a.jdx").size(), 40u);
+}
+
 TEST(Squish, IsWrittenByteForByte)
 {
     SQUISH base("Area");
