@@ -149,6 +149,28 @@ Numbers Chain(const std::string& data, size_t headField)
     return offsets;
 }
 
+TEST(Squish, WritesTheMessagesOfABatchAtOnceAndAsSingleAddsWould)
+{
+    for (const std::string prefix : {"a", "b"}) {
+        SQUISH base(prefix);
+        const bool batch = prefix == "b";
+        ASSERT_TRUE(!batch || base.Lock());
+        PostSeveral(base, 3);
+        if (batch) {
+            EXPECT_EQ(Contents("b.sqi"), "");
+            SQUISH other(prefix);
+            EXPECT_EQ(SubjectsOf(other), (Strings{"m1", "m2", "m3"}));
+            ASSERT_TRUE(Post(other, "m4") && Post(base, "m5") && base.SetHWM(2) && Post(base, "m6"));
+        } else {
+            ASSERT_TRUE(Post(base, "m4") && Post(base, "m5") && base.SetHWM(2) && Post(base, "m6"));
+        }
+        ASSERT_TRUE(base.UnLock() && base.Sync());
+    }
+    // Apart from the name of the base.
+    EXPECT_EQ(Bytes(Contents("b.sqd")).Put(24, "a"), Contents("a.sqd"));
+    EXPECT_EQ(Contents("b.sqi"), Contents("a.sqi"));
+}
+
 TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
 {
     const auto frame = [](uint32_t index) { return 256 + index * (28 + 238 + 2 + 3); };
