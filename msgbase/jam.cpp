@@ -168,20 +168,33 @@ bool JAM::Erase(const Entry& entry)
 
 bool JAM::Append(const TextLines& lines)
 {
-    const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd)};
-    const std::string text = JoinText(lines, "\r\n");
-    const std::string header = MakeJamHeader(*this, entry.Number, TextEnd, text.size());
-
-    Appends appends;
-    if (entry.Number == 0 || !appends.Write(Files[Jdt], TextEnd, text) ||
-        !appends.Write(Files[Jhr], HeaderEnd, header) ||
-        !appends.Write(Files[Jdx], IndexEnd, AsBytes(JamIndexEntry{.Offset = entry.Place})) ||
-        !StoreActiveCount(Table.Count() + 1))
+    const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd + Unwritten.Headers.size())};
+    // Other programs pass an LF on as part of the next line.
+    const std::string text = JoinText(lines, "\r");
+    const uint64_t textOffset = TextEnd + Unwritten.Texts.size();
+    const std::string header = MakeJamHeader(*this, entry.Number, textOffset, text.size());
+    // The formats have 32 bits for an offset.
+    if (entry.Number == 0 || textOffset + text.size() > UINT32_MAX ||
+        uint64_t{entry.Place} + header.size() > UINT32_MAX)
         return false;
-    appends.Keep();
+    Unwritten.Texts += text;
+    Unwritten.Headers += header;
+    Unwritten.Index += AsBytes(JamIndexEntry{.Offset = entry.Place});
     Table.Append(entry);
     Current = entry.Number;
     return true;
+}
+
+bool JAM::WriteKeptBack()
+{
+    Appends appends;
+    const bool written = appends.Write(Files[Jdt], TextEnd, Unwritten.Texts) &&
+                         appends.Write(Files[Jhr], HeaderEnd, Unwritten.Headers) &&
+                         appends.Write(Files[Jdx], IndexEnd, Unwritten.Index) && StoreActiveCount(Table.Count());
+    if (written)
+        appends.Keep();
+    Unwritten = {};
+    return written;
 }
 
 bool JAM::CopyLive(std::vector<PackedFile>& copies)

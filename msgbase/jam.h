@@ -4,11 +4,13 @@
 #include "msgbase/storage/shared_base.h"
 
 // A JAM base: PREFIX.jhr, .jdt and .jdx, and an empty .jlr for the programs that insist on one.
-// A deleted message keeps its place and its number until the base is packed.
+// A deleted message keeps its place and its number until the base is packed. A batch writes its new
+// messages to each file at once.
 class JAM : public SharedBase {
 public:
     JAM() = default;
     explicit JAM(std::string_view prefix) { Open(prefix); }
+    ~JAM() override { UnLock(); }
 
     bool Open(std::string_view prefix);
 
@@ -26,6 +28,8 @@ private:
     bool StoreHeader(const Entry& entry) override;
     bool Erase(const Entry& entry) override;
     bool Append(const TextLines& lines) override;
+    uint64_t KeptBack() const override { return Unwritten.Texts.size() + Unwritten.Headers.size(); }
+    bool WriteKeptBack() override;
     bool CopyLive(std::vector<PackedFile>& copies) override;
 
     bool LoadBaseHeader();
@@ -34,8 +38,12 @@ private:
     std::optional<JamMessageHeader> LiveHeader(const Entry& entry);
     bool Follow(bool found, uint32_t number);
 
+    // What the files hold, which Unwritten is to follow.
     JamBaseHeader BaseHdr;
     uint64_t IndexEnd = 0, TextEnd = 0, HeaderEnd = 0;
+    struct {
+        std::string Texts, Headers, Index;
+    } Unwritten;
     JamMessageHeader MsgHdr; // of the message last read
     std::string Subfields;
 };

@@ -87,6 +87,8 @@ bool SQUISH::GetHWM(uint32_t& mark)
 bool SQUISH::SetHWM(uint32_t mark)
 {
     return Change([&] {
+        if (!WriteOut())
+            return false;
         SquishBaseHeader header = BaseHdr;
         header.HighWaterMark = mark;
         return StoreBaseHeader(header);
@@ -144,31 +146,52 @@ bool SQUISH::Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target)
 
 bool SQUISH::Append(const TextLines& lines)
 {
-    const SquishIndexEntry slot{.Offset = static_cast<uint32_t>(DataEnd),
-                                .Number = std::max(BaseHdr.NextNumber.Value(), Table.HighestEver() + 1),
+    const bool first = Unwritten.Frames.empty();
+    SquishBaseHeader header = first ? BaseHdr : Unwritten.Header;
+    const SquishIndexEntry slot{.Offset = static_cast<uint32_t>(DataEnd + Unwritten.Frames.size()),
+                                .Number = std::max(header.NextNumber.Value(), Table.HighestEver() + 1),
                                 .ReceiverHash = Hash(To)};
-    uint64_t indexEnd = Index.size() * sizeof(SquishIndexEntry);
-    Appends appends;
-    if (!slot.IsUsed() ||
-        !appends.Write(Files[Sqd], DataEnd, MakeSquishFrame(*this, lines, slot.Number, BaseHdr.LastFrame)) ||
-        !appends.Write(Files[Sqi], indexEnd, AsBytes(slot)))
+    const std::string frame = MakeSquishFrame(*this, lines, slot.Number, header.LastFrame);
+    // The formats have 32 bits for an offset.
+    if (!slot.IsUsed() || uint64_t{slot.Offset} + frame.size() > UINT32_MAX)
         return false;
 
-    SquishBaseHeader header = BaseHdr;
+    // The frame before, when it is kept back too, is linked here; one in the file is linked by WriteKeptBack.
+    if (!first) {
+        const size_t next = header.LastFrame - DataEnd + offsetof(SquishFrame, Next);
+        Unwritten.Frames.replace(next, sizeof(le32), AsBytes(le32(slot.Offset)));
+    }
     header.Count = header.HighMessage = Index.size() + 1;
     header.NextNumber = slot.Number + 1;
     if (header.FirstFrame == 0 || header.LastFrame == 0)
         header.FirstFrame = slot.Offset;
     header.LastFrame = slot.Offset;
-    header.EndOfData = DataEnd;
-    if (!Relink(BaseHdr.LastFrame, &SquishFrame::Next, slot.Offset) || !StoreBaseHeader(header)) {
-        Relink(BaseHdr.LastFrame, &SquishFrame::Next, 0);
-        return false;
-    }
-    appends.Keep();
+    header.EndOfData = slot.Offset + frame.size();
+    Unwritten.Frames += frame;
+    Unwritten.Index += AsBytes(slot);
+    Unwritten.Header = header;
     Table.Append({slot.Number, static_cast<uint32_t>(Index.size())});
     Index.push_back(slot);
     return true;
+}
+
+bool SQUISH::WriteKeptBack()
+{
+    const uint32_t firstNew = DataEnd;
+    uint64_t indexEnd = (Index.size() * sizeof(SquishIndexEntry)) - Unwritten.Index.size();
+    Appends appends;
+    bool written =
+        appends.Write(Files[Sqd], DataEnd, Unwritten.Frames) && appends.Write(Files[Sqi], indexEnd, Unwritten.Index);
+    if (written && !(Relink(BaseHdr.LastFrame, &SquishFrame::Next, firstNew) && StoreBaseHeader(Unwritten.Header))) {
+        Relink(BaseHdr.LastFrame, &SquishFrame::Next, 0);
+        written = false;
+    }
+    if (written)
+        appends.Keep();
+    else
+        Index.resize(indexEnd / sizeof(SquishIndexEntry));
+    Unwritten = {};
+    return written;
 }
 
 // Closing the gap in the index at once would make a purge quadratic, so that waits for Settle.

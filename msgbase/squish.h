@@ -4,7 +4,8 @@
 #include "msgbase/storage/shared_base.h"
 
 // A Squish base: PREFIX.sqd and .sqi. It keeps its export mark, and never gives a number twice.
-// New frames always go to the end; only Pack wins back the freed ones.
+// New frames always go to the end; only Pack wins back the freed ones. A batch writes its new messages
+// to each file at once.
 class SQUISH : public SharedBase {
 public:
     SQUISH() = default;
@@ -26,6 +27,8 @@ private:
     bool StoreHeader(const Entry& entry) override;
     bool Erase(const Entry& entry) override;
     bool Append(const TextLines& lines) override;
+    uint64_t KeptBack() const override { return Unwritten.Frames.size(); }
+    bool WriteKeptBack() override;
     bool Settle() override;
     bool CopyLive(std::vector<PackedFile>& copies) override;
 
@@ -40,9 +43,14 @@ private:
     bool Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target);
     bool MoveToFreeChain(uint32_t offset);
 
+    // What the files hold, which Unwritten is to follow; Index has Unwritten's entries too.
     SquishBaseHeader BaseHdr;
     std::vector<SquishIndexEntry> Index; // a table entry's Place is its slot here
     uint64_t DataEnd = 0;
+    struct {
+        std::string Frames, Index;
+        SquishBaseHeader Header; // valid while there are Frames
+    } Unwritten;
     SquishFrame FrameHdr; // of the message last read
     uint64_t ControlsOffset = 0;
 };

@@ -32,8 +32,11 @@ enum class Subfield : uint16_t {
     ReplyId = 5,
     Subject = 6,
     Pid = 7,
+    Kludge = 2000, // a whole control line but its 0x01
     SeenBy = 2001,
     Path = 2002,
+    Flags = 2003,
+    TimeZone = 2004,
 };
 
 struct SubfieldHeader {
@@ -47,8 +50,13 @@ struct ControlLine {
     std::string_view Prefix;
 };
 
-constexpr ControlLine LeadingLines[] = {
-    {Subfield::MsgId, "\x01MSGID: "}, {Subfield::ReplyId, "\x01REPLY: "}, {Subfield::Pid, "\x01PID: "}};
+constexpr ControlLine LeadingLines[] = {{Subfield::MsgId, "\x01MSGID: "},
+                                        {Subfield::ReplyId, "\x01REPLY: "},
+                                        {Subfield::Pid, "\x01PID: "},
+                                        {Subfield::Kludge, "\x01"},
+                                        {Subfield::Flags, "\x01"
+                                                          "FLAGS "},
+                                        {Subfield::TimeZone, "\x01TZUTC: "}};
 constexpr ControlLine TrailingLines[] = {{Subfield::SeenBy, "SEEN-BY: "}, {Subfield::Path, "\x01PATH: "}};
 
 // Calls `visit` with the kind and text of each subfield, up to the first that is not whole.

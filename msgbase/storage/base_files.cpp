@@ -2,6 +2,8 @@
 
 #include "records/support/path.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr size_t BufferSize = 256 * 1024;
@@ -82,6 +84,14 @@ void BaseFiles::StartSync()
 {
     for (File& file : Files)
         file.StartSync();
+}
+
+bool BaseFiles::AreTheSameAs(const BaseFiles& other) const
+{
+    struct stat mine = {}, theirs = {};
+    return IsOpen() && other.IsOpen() && fstat(Files.back().Descriptor(), &mine) == 0 &&
+           fstat(other.Files.back().Descriptor(), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+           mine.st_ino == theirs.st_ino;
 }
 
 std::vector<PackedFile> BaseFiles::CreateWorkFiles() const

@@ -46,6 +46,8 @@ public:
 
     bool IsOpen() const { return !Files.empty(); }
     bool AreCurrent() const { return IsOpen() && Files.front().IsCurrent(); }
+    // Whether both are open on one base, whatever the paths that they were given.
+    bool AreTheSameAs(const BaseFiles& other) const;
     FileLock Lock() { return IsOpen() ? Files.back().Lock() : FileLock(); }
     File& operator[](size_t index) { return Files[index]; }
 

@@ -1,10 +1,13 @@
 #include "msgbase/storage/shared_base.h"
 
+#include <utility>
+
 bool SharedBase::OpenFiles(std::string_view prefix, std::span<const BaseFileName> names)
 {
     Close();
     Id = 0;
     const FileLock lock = Files.Open(prefix, names);
+    WriteOutOthersOnTheseFiles();
     Loaded = lock && Load();
     if (!Loaded)
         Close();
@@ -30,9 +33,11 @@ bool SharedBase::CatchUp()
     ChangesSeen = ChangesInProcess;
     if (!IsOpen())
         return false;
+    WriteOutOthersOnTheseFiles();
     if (Loaded && Files.AreCurrent() && Unchanged())
         return true;
 
+    WriteOut();
     const bool inBatch = static_cast<bool>(Batch);
     FileLock lock = Files.Lock();
     if (!Files.AreCurrent()) {
@@ -62,7 +67,8 @@ bool SharedBase::UnLock()
     if (!Batch)
         return true;
     // A batch that only read leaves the files as they are.
-    const bool settled = Refresh() && (!BatchWrote || Settle());
+    const bool settled =
+        WriteOut(false) && !std::exchange(LostKeptBack, false) && Refresh() && (!BatchWrote || Settle());
     BatchWrote = false;
     ++ChangesInProcess;
     Batch = {};
@@ -72,7 +78,8 @@ bool SharedBase::UnLock()
 bool SharedBase::Change(const std::function<bool()>& work)
 {
     const bool inBatch = static_cast<bool>(Batch);
-    const bool done = Lock() && Refresh() && work();
+    // Outside a batch, the message that Append has kept back is the one that the caller learns of.
+    const bool done = Lock() && Refresh() && work() && (inBatch || WriteOut(false));
     Unsynced |= done;
     BatchWrote = static_cast<bool>(Batch);
     ChangesSeen = ++ChangesInProcess;
@@ -81,14 +88,50 @@ bool SharedBase::Change(const std::function<bool()>& work)
     return done;
 }
 
+// A batch writes what it keeps back when that grows past this.
+constexpr uint64_t MostKeptBack = 1024 * 1024;
+
 bool SharedBase::AddLines(const TextLines& lines)
 {
-    return Change([&] { return Append(lines); });
+    return Change([&] {
+        if (!Append(lines))
+            return false;
+        if (KeptBack() < MostKeptBack) {
+            if (std::ranges::find(KeepingBack, this) == KeepingBack.end())
+                KeepingBack.push_back(this);
+            return true;
+        }
+        return WriteOut();
+    });
+}
+
+// After a failure the table holds messages that are not in the files. When their Add has already
+// succeeded and `tellLater` is false, the caller learns it from this result; otherwise from the next UnLock
+// or Sync. The files are as they were, so unlike a failed sync this does not spoil later ones.
+bool SharedBase::WriteOut(bool tellLater)
+{
+    std::erase(KeepingBack, this);
+    if (KeptBack() == 0)
+        return true;
+    if (WriteKeptBack())
+        return true;
+    Loaded = false;
+    LostKeptBack |= tellLater;
+    return false;
+}
+
+void SharedBase::WriteOutOthersOnTheseFiles()
+{
+    for (SharedBase* other : std::vector(KeepingBack)) {
+        if (other != this && other->Files.AreTheSameAs(Files))
+            other->WriteOut();
+    }
 }
 
 bool SharedBase::ReadHeader(uint32_t number)
 {
     New();
+    WriteOut();
     const Entry* entry = Messages().Find(number);
     if (!entry || !LoadHeader(*entry))
         return false;
@@ -117,7 +160,7 @@ bool SharedBase::ReadText(const File& file, uint64_t offset, uint64_t length, Te
 bool SharedBase::WriteHeader(uint32_t number)
 {
     return Change([&] {
-        const Entry* entry = Table.Find(number);
+        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
         return entry && StoreHeader(*entry);
     });
 }
@@ -125,7 +168,7 @@ bool SharedBase::WriteHeader(uint32_t number)
 bool SharedBase::Delete(uint32_t number)
 {
     return Change([&] {
-        const Entry* entry = Table.Find(number);
+        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
         if (!entry)
             return false;
         // After a failure only the files know how far it got.
@@ -140,8 +183,9 @@ bool SharedBase::Pack(const PackHook& hook)
 {
     return Change([&] {
         // What the copy leaves out is gone for good, so it does not go by a table that may have missed something.
-        const bool packed = Load() && Files.Replace([&](auto& copies) { return CopyLive(copies); },
-                                                    [&] { return !hook || hook(NumbersAfterPack()); });
+        const bool packed = WriteOut() && Load() &&
+                            Files.Replace([&](auto& copies) { return CopyLive(copies); },
+                                          [&] { return !hook || hook(NumbersAfterPack()); });
         Loaded = false;
         return packed;
     });
@@ -149,15 +193,17 @@ bool SharedBase::Pack(const PackHook& hook)
 
 bool SharedBase::Sync()
 {
+    const bool written = WriteOut(false) && !std::exchange(LostKeptBack, false);
     // The system reports a lost write only once.
     if (Unsynced && !Files.Sync())
         SyncFailed = true;
     Unsynced = false;
-    return !SyncFailed;
+    return written && !SyncFailed;
 }
 
 void SharedBase::StartSync()
 {
+    WriteOut();
     if (Unsynced)
         Files.StartSync();
 }

@@ -6,10 +6,15 @@
 // A base in a few files that several processes share. This class does the locking, notices what others
 // have changed, and runs batches and packs; an engine below it supplies only its format.
 //
-// Every change goes straight to the files, in an order that a kill cannot harm: the index entry of a
-// message is written after the message. Readers take the lock only when they find the base changed.
+// Every change goes to the files in an order that a kill cannot harm: the index entry of a message is
+// written after the message. Within a batch an engine may keep new messages back, to write them to each
+// file at once; they go out before anything else reads or changes the base, this process's other objects
+// on it included, and at the end of the batch. Readers take the lock only when they find the base changed.
 class SharedBase : public IndexedBase {
 public:
+    SharedBase() = default;
+    ~SharedBase() override { std::erase(KeepingBack, this); }
+
     bool IsOpen() const override { return Files.IsOpen(); }
     void Close() override;
 
@@ -43,6 +48,12 @@ protected:
 
     // Does what a batch has put off until its end.
     virtual bool Settle() { return true; }
+    // The bytes of the new messages that Append has kept back, and how they are written out. On failure
+    // none of them is in the files.
+    virtual uint64_t KeptBack() const { return 0; }
+    virtual bool WriteKeptBack() { return true; }
+    // Writes what Append has kept back, as anything that reads or rewrites the files must first do.
+    bool WriteOut(bool tellLater = true);
     // Writes the live messages to a new set of files.
     virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
     virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }
@@ -56,10 +67,13 @@ private:
     bool AddLines(const TextLines& lines) final;
     bool ReadLines(uint32_t number, TextLines& lines, int width) final;
     bool CatchUp();
+    void WriteOutOthersOnTheseFiles();
 
     // The lock does not keep out this process's other objects on the same base. Counting the changes made
     // through any object tells a batch when it has to look at the files again.
     static inline uint64_t ChangesInProcess = 0;
+    // The objects that hold messages back, which the others must have written out before they look.
+    static inline std::vector<SharedBase*> KeepingBack;
     uint64_t ChangesSeen = 0;
 
     FileLock Batch;
@@ -67,4 +81,5 @@ private:
     bool Loaded = false;
     bool Unsynced = false;
     bool SyncFailed = false;
+    bool LostKeptBack = false;
 };

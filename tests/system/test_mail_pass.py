@@ -98,6 +98,7 @@ def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
     assert (essentials(there), essentials(here)) == (essentials(ours), essentials(theirs))
     assert (there.origin, there.destination) == ("0:999/1.7", "0:999/2")  # within a zone, *.MSG names none
     assert (here.origin, here.destination) == (theirs.origin, theirs.destination)
+    assert b"\n" not in area_base(board, "TEST").path.with_suffix(".jdt").read_bytes()
 
 
 def test_bad_mail_is_set_aside_and_the_good_mail_beside_it_is_tossed(board, tmp_path):

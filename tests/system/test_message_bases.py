@@ -70,6 +70,7 @@ def test_crashmail_adds_to_our_jam_base_also_after_a_pack(tmp_path):
     toss(peer, echomail("e"))
     base.post(Message(subject="f", origin=PEER, flags={"local"}))
     assert [(message.number, message.subject) for message in base.messages()] == [(2, "b"), (4, "d"), (5, "e"), (6, "f")]
+    assert b"\n" not in base.path.with_suffix(".jdt").read_bytes()
 
 
 def test_crashmail_exports_from_our_msg_bases(tmp_path):

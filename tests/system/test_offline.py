@@ -6,9 +6,10 @@ import pytest
 from harness.board import Board
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
+from harness.foreign_jam import BODY, KLUDGE_LINES, write_base
 from harness.line import Line
 from harness.mail import area_base, carry, process
-from harness.msgbase import Message, Storage
+from harness.msgbase import Message, Packet, Storage
 from harness.multimail import MultiMail
 
 ANN = "Ann Smith"
@@ -118,6 +119,16 @@ def test_crashmail_tosses_a_point_packet_and_answers_with_its_own(board, caller,
     carry(board, "2:999/2", uplink.inbound)
     uplink.toss()
     assert "From my point" in uplink.base("SAMPLE.ECHO").subjects()
+
+
+def test_a_point_packet_keeps_the_kludges_of_a_base_that_another_program_wrote(board, caller, tmp_path):
+    write_base(board / board.areas["ECHO"].Path, ["Foreign"])
+    bundle = download(caller, POINT, tmp_path / "down")
+    zipfile.ZipFile(bundle).extractall(tmp_path / "packets")
+    (message,) = [message for packet in (tmp_path / "packets").iterdir() for message in Packet(packet).messages()
+                  if message.subject == "Foreign"]
+    assert [line for line in message.text if line.startswith("\x01") and "PATH" not in line] == KLUDGE_LINES
+    assert message.body == BODY
 
 
 def test_hostile_archives_touch_nothing_outside_their_directory(board, caller, tmp_path):

@@ -6,8 +6,9 @@ import pytest
 from harness import BIN, wait_until
 from harness.board import Board
 from harness.console import ENTRIES, MENU_BAR, Operator
+from harness.foreign_jam import BODY, KLUDGE_LINES, write_base
 from harness.line import Line, connect
-from harness.mail import add_echo, area_base
+from harness.mail import add_echo, area_base, carry, process
 from harness.msgbase import Base, Message, Packet, Storage
 from harness.terminal import DOWN, ENTER, ESC, LEFT, Terminal, alt
 
@@ -219,6 +220,30 @@ def test_a_rescan_packs_the_named_areas_for_the_node(board, operator):
     packet = Packet(board / "outbound/03e70002.xpr", "2:999/1", FAR)
     assert [(message.subject, message.text[0]) for message in packet.messages()] == [
         ("Three", "AREA:THREE"), ("One", "AREA:ONE")]
+
+
+def test_a_base_that_another_program_wrote_is_scanned_and_rescanned_with_its_kludges(board, operator, tmp_path):
+    board.nodes.add(Address=FAR, SystemName="x" * 60)
+    add_echo(board, "FOREIGN", FAR)
+    write_base(board / board.areas["FOREIGN"].Path, ["First", "Second"])
+    assert [message.text for message in area_base(board, "FOREIGN").messages()] == [KLUDGE_LINES + BODY] * 2
+
+    process(board, "scan", "pack")
+    (bundle,) = carry(board, FAR, tmp_path)
+    (scanned,) = map(tmp_path.joinpath, zipfile.ZipFile(bundle).namelist())
+    zipfile.ZipFile(bundle).extractall(tmp_path)
+    operator.open("Rescan ECHOmail")
+    operator.send("2", ENTER)
+    operator.wait_for(f"xx {FAR}")
+    operator.send("FOREIGN", ENTER, alt("x"))
+    assert operator.terminal.wait_exit() == 0
+    rescanned = board / "outbound/03e70002.xpr"
+    for packet in scanned, rescanned:
+        messages = Packet(packet, "2:999/1", FAR).messages()
+        assert [message.subject for message in messages] == ["First", "Second"]
+        for message in messages:
+            assert message.text[:1 + len(KLUDGE_LINES)] == ["AREA:FOREIGN", *KLUDGE_LINES]
+            assert message.body == BODY
 
 
 def test_a_change_to_a_user_undoes_nothing_of_a_call_made_meanwhile(board, operator):

@@ -252,6 +252,23 @@ TEST_P(Contract, OnAFullDiskAddAndPackChangeNothing)
     EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m3", "new"}));
 }
 
+TEST_P(Contract, ABatchThatMeetsAFullDiskSaysSoAndLeavesTheBaseWhole)
+{
+    PostSeveral(*Base, 2);
+    const Snapshot before = Files();
+    {
+        const FileSizeLimit limit(300);
+        ASSERT_TRUE(Base->Lock());
+        const bool added = Post(*Base, "lost", {std::string(300, 'l')});
+        const bool unlocked = Base->UnLock();
+        EXPECT_FALSE(added && unlocked && Base->Sync());
+    }
+    EXPECT_EQ(Files(), before);
+    ASSERT_TRUE(Base->Lock() && Post(*Base, "new"));
+    EXPECT_TRUE(Base->UnLock() && Base->Sync());
+    EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m2", "new"}));
+}
+
 TEST_P(Contract, AKillAtAnyMomentLosesNothingThatWasStored)
 {
     constexpr int Rounds = 12;

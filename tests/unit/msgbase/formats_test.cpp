@@ -44,11 +44,11 @@ TEST(Jam, IsWrittenByteForByte)
                                   Subfield(0, "2:250/12.3@fidonet\0"s) + Subfield(1, "2:999/1\0"s);
     const uint32_t date = SummerNight.ToTime();
     Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(32, 9);
-    header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 10);
+    header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 8);
     EXPECT_EQ(Bytes(Contents("a.jhr")).Put32(4, 0),
               Bytes(1024).Put(0, "JAM").Put32(12, 1).Put32(20, 1) + header + subfields);
     EXPECT_EQ(Contents("a.jdx"), Bytes(8).Put32(4, 1024));
-    EXPECT_EQ(Contents("a.jdt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(Contents("a.jdt"), "one\rtwo\r");
     EXPECT_EQ(Contents("a.jlr"), "");
     EXPECT_EQ(TextOf(base, 1), (Strings{"\001FMPT 3", "one", "two"}));
 
@@ -59,14 +59,23 @@ TEST(Jam, IsWrittenByteForByte)
 
 TEST(Jam, ReadsWhatOtherProgramsLeave)
 {
-    const std::string subfields = Subfield(2002, "1/2") + Subfield(5, "r") + Subfield(2000, "other") +
-                                  Subfield(4, "m") + Subfield(2001, "1/2 3") + Bytes(8).Put16(0, 7).Put32(4, 99);
+    // Other programs close a subfield's text with a NUL or not, and end the lines with CR alone.
+    const std::string subfields = Subfield(2002, "1/2") + Subfield(5, "r") + Subfield(2000, "CHRS: CP437 2\0"s) +
+                                  Subfield(4, "m") + Subfield(2004, "0200") + Subfield(2001, "1/2 3") +
+                                  Subfield(2003, "NPD\0"s) + Subfield(2000, "TID: x") +
+                                  Bytes(8).Put16(0, 7).Put32(4, 99);
     const Bytes header = Bytes(76).Put(0, "JAM").Put32(8, subfields.size()).Put32(48, 41).Put32(52, 0x1000040);
-    PutFile("a.jhr", Bytes(1024).Put(0, "JAM") + Bytes(header).Put32(64, 4) + subfields);
+    PutFile("a.jhr", Bytes(1024).Put(0, "JAM") + Bytes(header).Put32(64, 10) + subfields);
     PutFile("a.jdx", std::string(8, '\xff') + Bytes(8).Put32(4, 1024));
-    PutFile("a.jdt", "text");
+    PutFile("a.jdt", "one\r\rtwo\r");
     JAM base("a");
-    EXPECT_EQ(TextOf(base, 41), (Strings{"\x01REPLY: r", "\x01MSGID: m", "text", "\x01PATH: 1/2", "SEEN-BY: 1/2 3"}));
+    EXPECT_EQ(TextOf(base, 41), (Strings{"\x01REPLY: r",
+                                         "\x01"
+                                         "CHRS: CP437 2",
+                                         "\x01MSGID: m", "\x01TZUTC: 0200",
+                                         "\x01"
+                                         "FLAGS NPD",
+                                         "\x01TID: x", "one", "", "two", "\x01PATH: 1/2", "SEEN-BY: 1/2 3"}));
     ASSERT_TRUE(MarkReceived(base, 41));
     EXPECT_EQ(NumberAt(Contents("a.jhr"), 1024 + 52, 4), 0x1000048u);
     ASSERT_TRUE(base.Delete(41) && Post(base, "new"));
@@ -86,6 +95,25 @@ TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
         ASSERT_TRUE(File("a.jdx", OpenMode::Update).Truncate(kept) && base.Pack());
         EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m2", "m4"}));
     }
+}
+
+TEST(Jam, WritesTheMessagesOfABatchAtOnce)
+{
+    JAM base("a");
+    ASSERT_TRUE(base.Lock());
+    PostSeveral(base, 2);
+    EXPECT_EQ(Contents("a.jdt"), "");
+    // This process's other objects on the base see the messages as soon as they look.
+    JAM other("a");
+    EXPECT_EQ(SubjectsOf(other), (Strings{"m1", "m2"}));
+    ASSERT_TRUE(Post(other, "m3") && Post(base, "m4") && base.ReadHeader(3) && MarkReceived(base, 4));
+    EXPECT_EQ(Contents("a.jdt"), "m1\rm2\rHello\rHello\r");
+    ASSERT_TRUE(Post(base, "m5"));
+    EXPECT_TRUE(base.UnLock() && base.Sync());
+    JAM reopened("a");
+    EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3", "m4", "m5"}));
+    EXPECT_EQ(NumberAt(Contents("a.jhr"), 12, 4), 5u);
+    EXPECT_EQ(Contents("a.jdx").size(), 40u);
 }
 
 TEST(Squish, IsWrittenByteForByte)
@@ -119,6 +147,28 @@ Numbers Chain(const std::string& data, size_t headField)
     }
     EXPECT_EQ(NumberAt(data, headField + 4, 4), previous);
     return offsets;
+}
+
+TEST(Squish, WritesTheMessagesOfABatchAtOnceAndAsSingleAddsWould)
+{
+    for (const std::string prefix : {"a", "b"}) {
+        SQUISH base(prefix);
+        const bool batch = prefix == "b";
+        ASSERT_TRUE(!batch || base.Lock());
+        PostSeveral(base, 3);
+        if (batch) {
+            EXPECT_EQ(Contents("b.sqi"), "");
+            SQUISH other(prefix);
+            EXPECT_EQ(SubjectsOf(other), (Strings{"m1", "m2", "m3"}));
+            ASSERT_TRUE(Post(other, "m4") && Post(base, "m5") && base.SetHWM(2) && Post(base, "m6"));
+        } else {
+            ASSERT_TRUE(Post(base, "m4") && Post(base, "m5") && base.SetHWM(2) && Post(base, "m6"));
+        }
+        ASSERT_TRUE(base.UnLock() && base.Sync());
+    }
+    // Apart from the name of the base.
+    EXPECT_EQ(Bytes(Contents("b.sqd")).Put(24, "a"), Contents("a.sqd"));
+    EXPECT_EQ(Contents("b.sqi"), Contents("a.sqi"));
 }
 
 TEST(Squish, KeepsItsChainsAndItsIndexInOrder)

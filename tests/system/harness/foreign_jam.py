@@ -1,0 +1,51 @@
+"""A JAM base as other programs write it, byte by byte from the published format.
+
+Unlike this system's own bases, it keeps most control lines in subfields, closes no subfield with a NUL,
+fills in the CRCs and ends its lines with CR alone.
+"""
+
+import struct
+import zlib
+from datetime import datetime
+
+ENCODING = "cp437"
+LOCAL, SENT = 0x1, 0x10
+# The subfields, and the control lines that this system reads them into.
+ORIGIN, DESTINATION, SENDER, RECEIVER, MSGID, REPLY, SUBJECT, PID = range(8)
+KLUDGE, SEEN_BY, PATH, FLAGS, TIME_ZONE = range(2000, 2005)
+KLUDGES = [(MSGID, "2:999/1 12345678"), (REPLY, "2:999/2 87654321"), (PID, "Other 1.0"),
+           (KLUDGE, "CHRS: CP437 2"), (FLAGS, "NPD"), (TIME_ZONE, "0200"), (KLUDGE, "TID: Other 2.1")]
+PREFIXES = {MSGID: "\x01MSGID: ", REPLY: "\x01REPLY: ", PID: "\x01PID: ", KLUDGE: "\x01", FLAGS: "\x01FLAGS ",
+            TIME_ZONE: "\x01TZUTC: "}
+KLUDGE_LINES = [PREFIXES[kind] + text for kind, text in KLUDGES]
+BODY = ["A message from another program.", "", "--- Other 2.1", " * Origin: Elsewhere (2:999/1)"]
+
+
+def crc(text):
+    """The format's CRC-32: of the lower-cased text, without the final inversion."""
+    return zlib.crc32(text.lower().encode(ENCODING)) ^ 0xFFFFFFFF
+
+
+def _subfield(kind, text):
+    data = text.encode(ENCODING)
+    return struct.pack("<HHI", kind, 0, len(data)) + data
+
+
+def write_base(prefix, subjects, written=datetime(2024, 7, 5, 0, 15), attribute=LOCAL):
+    """A base of one local message for each subject, with KLUDGES in subfields and BODY as its text."""
+    stamp = int(written.timestamp())
+    headers, texts, index = bytearray(), bytearray(), bytearray()
+    for number, subject in enumerate(subjects, 1):
+        fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1"), *KLUDGES]
+        subfields = b"".join(_subfield(kind, text) for kind, text in fields)
+        text = "".join(f"{line}\r" for line in BODY).encode(ENCODING)
+        offset = 1024 + len(headers)
+        header = struct.pack("<4sHHIIIIIIIIIIIIIIIII", b"JAM\0", 1, 0, len(subfields), 0, crc(KLUDGES[0][1]),
+                             crc(KLUDGES[1][1]), 0, 0, 0, stamp, 0, stamp, number, attribute, 0, len(texts),
+                             len(text), 0, 0)
+        headers += header + subfields
+        texts += text
+        index += struct.pack("<II", crc("All"), offset)
+    base = struct.pack("<4sIIIII", b"JAM\0", stamp, len(subjects), len(subjects), 0, 1).ljust(1024, b"\0")
+    for extension, contents in ((".jhr", base + headers), (".jdt", texts), (".jdx", index), (".jlr", b"")):
+        prefix.with_name(prefix.name + extension).write_bytes(contents)
