@@ -23,7 +23,7 @@ void RunBatch(const CommandLine& command)
         MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
 }
 
-// False only for a poll that never reached a modem.
+// False only for a poll that did not become a mail session.
 bool Run(const CommandLine& command)
 {
     if (command.IsBatch()) {

@@ -67,19 +67,24 @@ def test_a_signal_gives_the_terminal_back(board, cleanup, arguments, shown, endi
     assert board.log().rstrip().endswith("End")
 
 
-def test_a_poll_fails_only_when_it_reaches_no_modem(board, cleanup):
-    board.run("vandrel", "poll", "5/100", status=1)  # as from cron: a console, but no terminal
+def test_a_poll_succeeds_only_when_it_reaches_a_mail_system(board, cleanup):
+    board.run("vandrel", "poll", "555-0100", status=1)  # as from cron: a console, but no terminal
     assert "Unable to open line1" in board.log()
 
+    board.nodes.add(Address="2:5/100", SystemName="Far")
+    board.run("vandrel", "poll", "5/100", "-daemon", status=1)
+    assert "No number to dial for 2:5/100" in board.log()
+    assert board.log().count("Unable to open") == 1, "the line is not even opened"
+
     board.configure(Init1="ATZ")
-    board.nodes.add(Address="2:5/100", SystemName="Far", Phone="555-0100")
+    board.nodes.set("2:5/100", Phone="555-0100")
     line = cleanup.enter_context(Line(board, "poll", "5/100"))
     modem = Modem(line)
     modem.initialise()
     assert modem.command() == "ATDT555-0100"
     modem.say("BUSY")
     modem.initialise()
-    assert line.wait_exit() == 0
+    assert line.wait_exit() == 1
 
 
 def test_a_two_page_fax(board, cleanup):
