@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     IgnoreWriteSignals();
     CatchStopSignals();
     const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
-    StartUp(command);
+    if (!StartUp(command))
+        return EXIT_FAILURE;
     const bool done = Run(command);
     ShutDown();
     return done ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -6,6 +6,7 @@ import signal
 import pytest
 from harness import wait_until
 from harness.line import Line, Modem
+from harness.mail import process
 from harness.terminal import alt
 
 
@@ -85,6 +86,19 @@ def test_a_poll_succeeds_only_when_it_reaches_a_mail_system(board, cleanup):
     modem.say("BUSY")
     modem.initialise()
     assert line.wait_exit() == 1
+
+
+def test_a_line_serves_one_program_and_mail_passes_beside_it(board, cleanup):
+    board.nodes.add(Address="2:999/2", Phone="555-0100")
+    board.configure(DialTimeout=2)
+    line = cleanup.enter_context(Line(board))
+    board.wait_for_log("Begin")
+    for arguments in ["poll", "2:999/2"], ["-pline1"]:
+        said = board.run("vandrel", *arguments, "-daemon", status=1)
+        assert f"line1 is in use by process {line.pid}" in said
+    process(board)
+    line.call().expect("name")
+    assert board.log().count("Begin") == 2 and "Dialing" not in board.log()
 
 
 def test_a_two_page_fax(board, cleanup):
