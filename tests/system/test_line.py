@@ -5,8 +5,10 @@ import signal
 
 import pytest
 from harness import wait_until
+from harness.caller import Caller, add_user
 from harness.line import Line, Modem
 from harness.mail import process
+from harness.tcp_line import TcpLine
 from harness.terminal import alt
 
 
@@ -99,6 +101,35 @@ def test_a_line_serves_one_program_and_mail_passes_beside_it(board, cleanup):
     process(board)
     line.call().expect("name")
     assert board.log().count("Begin") == 2 and "Dialing" not in board.log()
+
+
+@pytest.mark.private_network
+def test_callers_get_in_on_a_tcp_line_while_its_uplink_cannot_be_called(board, cleanup):
+    add_user(board, "Ann Smith")
+    board.events.set("All day", CallDelay=1)
+    board.nodes.add(Address="2:999/2", SystemName="Uplink")
+    board.write("outbound/03e70002.out", bytes(60))
+    line = cleanup.enter_context(TcpLine(board, 2323))
+    cleanup.enter_context(board.start("vandrel", "-daemon"))
+
+    def callers_get_in():
+        for _ in range(2):
+            caller = Caller(line)
+            caller.log_in("Ann Smith").log_off()
+            assert "ATD" not in caller.text() and "EMSI_INQ" not in caller.text()
+
+    board.wait_for_log("No number to dial for 2:999/2")
+    callers_get_in()
+    board.write("rescan.now", "")  # the step that takes it up also tries the node again
+    wait_until(lambda: not (board / "rescan.now").exists(), "the next step of the scheduler")
+    assert board.log().count("No number to dial") == 1 and "Dialing" not in board.log()
+
+    board.nodes.set("2:999/2", Phone="555-0100")
+    for count in 1, 2:
+        board.wait_for_log("No Carrier", count=count)
+        callers_get_in()
+    assert "Dialing 555-0100" in board.log() and "Sensor" not in board.log()
+    assert (board / "outbound/03e70002.out").exists()
 
 
 def test_a_two_page_fax(board, cleanup):
