@@ -12,7 +12,9 @@
 bool LineLock::Claim(std::string_view device)
 {
     const std::string_view name = FileNameOf(device);
-    if (name.empty() || !Record.Open(Format("%s.lck", name), OpenMode::OpenOrCreate, PublicFile))
+    const std::string path = Format("%s.lck", name);
+    // Reading is enough for the lock, when another account made the file; only the number is then left out.
+    if (name.empty() || !(Record.Open(path, OpenMode::OpenOrCreate, PublicFile) || Record.Open(path, OpenMode::Read)))
         return true;
     // Without waiting: the other process may serve the line for months.
     if (flock(Record.Descriptor(), LOCK_EX | LOCK_NB) != 0)
