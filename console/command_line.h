@@ -21,6 +21,8 @@ struct CommandLine {
     MailSteps Steps = MailSteps::None;
 
     bool IsBatch() const { return Nodelist || Steps != MailSteps::None; }
+    // Batch passes and local sessions leave the line alone, so they may run beside the program that serves it.
+    bool OpensLine() const { return !IsBatch() && !Local; }
 };
 
 // File names that the words leave open are taken from VAND_CONFIG and VAND_CHANNEL.

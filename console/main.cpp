@@ -23,7 +23,7 @@ void RunBatch(const CommandLine& command)
         MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
 }
 
-// False only for a poll that never reached a modem.
+// False only for a poll that did not become a mail session.
 bool Run(const CommandLine& command)
 {
     if (command.IsBatch()) {
@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     IgnoreWriteSignals();
     CatchStopSignals();
     const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
-    StartUp(command);
+    if (!StartUp(command))
+        return EXIT_FAILURE;
     const bool done = Run(command);
     ShutDown();
     return done ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -1,15 +1,21 @@
 #include "console/start_up.h"
 
 #include "console/globals.h"
+#include "console/line/line_lock.h"
 #include "console/screen.h"
 #include "console/widgets/look.h"
 #include "records/support/product.h"
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <optional>
+
 namespace {
 
 constexpr std::string_view DefaultLogName = "vand%u.log";
+
+std::optional<LineLock> DeviceClaim;
 
 void LoadConfiguration(const CommandLine& command)
 {
@@ -32,13 +38,28 @@ void OpenLog()
     Log->Write("+Message-base sharing is enabled");
 }
 
+// Before the console and the log, which belong to the process that holds the line.
+bool ClaimDevice()
+{
+    const std::string_view device = Cfg->ModemPort.View();
+    if (DeviceClaim.emplace().Claim(device))
+        return true;
+    const pid_t holder = DeviceClaim->Holder();
+    const std::string notice = holder != 0 ? Format("vandrel: %s is in use by process %d\n", device, holder)
+                                           : Format("vandrel: %s is in use by another process\n", device);
+    std::fputs(notice.c_str(), stderr);
+    return false;
+}
+
 } // namespace
 
-void StartUp(const CommandLine& command)
+bool StartUp(const CommandLine& command)
 {
     Daemon = command.Daemon;
     LoadConfiguration(command);
     const bool entered = chdir(Cfg->SystemDirectory().c_str()) == 0;
+    if (command.OpensLine() && !ClaimDevice())
+        return false;
 
     Events = std::make_unique<TEvents>(*Cfg);
     Events->Load();
@@ -48,6 +69,7 @@ void StartUp(const CommandLine& command)
     OpenLog();
     if (!entered)
         Log->Write("!Unable to enter %s", Cfg->SystemDirectory());
+    return true;
 }
 
 void ShutDown()
@@ -58,5 +80,6 @@ void ShutDown()
     Cfg.reset();
     Events.reset();
     Outbound.reset();
+    DeviceClaim.reset();
     ClearScreen();
 }

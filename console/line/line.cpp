@@ -56,14 +56,19 @@ void TLine::Sleep(Deadline latest)
         TCom::SleepOn({&Modem->Serial}, std::min(latest, TimeOut), hasKeyboard ? KeyboardDescriptor() : -1);
 }
 
-void TLine::Dial(std::string_view target)
+DialResult TLine::Dial(std::string_view target)
 {
     PollNode = target;
-    Modem->Emulation = false;
-    if (Modem->Poll(PollNode))
-        return Enter(LineState::Dialling, Cfg->DialTimeout * OneSecond);
-    Restart();
-    StartCallDelay();
+    ReachedMailer = false;
+    const bool emulating = std::exchange(Modem->Emulation, false);
+    const DialResult result = Modem->Poll(PollNode);
+    if (result == DialResult::Dialled) {
+        Enter(LineState::Dialling, Cfg->DialTimeout * OneSecond);
+    } else {
+        Modem->Emulation = emulating;
+        StartCallDelay();
+    }
+    return result;
 }
 
 void TLine::AnswerNow()
@@ -175,7 +180,8 @@ void TLine::AwaitRemote()
 {
     const ModemResponse response = Modem->GetResponse();
     if (response == ModemResponse::Connect) {
-        MailerThread(*Modem, PollNode);
+        const CallResult result = MailerThread(*Modem, PollNode);
+        ReachedMailer = result == CallResult::MailSession || result == CallResult::MailReceived;
         Enter(LineState::AfterCall);
     } else if (response != ModemResponse::None) {
         Restart();

@@ -2,6 +2,9 @@
 
 #include "mailer/modem/modem.h"
 
+// Logged with the address of a node that cannot be called. Its mail stays queued for when it calls.
+constexpr std::string_view NoNumberNotice = "!No number to dial for %s";
+
 enum class LineState {
     Start,
     SendInit,
@@ -22,8 +25,9 @@ public:
     // Sleeps until there may be a step to take or a key to read, and at the latest until the deadline.
     void Sleep(Deadline latest);
 
-    // Calls a node address, or a number.
-    void Dial(std::string_view target);
+    // Calls a node address, or a number. When there is nothing to dial, that counts as a failed call, and the
+    // line stays as it was.
+    DialResult Dial(std::string_view target);
     void AnswerNow();
     // Starts afresh with the modem settings that the configuration now has.
     void RebuildModem();
@@ -31,8 +35,9 @@ public:
     void StartCallDelay();
 
     LineState Status = LineState::Start;
-    Deadline CallDelay = 0; // 0 until it is first started
-    int FailedStarts = 0;   // how often in a row the port or the modem has not come up
+    Deadline CallDelay = 0;     // 0 until it is first started
+    int FailedStarts = 0;       // how often in a row the port or the modem has not come up
+    bool ReachedMailer = false; // the last call dialled became a mail session
 
 private:
     void Enter(LineState state, int64_t hundredths = 0);

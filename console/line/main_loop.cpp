@@ -38,6 +38,10 @@ void ServeLine()
 
 bool PollOnce(std::string_view target)
 {
+    if (!HasNumberToDial(*Cfg, target)) {
+        Log->Write(NoNumberNotice, target);
+        return false;
+    }
     TLine line;
     bool placed = false;
     do {
@@ -45,13 +49,17 @@ bool PollOnce(std::string_view target)
         if (line.FailedStarts >= MaxPollStarts) {
             if (!placed)
                 Log->Write("!No modem, giving up the poll");
-            return placed;
+            break;
         }
         if (line.Status == LineState::Idle) {
             if (std::exchange(placed, true))
                 break;
-            line.Dial(target);
+            if (const DialResult result = line.Dial(target); result != DialResult::Dialled) {
+                if (result == DialResult::NoNumber)
+                    Log->Write(NoNumberNotice, target);
+                break;
+            }
         }
     } while (Attend(line));
-    return true;
+    return line.ReachedMailer;
 }

@@ -6,5 +6,5 @@
 void ServeLine();
 
 // Places one call, with no scheduler, and is back when the line is idle again; it needs no terminal. False
-// when it never got as far as dialling, because the port or the modem did not come up.
+// unless the call became a mail session. With nothing to dial it does not open the line at all.
 bool PollOnce(std::string_view target);

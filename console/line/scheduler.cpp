@@ -82,6 +82,15 @@ bool CursorIsCallable()
     return IsCallable(*Outbound, *Events);
 }
 
+bool IsQueued(NetAddress address)
+{
+    for (const OUTNODE& node : Outbound->Nodes()) {
+        if (node.Numbers() == address)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Scheduler::EventsTimer()
@@ -108,6 +117,7 @@ void Scheduler::StartEvent()
         RunCommand(event.Command);
     }
     RunProcessingCommands(event);
+    Unnumbered.clear();
 
     RebuildOutboundQueue([&] {
         if (event.ForcedPoll && !event.ReservedFor.empty())
@@ -127,7 +137,16 @@ void Scheduler::PlaceCall()
     if (!(reserved ? SeekNode(true, [&] { return Outbound->Numbers() == only; }) : Outbound->CurrentNode()))
         return;
     if (CursorIsCallable())
-        Line.Dial(Outbound->Address);
+        CallCursorNode();
     if (!reserved && !SeekNode(false, CursorIsCallable))
         SeekNode(true, CursorIsCallable);
+}
+
+// A node without a number is passed over as one that did not answer. Said at every turn, that would fill the
+// log, so it is said once while the node stays queued, and again when an event starts.
+void Scheduler::CallCursorNode()
+{
+    std::erase_if(Unnumbered, [](NetAddress node) { return !IsQueued(node); });
+    if (Line.Dial(Outbound->Address) == DialResult::NoNumber && Unnumbered.insert(Outbound->Numbers()).second)
+        Log->Write(NoNumberNotice, Outbound->Address);
 }

@@ -2,6 +2,8 @@
 
 #include "console/line/line.h"
 
+#include <set>
+
 // Turns the line's events into actions: it runs what an event asks for at its start, and calls the nodes of the
 // outbound queue in turn while one allows it. Whose turn it is, is the queue's own node cursor.
 class Scheduler {
@@ -16,6 +18,9 @@ public:
 private:
     void StartEvent();
     void PlaceCall();
+    void CallCursorNode();
 
     TLine& Line;
+    // The queued nodes that were found to have no number and said so.
+    std::set<NetAddress> Unnumbered;
 };

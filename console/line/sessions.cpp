@@ -146,9 +146,11 @@ void BbsThread(TModem& modem)
     EndCall(modem, AnswerCall(modem), true);
 }
 
-void MailerThread(TModem& modem, std::string_view dialled)
+CallResult MailerThread(TModem& modem, std::string_view dialled)
 {
-    EndCall(modem, TalkToRemote(modem, dialled), false);
+    const CallResult result = TalkToRemote(modem, dialled);
+    EndCall(modem, result, false);
+    return result;
 }
 
 void FaxReceiveThread(TModem& modem)

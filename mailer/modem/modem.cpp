@@ -32,6 +32,20 @@ std::string Capitalised(std::string_view line)
     return text;
 }
 
+std::string_view WithoutPlus(std::string_view number)
+{
+    return number.starts_with('+') ? number.substr(1) : number;
+}
+
+// Reads the node that an address names. False when there is nothing to dial. A number that held modem commands
+// counts as one, so that Poll can say why it refuses it.
+bool ReadCallee(TNodes& node, std::string_view target)
+{
+    if (!IsNodeAddress(target))
+        return !WithoutPlus(target).empty();
+    return node.Read(target, NodeLookup::WithNodelist) && (!node.Phone.empty() || node.SuspectPhone);
+}
+
 } // namespace
 
 TModem::TModem(const TConfig& cfg, TLog& log, bool daemon) :
@@ -157,28 +171,29 @@ void TModem::Show(std::string_view line)
         Window->AddLine(line);
 }
 
-bool TModem::Poll(std::string_view target)
+DialResult TModem::Poll(std::string_view target)
 {
     const std::string directory = Cfg.InSystemDirectory(Cfg.NodelistPath);
-    std::string command = Cfg.DialCommand.Str();
-    std::string number(target);
+    TNodes node(directory);
+    if (!ReadCallee(node, target))
+        return DialResult::NoNumber;
 
-    if (TNodes node(directory); IsNodeAddress(target) && node.Read(target, NodeLookup::WithNodelist)) {
+    std::string command = Cfg.DialCommand.Str();
+    std::string number(WithoutPlus(target));
+    if (IsNodeAddress(target)) {
         Log.Write("*Processing %s - %s", node.Address, node.SystemName);
         if (node.SuspectPhone) {
             Log.Write("!The nodelist's number for %s holds modem commands, not dialing", node.Address);
-            return false;
+            return DialResult::Refused;
         }
         command = DialCommandFor(node);
-        number = node.Phone;
+        number = WithoutPlus(node.Phone);
     }
-    if (number.starts_with('+'))
-        number.erase(0, 1);
     number = TranslatePrefix(number, ReadFile(JoinPath(directory, "cost.cfg")).value_or(""));
 
     Log.Write(":Dialing %s", number);
     SendCommand(Emulation ? "RING" : Format(command, number));
-    return true;
+    return DialResult::Dialled;
 }
 
 // The node's own, else the one for its nodelist flags, else the line's.
@@ -188,4 +203,10 @@ std::string TModem::DialCommandFor(const TNodes& node) const
         return node.DialCommand.Str();
     TNodeFlags flags(Cfg.SystemDirectory());
     return flags.Read(node.NodelistFlags) && !flags.Command.empty() ? flags.Command.Str() : Cfg.DialCommand.Str();
+}
+
+bool HasNumberToDial(const TConfig& cfg, std::string_view target)
+{
+    TNodes node(cfg.InSystemDirectory(cfg.NodelistPath));
+    return ReadCallee(node, target);
 }

@@ -17,6 +17,12 @@ enum class ModemResponse {
     Fax,
 };
 
+enum class DialResult {
+    Dialled,
+    NoNumber, // a node without a phone number, or an address that neither the records nor the nodelist know
+    Refused,  // the number is not safe to dial
+};
+
 // The Hayes modem of a line, and the serial channel through which every session of that line talks. On a
 // direct line there is no modem, and with Emulation set this object plays its part for the other end.
 class TModem {
@@ -34,9 +40,9 @@ public:
     void SendCommand(std::string_view command);
     // Never waits. A CONNECT sets Speed.
     ModemResponse GetResponse();
-    // Dials a node, given by its address, or a number. What is no known node is dialled as it stands.
-    // False when the number was refused.
-    bool Poll(std::string_view target);
+    // Dials a node, given by its address, or a number. It says why it refuses a number, but not that there is
+    // none: how often that bears repeating is the caller's choice.
+    DialResult Poll(std::string_view target);
 
     std::string Device;
     std::string RingText = "RING";
@@ -63,3 +69,6 @@ constexpr bool IsNodeAddress(std::string_view target)
 {
     return target.find_first_of("/:") != std::string_view::npos;
 }
+
+// Whether Poll would find something to dial for the target. It reads the node records and the nodelist.
+bool HasNumberToDial(const TConfig& cfg, std::string_view target);

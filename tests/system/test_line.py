@@ -5,7 +5,10 @@ import signal
 
 import pytest
 from harness import wait_until
+from harness.caller import Caller, add_user
 from harness.line import Line, Modem
+from harness.mail import process
+from harness.tcp_line import TcpLine
 from harness.terminal import alt
 
 
@@ -67,19 +70,66 @@ def test_a_signal_gives_the_terminal_back(board, cleanup, arguments, shown, endi
     assert board.log().rstrip().endswith("End")
 
 
-def test_a_poll_fails_only_when_it_reaches_no_modem(board, cleanup):
-    board.run("vandrel", "poll", "5/100", status=1)  # as from cron: a console, but no terminal
+def test_a_poll_succeeds_only_when_it_reaches_a_mail_system(board, cleanup):
+    board.run("vandrel", "poll", "555-0100", status=1)  # as from cron: a console, but no terminal
     assert "Unable to open line1" in board.log()
 
+    board.nodes.add(Address="2:5/100", SystemName="Far")
+    board.run("vandrel", "poll", "5/100", "-daemon", status=1)
+    assert "No number to dial for 2:5/100" in board.log()
+    assert board.log().count("Unable to open") == 1, "the line is not even opened"
+
     board.configure(Init1="ATZ")
-    board.nodes.add(Address="2:5/100", SystemName="Far", Phone="555-0100")
+    board.nodes.set("2:5/100", Phone="555-0100")
     line = cleanup.enter_context(Line(board, "poll", "5/100"))
     modem = Modem(line)
     modem.initialise()
     assert modem.command() == "ATDT555-0100"
     modem.say("BUSY")
     modem.initialise()
-    assert line.wait_exit() == 0
+    assert line.wait_exit() == 1
+
+
+def test_a_line_serves_one_program_and_mail_passes_beside_it(board, cleanup):
+    board.nodes.add(Address="2:999/2", Phone="555-0100")
+    board.configure(DialTimeout=2)
+    line = cleanup.enter_context(Line(board))
+    board.wait_for_log("Begin")
+    for arguments in ["poll", "2:999/2"], ["-pline1"]:
+        said = board.run("vandrel", *arguments, "-daemon", status=1)
+        assert f"line1 is in use by process {line.pid}" in said
+    process(board)
+    line.call().expect("name")
+    assert board.log().count("Begin") == 2 and "Dialing" not in board.log()
+
+
+@pytest.mark.private_network
+def test_callers_get_in_on_a_tcp_line_while_its_uplink_cannot_be_called(board, cleanup):
+    add_user(board, "Ann Smith")
+    board.events.set("All day", CallDelay=1)
+    board.nodes.add(Address="2:999/2", SystemName="Uplink")
+    board.write("outbound/03e70002.out", bytes(60))
+    line = cleanup.enter_context(TcpLine(board, 2323))
+    cleanup.enter_context(board.start("vandrel", "-daemon"))
+
+    def callers_get_in():
+        for _ in range(2):
+            caller = Caller(line)
+            caller.log_in("Ann Smith").log_off()
+            assert "ATD" not in caller.text() and "EMSI_INQ" not in caller.text()
+
+    board.wait_for_log("No number to dial for 2:999/2")
+    callers_get_in()
+    board.write("rescan.now", "")  # the step that takes it up also tries the node again
+    wait_until(lambda: not (board / "rescan.now").exists(), "the next step of the scheduler")
+    assert board.log().count("No number to dial") == 1 and "Dialing" not in board.log()
+
+    board.nodes.set("2:999/2", Phone="555-0100")
+    for count in 1, 2:
+        board.wait_for_log("No Carrier", count=count)
+        callers_get_in()
+    assert "Dialing 555-0100" in board.log() and "Sensor" not in board.log()
+    assert (board / "outbound/03e70002.out").exists()
 
 
 def test_a_two_page_fax(board, cleanup):

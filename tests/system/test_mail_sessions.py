@@ -51,7 +51,7 @@ def files_in(directory):
 
 
 def befriend(board, address, password="SECRET", **fields):
-    board.nodes.add(Address=address, SessionPassword=password, **fields)
+    board.nodes.add(**{"Address": address, "Phone": "555-0000", "SessionPassword": password, **fields})
     board.link("SAMPLE.ECHO", address)
 
 
@@ -148,6 +148,7 @@ def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll, addr
 
 @pytest.mark.parametrize("janus", [0, 1])
 def test_a_cut_call_leaves_the_unsent_files_queued(board, far, poll, janus):
+    board.nodes.add(Address=FAR, Phone="555-0000")
     for own in board, far:
         own.configure(UseJanus=janus)
     first, big, last = (board.write(f"outbound/{name}", bytes(size)) for name, size in

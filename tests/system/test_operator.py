@@ -186,7 +186,7 @@ def test_a_system_is_set_up_from_nothing(tmp_path):
 def test_what_the_operator_queues_is_sent_in_one_session(board, line, operator, tmp_path, cleanup):
     far = Board(tmp_path / "Far", FAR)
     far.events.set("All day", MailOnly=1)
-    board.nodes.add(Address=FAR, SystemName="Far Away")
+    board.nodes.add(Address=FAR, SystemName="Far Away", Phone="555-0002")
     letter = board.write("Letter.txt", "Dear all")
 
     for key, answers, flavours in [("s", ["Letter.txt", "h"], "   H "),

@@ -18,7 +18,7 @@ namespace {
 // A system with the default configuration, in an empty directory.
 class Editors : public ScreenTest {
 protected:
-    Editors() { StartUp({.Daemon = true}); }
+    Editors() { EXPECT_TRUE(StartUp({.Daemon = true})); }
     ~Editors() override { ShutDown(); }
 
     // Add or Insert, with the fields of the dialog that follows.

@@ -4,6 +4,7 @@
 #include "console/line/main_loop.h"
 #include "console/line/scheduler.h"
 #include "console/outbound_queue.h"
+#include "records/nodes/nodes.h"
 #include "tests/support/pty.h"
 #include "tests/support/screen.h"
 
@@ -35,6 +36,18 @@ struct RunningLine : ScreenTest {
         ASSERT_TRUE(Events->Save());
     }
 
+    // Records for the nodes that the scheduler is to call, each with the number 555-ADDRESS.
+    static void AddNodes(std::initializer_list<std::string_view> addresses, bool withNumbers = true)
+    {
+        ASSERT_TRUE(BuildPath("nodes"));
+        for (const std::string_view address : addresses) {
+            TNodes node("nodes");
+            node.Address = address;
+            node.Phone = withNumbers ? Format("555-%s", address) : "";
+            ASSERT_TRUE(node.Add());
+        }
+    }
+
     // What the line sends next, if it does within that time.
     std::string NextCommand(int seconds = 20)
     {
@@ -62,7 +75,7 @@ struct RunningLine : ScreenTest {
         for (std::string command = NextCommand(); command == "ATZ\r" && calls.size() < count; command = After("BUSY")) {
             if (command = After("OK", 100); !command.starts_with("ATDT"))
                 break;
-            calls.push_back(command.substr(4, command.size() - 5));
+            calls.push_back(command.substr(8, command.size() - 9));
         }
         return calls;
     }
@@ -120,26 +133,74 @@ TEST_F(RunningLine, APollGivesUpOnASilentModemOrAMissingPort)
     EXPECT_FALSE(PollOnce("555"));
 }
 
+TEST_F(RunningLine, APollOfANodeWithoutANumberLeavesTheLineAlone)
+{
+    AddNodes({"2:999/2"}, false);
+    EXPECT_FALSE(PollOnce("2:999/2"));
+    EXPECT_FALSE(PollOnce("2:999/3"));
+    EXPECT_EQ(Port.Take(), "") << "the port is not even opened";
+    EXPECT_TRUE(Logged("No number to dial for 2:999/2\n"));
+    EXPECT_TRUE(Logged("No number to dial for 2:999/3\n"));
+    EXPECT_FALSE(Logged("Processing"));
+}
+
 TEST_F(RunningLine, CallsTheNodesOfTheEventsFlavoursInTurn)
 {
     for (const auto file :
          {"03e70002.clo", "03e70003.hlo", "03e70004.cut", "03e70005.flo", "03e70006.clo", "03e70007.hut"})
         PutFile(JoinPath("outbound", file), "");
+    AddNodes({"2:999/2", "2:999/3", "2:999/4", "2:999/5", "2:999/6", "2:999/7"});
     Events->SendCrash = 1;
     SaveEvent();
     EXPECT_EQ(Calls(5), (Strings{"2:999/2", "2:999/4", "2:999/6", "2:999/2", "2:999/4"}));
     EXPECT_GE(Clock.Elapsed(), 5 * 30 * OneSecond);
 }
 
+TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
+{
+    for (const auto file : {"03e70002.clo", "03e70003.clo", "03e70004.clo"})
+        PutFile(JoinPath("outbound", file), "");
+    AddNodes({"2:999/3"}, false);
+    AddNodes({"2:999/4"});
+    Events->SendCrash = 1;
+    SaveEvent();
+    EXPECT_EQ(Calls(2), (Strings{"2:999/4", "2:999/4"}));
+    EXPECT_GE(Clock.Elapsed(), 6 * 30 * OneSecond) << "a node that is passed over counts as a failed call";
+
+    const auto notices = [](std::string_view node) {
+        const std::string log = Contents("log"), notice = Format("No number to dial for %s\n", node);
+        size_t count = 0;
+        for (size_t at = log.find(notice); at != log.npos; at = log.find(notice, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(notices("2:999/2"), 1u);
+    EXPECT_EQ(notices("2:999/3"), 1u);
+
+    // Once its mail has gone, new mail for it is news.
+    RemoveFile("outbound/03e70002.clo");
+    PutFile("rescan.now", "");
+    EXPECT_EQ(After("OK", 100), "ATDT555-2:999/4\r");
+    PutFile("outbound/03e70002.clo", "");
+    PutFile("rescan.now", "");
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_EQ(After("BUSY"), "ATZ\r");
+        EXPECT_EQ(After("OK", 100), "ATDT555-2:999/4\r");
+    }
+    EXPECT_EQ(notices("2:999/2"), 2u);
+    EXPECT_EQ(notices("2:999/3"), 1u);
+}
+
 TEST_F(RunningLine, LongDelaysAndTimeOutsHold)
 {
     PutFile("outbound/03e70002.flo", "");
+    AddNodes({"2:999/2"});
     Events->SendNormal = 1;
     Events->CallDelay = 500;
     SaveEvent();
     NextCommand();
     EXPECT_EQ(After("OK", 499), "");
-    EXPECT_EQ(NextCommand(), "ATDT2:999/2\r");
+    EXPECT_EQ(NextCommand(), "ATDT555-2:999/2\r");
     EXPECT_EQ(NextCommand(699), "");
     EXPECT_EQ(NextCommand(), "ATZ\r");
     EXPECT_TRUE(Logged("Dialing timer expired"));
@@ -148,6 +209,7 @@ TEST_F(RunningLine, LongDelaysAndTimeOutsHold)
 TEST_F(RunningLine, AReservedEventCallsOnlyItsNodeForWhichItForcesAPoll)
 {
     PutFile("outbound/03e70002.clo", "");
+    AddNodes({"2:999/2", "2:5/100"});
     Events->SendCrash = Events->ForcedPoll = 1;
     Events->ReservedFor = "5/100";
     SaveEvent();

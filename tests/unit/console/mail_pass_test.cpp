@@ -8,7 +8,7 @@ namespace {
 // A daemon with the default configuration, in which the three inbounds are one directory.
 class MailPass : public testing::Test {
 protected:
-    MailPass() { StartUp({.Daemon = true}); }
+    MailPass() { EXPECT_TRUE(StartUp({.Daemon = true})); }
     ~MailPass() override { ShutDown(); }
 
     static bool Logged(std::string_view text) { return Contents("vand1.log").find(text) != std::string::npos; }

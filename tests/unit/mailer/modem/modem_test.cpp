@@ -102,8 +102,21 @@ TEST_F(Modem, DialsANodeByItsOwnCommandOrThatOfItsFlags)
     EXPECT_EQ(Dials("2:1/1"), "ATDT0555\r");
     EXPECT_EQ(Dials("2:1/2"), "ATDI0555\r");
     EXPECT_EQ(Dials("2:1/3"), "ATX3\rATDP0555\r");
-    EXPECT_EQ(Dials("2:1/4"), "ATDT2:1/4\r");
     EXPECT_EQ(Dials("+39-1"), "ATDT01\r");
+}
+
+TEST_F(Modem, FindsNothingToDialForANodeWithoutANumber)
+{
+    TNodes node;
+    node.Address = "2:1/1";
+    ASSERT_TRUE(node.Add());
+    for (const std::string_view target : {"2:1/1", "2:1/4", "+", ""}) {
+        EXPECT_FALSE(HasNumberToDial(Cfg, target)) << target;
+        EXPECT_EQ(Driver.Poll(target), DialResult::NoNumber) << target;
+    }
+    EXPECT_EQ(Port.Take(), "");
+    EXPECT_EQ(Log.Text, "") << "how often to say so is the caller's choice";
+    EXPECT_TRUE(HasNumberToDial(Cfg, "+1"));
 }
 
 TEST_F(Modem, DoesNotDialANodelistNumberThatHoldsACommand)
@@ -111,7 +124,9 @@ TEST_F(Modem, DoesNotDialANodelistNumberThatHoldsACommand)
     PutFile("list", "Host,1,Net,Here,Ann,1-555,9600\n,2,Evil,There,Eve,1|ATS0=1,9600\n");
     PutFile("nodes.idx", std::string(AsBytes(NODESIDX{FixedString<14>("list"), 1})) += AsBytes(NODESIDXREC{2, 1}));
     EXPECT_EQ(Dials("2:1/0"), "ATDT1-555\r");
-    EXPECT_EQ(Dials("2:1/2"), "");
+    EXPECT_TRUE(HasNumberToDial(Cfg, "2:1/2"));
+    EXPECT_EQ(Driver.Poll("2:1/2"), DialResult::Refused);
+    EXPECT_EQ(Port.Take(), "");
     EXPECT_TRUE(Log.Has("!The nodelist's number for 2:1/2"));
 }
 
