@@ -52,11 +52,45 @@ bool TDupes::Check(std::string_view tag, const TMsgBase& message)
 uint16_t TDupes::Add(std::string_view tag, const TMsgBase& message)
 {
     Ring& ring = RingOf(tag);
+    Change(ring);
     const uint16_t slot = ring.Record.Position % DUPES::Slots;
     ring.Record.Id[slot] = GetEID(message);
     ring.Record.Position = (slot + 1) % DUPES::Slots;
     ring.Changed = true;
     return slot;
+}
+
+bool TDupes::Prepare(std::string_view tag)
+{
+    Ring& ring = RingOf(tag);
+    // Nor does Save keep a ring without a tag.
+    if (ring.Stored || CurrentKey.empty())
+        return true;
+    return OpenForWriting() && WriteRing(CurrentKey, ring);
+}
+
+bool TDupes::Record(std::string_view tag, const TMsgBase& message)
+{
+    if (!Prepare(tag) || !OpenForWriting())
+        return false;
+    Ring& ring = RingOf(tag);
+    if (CurrentKey.empty()) {
+        Add(tag, message);
+        return true;
+    }
+    // Only the slot and then the position, unless the files are behind in more. A kill between the two
+    // leaves the identity in the ring all the same.
+    if (ring.Changed) {
+        Add(tag, message);
+        return WriteRing(CurrentKey, ring);
+    }
+    const uint16_t slot = Add(tag, message);
+    const uint32_t offset = Index.at(CurrentKey).Offset;
+    ring.Written = Unsynced = true;
+    ring.Changed =
+        !RingFile.WriteAt(offset + offsetof(DUPES, Id) + slot * sizeof(le32), AsBytes(ring.Record.Id[slot])) ||
+        !RingFile.WriteAt(offset + offsetof(DUPES, Position), AsBytes(ring.Record.Position));
+    return !ring.Changed;
 }
 
 TDupes::Ring& TDupes::RingOf(std::string_view tag)
@@ -71,6 +105,24 @@ TDupes::Ring& TDupes::RingOf(std::string_view tag)
         ring.Record = stored.value_or(DUPES{FixedString<64>(tag)});
     }
     return ring;
+}
+
+// Keeps what Discard puts back.
+void TDupes::Change(Ring& ring)
+{
+    if (!ring.Saved)
+        ring.Saved = ring.Record;
+}
+
+// Nobody else changes the files while the lock is held, so the index is read only when it is taken.
+bool TDupes::OpenForWriting()
+{
+    if (Writing)
+        return true;
+    if (!RingFile && !RingFile.Open(DatPath, OpenMode::OpenOrCreate))
+        return false;
+    Writing = RingFile.Lock();
+    return Writing && ReadIndex();
 }
 
 // The index only grows, so it is enough to read what has been added to it.
@@ -90,20 +142,28 @@ std::optional<DUPES> TDupes::ReadRing(const File& rings, const std::string& key)
     return record && KeyOf(record->Area) == key ? record : std::nullopt;
 }
 
-bool TDupes::WriteRing(File& rings, const std::string& key, const DUPES& record)
+// The whole ring, where it is or at the end of the files.
+bool TDupes::WriteRing(const std::string& key, Ring& ring)
 {
-    if (ReadRing(rings, key))
-        return rings.WriteAt(Index.at(key).Offset, AsBytes(record));
+    Change(ring);
+    ring.Written = Unsynced = true;
+    if (ring.Stored && ReadRing(RingFile, key)) {
+        ring.Changed = !RingFile.WriteAt(Index.at(key).Offset, AsBytes(ring.Record));
+        return !ring.Changed;
+    }
 
     const auto known = Index.find(key);
     const Place place{known == Index.end() ? IndexEntries : known->second.Entry,
-                      static_cast<uint32_t>(rings.Size() / sizeof(DUPES) * sizeof(DUPES))};
-    const DUPESINDEX entry{record.Area, place.Offset};
-    if (!rings.AppendAt(place.Offset, AsBytes(record)) ||
+                      static_cast<uint32_t>(RingFile.Size() / sizeof(DUPES) * sizeof(DUPES))};
+    const DUPESINDEX entry{ring.Record.Area, place.Offset};
+    IndexUnsynced = true;
+    if (!RingFile.AppendAt(place.Offset, AsBytes(ring.Record)) ||
         !File(IdxPath, OpenMode::Update).WriteAt(place.Entry * sizeof(DUPESINDEX), AsBytes(entry)))
         return false;
     Index[key] = place;
     IndexEntries = std::max(IndexEntries, place.Entry + 1);
+    ring.Stored = true;
+    ring.Changed = false;
     return true;
 }
 
@@ -111,32 +171,60 @@ bool TDupes::Save()
 {
     if (Rings.empty())
         return true;
-    File rings(DatPath, OpenMode::OpenOrCreate);
-    const FileLock lock = rings.Lock();
-    if (!lock || !ReadIndex())
+    if (!OpenForWriting())
         return false;
     bool saved = true;
     for (auto& [key, ring] : Rings) {
-        if (key.empty() || !(ring.Changed || (key == CurrentKey && !ring.Stored)))
-            continue;
-        if (WriteRing(rings, key, ring.Record)) {
-            ring.Stored = true;
-            ring.Changed = false;
-        } else {
-            saved = false;
+        if (!key.empty() && (ring.Changed || (key == CurrentKey && !ring.Stored)))
+            saved &= WriteRing(key, ring);
+    }
+    saved &= SyncFiles();
+    if (saved) {
+        for (auto& [key, ring] : Rings) {
+            ring.Saved.reset();
+            ring.Written = false;
         }
     }
+    Writing = {};
     return saved;
 }
 
-void TDupes::Discard()
+bool TDupes::Discard()
 {
+    bool restored = true;
+    for (auto& [key, ring] : Rings)
+        restored &= PutBack(key, ring);
     Rings.clear();
+    restored &= SyncFiles();
+    Writing = {};
+    return restored;
 }
 
-void TDupes::Discard(std::string_view tag)
+bool TDupes::Discard(std::string_view tag)
 {
-    Rings.erase(KeyOf(tag));
+    const auto ring = Rings.find(KeyOf(tag));
+    if (ring == Rings.end())
+        return true;
+    const bool restored = PutBack(ring->first, ring->second) && SyncFiles();
+    Rings.erase(ring);
+    return restored;
+}
+
+// What a ring was at the last Save goes back into the files.
+bool TDupes::PutBack(const std::string& key, Ring& ring)
+{
+    if (!ring.Written || !ring.Stored)
+        return true;
+    ring.Record = *ring.Saved;
+    return OpenForWriting() && WriteRing(key, ring);
+}
+
+bool TDupes::SyncFiles()
+{
+    bool synced = !Unsynced || RingFile.Sync();
+    synced &= !IndexUnsynced || File(IdxPath, OpenMode::Update).Sync();
+    Unsynced = IndexUnsynced = false;
+    return synced;
 }
 
 bool TDupes::Delete()
@@ -145,6 +233,9 @@ bool TDupes::Delete()
         return false;
     Index.clear();
     IndexEntries = 0;
+    // The ring file is rewritten, and this one is no longer it.
+    Writing = {};
+    RingFile.Close();
 
     RecordFile<DUPES> rings(DatPath);
     std::vector<DUPESINDEX> index;

@@ -25,9 +25,14 @@ static_assert(sizeof(DUPESINDEX) == 68);
 
 // Recognises echomail that has passed through an area before. Echo tags are compared without regard to case.
 //
-// Every ring that has been used stays in memory with its changes, and nothing is written before Save. So a
-// pass can move between areas freely, and save once its bases are on disk; an identity that was saved
-// sooner would turn a message that a crash lost into a duplicate.
+// Every ring that has been used stays in memory with its changes. There are two ways to keep them:
+// - Add changes the ring in memory only, and Save writes it. So a pass can move between areas freely, and
+//   save once its bases are on disk; an identity that was saved sooner would turn a message that a crash
+//   lost into a duplicate.
+// - Record writes the identity into the files at once, just after its message has gone into the base's
+//   files, and Save commits it with the bases. So a kill that leaves a message in its base leaves its
+//   identity too, and the message's packet, tossed again, gives a duplicate instead of a copy.
+// Discard takes back, in memory and in the files, all that either has done since the last Save.
 class TDupes {
 public:
     explicit TDupes(std::string_view directory = {});
@@ -38,11 +43,17 @@ public:
     // Returns the slot that it wrote.
     uint16_t Add(std::string_view tag, const TMsgBase& message);
 
-    // Writes the rings that have changed.
-    bool Save();
-    // Forgets what was added since the last Save, because those messages were not stored after all.
-    void Discard();
-    void Discard(std::string_view tag);
+    // Gives the area's ring its place in the files, so that Record only overwrites what is there: a disk
+    // that fills up cannot refuse the identity of a message that is already stored. Call it before storing.
+    [[nodiscard]] bool Prepare(std::string_view tag);
+    [[nodiscard]] bool Record(std::string_view tag, const TMsgBase& message);
+
+    // Writes the rings that have changed, and puts all that was written on disk. The files stay locked
+    // from the first Prepare or Record until then.
+    [[nodiscard]] bool Save();
+    // Because those messages were not stored after all. False when the files could not be put back.
+    [[nodiscard]] bool Discard();
+    [[nodiscard]] bool Discard(std::string_view tag);
     // Removes the current area's ring from the files.
     bool Delete();
 
@@ -52,20 +63,31 @@ public:
 private:
     struct Ring {
         DUPES Record;
-        bool Stored = false, Changed = false;
+        // As the files held it at the last Save, once the ring has changed since.
+        std::optional<DUPES> Saved;
+        bool Stored = false;  // the files have a place for it
+        bool Changed = false; // in memory only
+        bool Written = false; // in the files, and not yet saved
     };
     struct Place {
         uint32_t Entry, Offset; // in the index and in the ring file
     };
 
     Ring& RingOf(std::string_view tag);
+    void Change(Ring& ring);
+    bool OpenForWriting();
+    bool PutBack(const std::string& key, Ring& ring);
     bool ReadIndex();
     std::optional<DUPES> ReadRing(const File& rings, const std::string& key) const;
-    bool WriteRing(File& rings, const std::string& key, const DUPES& record);
+    bool WriteRing(const std::string& key, Ring& ring);
+    bool SyncFiles();
 
     std::string DatPath, IdxPath;
     std::map<std::string, Ring> Rings;  // by tag in upper case
     std::map<std::string, Place> Index; // the same
     uint32_t IndexEntries = 0;
     std::string CurrentKey;
+    File RingFile; // for writing, under Writing
+    FileLock Writing;
+    bool Unsynced = false, IndexUnsynced = false;
 };

@@ -2,12 +2,15 @@
 #include "mailproc/toss/new_area.h"
 #include "mailproc/toss/toss.h"
 
-enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate };
+#include <utility>
+
+enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate, Unprotected };
 
 namespace {
 
 // By verdict, as the list shows them.
-constexpr std::string_view VerdictTexts[] = {"", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)"};
+constexpr std::string_view VerdictTexts[] = {
+    "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)"};
 
 // With the sender in its SEEN-BY lines, a message is never sent back.
 void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
@@ -34,9 +37,13 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     if (verdict != Verdict::Good)
         return SetMessageAside(toss, verdict, position);
 
-    const Stored stored = StoreEchoMail(toss, message, position);
-    if (stored == Stored::Yes)
-        toss.Store.DupeBase.Add(tag, message);
+    // The identity follows the message into the files at once, so that a kill cannot part them, and its
+    // place is made first, so that a full disk cannot.
+    TDupes& dupes = toss.Store.DupeBase;
+    const bool ringReady = dupes.Prepare(tag);
+    const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
+    if (!ringReady || (stored == Stored::Yes && !dupes.Record(tag, message)))
+        Log.Write("!Unable to save the duplicate database");
     return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
 }
 
@@ -45,6 +52,13 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
 {
     TossStore& store = toss.Store;
     const std::string& tag = *toss.Area;
+    // A link with a session password has its mail delivered into the protected inbound, where nobody else's
+    // comes. Mail elsewhere that names it may be anyone's, and the other links would trust it as ours.
+    if (!toss.InProtectedInbound && (toss.FromProtectedOrigin || toss.IsProtected(sender))) {
+        if (!std::exchange(toss.ToldUnprotected, true))
+            Log.Write("!Not from a protected session");
+        return Verdict::Unprotected;
+    }
     // Anyone can write a link's address into a message, but only the link has its packet password.
     if (Cfg.SecureMail && !toss.HasPasswordOf(sender))
         return Verdict::BadOrigin;

@@ -26,6 +26,9 @@ struct TMailProcessor::Toss {
         return password.empty() || password == Packet.Password;
     }
 
+    // Whether the node's mail comes only by sessions that give a password.
+    bool IsProtected(NetAddress address) { return !RecordOf(address).SessionPassword.empty(); }
+
     TossStore Store;
 
     std::deque<std::string> Waiting; // names in the inbound
@@ -34,6 +37,12 @@ struct TMailProcessor::Toss {
     std::string PacketName; // as it arrived
     std::string PacketPath; // while it is read
     uint64_t Bytes = 0;
+
+    // Only a session that has given its password delivers into the protected inbound. Elsewhere anyone
+    // may have written a packet, and named any system as its origin.
+    bool InProtectedInbound = false;
+    bool FromProtectedOrigin = false; // the packet in hand
+    bool ToldUnprotected = false;     // of the packet in hand, in the log
 
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
     std::vector<std::string> Tossed;

@@ -35,7 +35,7 @@ bool TossStore::Enter(std::string_view tag)
 
 bool TossStore::Create(std::string_view tag, NetAddress sender)
 {
-    Data.Struct2Class(DescribeNewArea(Cfg, tag, Listed));
+    Data.Struct2Class(DescribeNewArea(Cfg, tag, Listed, sender));
     BuildPath(Cfg.InSystemDirectory(DirectoryOf(Data.Path)));
     // The link comes first: an area without it would refuse its own sender's mail.
     Links.Load(tag);
@@ -72,10 +72,9 @@ bool TossStore::Commit()
     bool stored = SyncBases();
     stored &= Packets.Sync();
     stored &= std::exchange(Intact, true);
-    // An identity without its message would make a duplicate of the copy that was kept.
-    if (!stored)
-        DupeBase.Discard();
-    else if (!DupeBase.Save())
+    // An identity without its message would make a duplicate of the copy that was kept. One that is missing
+    // can only let a message in twice, so the packets may go all the same.
+    if (!stored ? !DupeBase.Discard() : !DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
     StoreCounts();
 
@@ -105,7 +104,18 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
     OpenArea& open = Areas.emplace(tag, OpenArea{EchoArea(Cfg, *record, Links)}).first->second;
     if (!open.Area.Base)
         Log.Write("!Unable to open %s (%s)", record->Path, tag);
+    else
+        RecordLastMessage(tag, *open.Area.Base);
     return &open;
+}
+
+// A kill can come after a message is in its base and before its identity is in the files, as the base's last
+// message. The packet that it came from is tossed again, and must find it a duplicate.
+void TossStore::RecordLastMessage(std::string_view tag, TMsgBase& base)
+{
+    const uint32_t last = base.Highest();
+    if (last != 0 && base.Read(last, WholeLines) && !DupeBase.Check(tag, base) && !DupeBase.Record(tag, base))
+        Log.Write("!Unable to save the duplicate database");
 }
 
 // Also loads the area's links.

@@ -154,13 +154,40 @@ TEST_F(Dupes, WhatIsDiscardedOrNotSavedIsForgotten)
     dupes.Add("A", WithId(1));
     ASSERT_TRUE(dupes.Save());
     dupes.Add("A", WithId(2));
-    dupes.Discard("a");
+    EXPECT_TRUE(dupes.Discard("a"));
     dupes.Add("B", WithId(3));
     EXPECT_TRUE(dupes.Check("A", WithId(1)));
     EXPECT_FALSE(dupes.Check("A", WithId(2)) || TDupes().Check("B", WithId(3)));
     const FileSizeLimit limit(5000);
     EXPECT_FALSE(dupes.Save());
     EXPECT_EQ(Contents("dupes.dat").size(), 4066u);
+}
+
+TEST_F(Dupes, ARecordedIdentityIsInTheFilesAtOnceUntilItIsDiscarded)
+{
+    ASSERT_TRUE(TDupes().Record("A", WithId(1)));
+    TDupes dupes;
+    ASSERT_TRUE(dupes.Record("A", WithId(2)) && dupes.Record("B", WithId(3)));
+    // As another pass finds them after a kill:
+    EXPECT_TRUE(TDupes().Check("A", WithId(2)) && TDupes().Check("B", WithId(3)));
+    ASSERT_TRUE(dupes.Discard());
+    EXPECT_TRUE(TDupes().Check("A", WithId(1)) && dupes.Check("A", WithId(1)));
+    EXPECT_FALSE(TDupes().Check("A", WithId(2)) || TDupes().Check("B", WithId(3)) || dupes.Check("A", WithId(2)));
+}
+
+TEST_F(Dupes, APreparedRingTakesIdentitiesOnAFullDisk)
+{
+    TDupes dupes;
+    ASSERT_TRUE(dupes.Prepare("A"));
+    const FileSizeLimit limit(5000);
+    EXPECT_FALSE(dupes.Prepare("B"));
+    for (int id = 0; id < 1500; ++id)
+        ASSERT_TRUE(dupes.Record("A", WithId(id)));
+    ASSERT_TRUE(dupes.Save());
+    EXPECT_EQ(Contents("dupes.dat").size(), 4066u);
+    EXPECT_EQ(NumberAt(Contents("dupes.dat"), 64, 2), 500u);
+    EXPECT_TRUE(TDupes().Check("A", WithId(1499)));
+    EXPECT_FALSE(TDupes().Check("A", WithId(499)));
 }
 
 TEST_F(Dupes, AnIndexEntryThatPointsAtAnotherRingIsMended)
