@@ -49,12 +49,12 @@ bool TDupes::Check(std::string_view tag, const TMsgBase& message)
     return std::ranges::any_of(RingOf(tag).Record.Id, [&](const le32& id) { return AsBytes(id) == AsBytes(identity); });
 }
 
-uint16_t TDupes::Add(std::string_view tag, const TMsgBase& message)
+uint16_t TDupes::Add(std::string_view tag, uint32_t identity)
 {
     Ring& ring = RingOf(tag);
     Change(ring);
     const uint16_t slot = ring.Record.Position % DUPES::Slots;
-    ring.Record.Id[slot] = GetEID(message);
+    ring.Record.Id[slot] = identity;
     ring.Record.Position = (slot + 1) % DUPES::Slots;
     ring.Changed = true;
     return slot;

@@ -29,9 +29,8 @@ static_assert(sizeof(DUPESINDEX) == 68);
 // - Add changes the ring in memory only, and Save writes it. So a pass can move between areas freely, and
 //   save once its bases are on disk; an identity that was saved sooner would turn a message that a crash
 //   lost into a duplicate.
-// - Record writes the identity into the files at once, just after its message has gone into the base's
-//   files, and Save commits it with the bases. So a kill that leaves a message in its base leaves its
-//   identity too, and the message's packet, tossed again, gives a duplicate instead of a copy.
+// - Record writes the identity into the files at once, for a message that has just gone into files that are
+//   written at once, and Save commits it. So a kill that leaves the message there leaves its identity too.
 // Discard takes back, in memory and in the files, all that either has done since the last Save.
 class TDupes {
 public:
@@ -41,7 +40,8 @@ public:
     bool Load(std::string_view tag);
     bool Check(std::string_view tag, const TMsgBase& message);
     // Returns the slot that it wrote.
-    uint16_t Add(std::string_view tag, const TMsgBase& message);
+    uint16_t Add(std::string_view tag, const TMsgBase& message) { return Add(tag, GetEID(message)); }
+    uint16_t Add(std::string_view tag, uint32_t identity);
 
     // Gives the area's ring its place in the files, so that Record only overwrites what is there: a disk
     // that fills up cannot refuse the identity of a message that is already stored. Call it before storing.

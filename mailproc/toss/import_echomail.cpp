@@ -37,12 +37,17 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     if (verdict != Verdict::Good)
         return SetMessageAside(toss, verdict, position);
 
-    // The identity follows the message into the files at once, so that a kill cannot part them, and its
-    // place is made first, so that a full disk cannot.
+    // A base may keep what it is given until its batch ends, so the ring is saved only after the bases, and what
+    // a kill leaves in a base without its identity is found there by the next pass (TossStore::CatchUpRing). The
+    // links' packets of a pass-through area are written at once and cannot be looked into: its identities go
+    // into the files at once too, into a place made beforehand, which a full disk cannot refuse.
     TDupes& dupes = toss.Store.DupeBase;
-    const bool ringReady = dupes.Prepare(tag);
+    const bool passing = area && area->Record.Storage == StorageType::PassThrough;
+    const bool ringReady = !passing || dupes.Prepare(tag);
     const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
-    if (!ringReady || (stored == Stored::Yes && !dupes.Record(tag, message)))
+    if (stored == Stored::Yes && !passing)
+        dupes.Add(tag, message);
+    if (!ringReady || (stored == Stored::Yes && passing && !dupes.Record(tag, message)))
         Log.Write("!Unable to save the duplicate database");
     return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
 }

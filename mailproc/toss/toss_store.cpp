@@ -105,17 +105,26 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
     if (!open.Area.Base)
         Log.Write("!Unable to open %s (%s)", record->Path, tag);
     else
-        RecordLastMessage(tag, *open.Area.Base);
+        CatchUpRing(tag, *open.Area.Base);
     return &open;
 }
 
-// A kill can come after a message is in its base and before its identity is in the files, as the base's last
-// message. The packet that it came from is tossed again, and must find it a duplicate.
-void TossStore::RecordLastMessage(std::string_view tag, TMsgBase& base)
+// A kill between storing messages and saving the ring leaves the newest messages of the base without their
+// identities, and their packets set aside. Tossed again, those must find them duplicates. They are the ones
+// after the last that the ring knows; normally that is the base's last message, and nothing is added.
+void TossStore::CatchUpRing(std::string_view tag, TMsgBase& base)
 {
-    const uint32_t last = base.Highest();
-    if (last != 0 && base.Read(last, WholeLines) && !DupeBase.Check(tag, base) && !DupeBase.Record(tag, base))
-        Log.Write("!Unable to save the duplicate database");
+    std::vector<uint32_t> missing;
+    uint32_t number = base.Highest() + 1;
+    for (uint16_t looked = 0; looked < DUPES::Slots && base.Previous(number); ++looked) {
+        if (!base.Read(number, WholeLines))
+            continue;
+        if (DupeBase.Check(tag, base))
+            break;
+        missing.push_back(TDupes::GetEID(base));
+    }
+    for (const uint32_t identity : missing | std::views::reverse)
+        DupeBase.Add(tag, identity);
 }
 
 // Also loads the area's links.

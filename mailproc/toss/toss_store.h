@@ -39,7 +39,7 @@ private:
 
     OpenArea* Open(std::string_view tag);
     std::optional<MESSAGE> Find(std::string_view tag);
-    void RecordLastMessage(std::string_view tag, TMsgBase& base);
+    void CatchUpRing(std::string_view tag, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
 

@@ -290,13 +290,15 @@ TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
     EXPECT_EQ(ListDirectory("in"), Strings{});
     EXPECT_FALSE(Log.Has("set aside"));
 
-    // Killed after storing a message and before recording it:
-    Mail stored = Echo("A", "a3");
-    stored.Text.erase(stored.Text.begin());
-    Write(Area("A"), stored);
-    Receive({Echo("A", "a3")});
+    // Killed after the bases were synced and before the ring was saved:
+    for (const char* subject : {"a3", "a4"}) {
+        Mail stored = Echo("A", subject);
+        stored.Text.erase(stored.Text.begin());
+        Write(Area("A"), stored);
+    }
+    Receive({Echo("A", "a3"), Echo("A", "a4"), Echo("A", "a5")});
     Toss();
-    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3, a1 p1 b1 a3");
+    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 b1 a3 a4");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
