@@ -45,8 +45,10 @@ bool TDupes::Load(std::string_view tag)
 
 bool TDupes::Check(std::string_view tag, const TMsgBase& message)
 {
-    const le32 identity = GetEID(message);
-    return std::ranges::any_of(RingOf(tag).Record.Id, [&](const le32& id) { return AsBytes(id) == AsBytes(identity); });
+    Ring& ring = RingOf(tag);
+    if (!ring.Found)
+        ring.Found = std::make_unique<Lookup>(ring.Record);
+    return ring.Found->Has(ring.Record, GetEID(message));
 }
 
 uint16_t TDupes::Add(std::string_view tag, uint32_t identity)
@@ -54,6 +56,8 @@ uint16_t TDupes::Add(std::string_view tag, uint32_t identity)
     Ring& ring = RingOf(tag);
     Change(ring);
     const uint16_t slot = ring.Record.Position % DUPES::Slots;
+    if (ring.Found)
+        ring.Found->Replace(ring.Record, slot, identity);
     ring.Record.Id[slot] = identity;
     ring.Record.Position = (slot + 1) % DUPES::Slots;
     ring.Changed = true;
@@ -95,9 +99,13 @@ bool TDupes::Record(std::string_view tag, const TMsgBase& message)
 
 TDupes::Ring& TDupes::RingOf(std::string_view tag)
 {
+    // Nearly every call is for the ring of the call before.
+    tag = tag.substr(0, decltype(DUPES::Area)::MaxLength);
+    if (Current && EqualsNoCase(tag, CurrentKey))
+        return *Current;
     CurrentKey = KeyOf(tag);
     const auto [found, isNew] = Rings.try_emplace(CurrentKey);
-    Ring& ring = found->second;
+    Ring& ring = *(Current = &found->second);
     if (isNew) {
         ReadIndex();
         const auto stored = ReadRing(File(DatPath, OpenMode::Read), CurrentKey);
@@ -195,6 +203,7 @@ bool TDupes::Discard()
     for (auto& [key, ring] : Rings)
         restored &= PutBack(key, ring);
     Rings.clear();
+    Current = nullptr;
     restored &= SyncFiles();
     Writing = {};
     return restored;
@@ -206,6 +215,8 @@ bool TDupes::Discard(std::string_view tag)
     if (ring == Rings.end())
         return true;
     const bool restored = PutBack(ring->first, ring->second) && SyncFiles();
+    if (&ring->second == Current)
+        Current = nullptr;
     Rings.erase(ring);
     return restored;
 }
@@ -216,6 +227,7 @@ bool TDupes::PutBack(const std::string& key, Ring& ring)
     if (!ring.Written || !ring.Stored)
         return true;
     ring.Record = *ring.Saved;
+    ring.Found.reset();
     return OpenForWriting() && WriteRing(key, ring);
 }
 
@@ -227,8 +239,57 @@ bool TDupes::SyncFiles()
     return synced;
 }
 
+TDupes::Lookup::Lookup(const DUPES& ring)
+{
+    First.fill(End);
+    for (uint16_t slot = 0; slot < DUPES::Slots; ++slot)
+        Link(slot, ring.Id[slot]);
+}
+
+bool TDupes::Lookup::Has(const DUPES& ring, uint32_t identity) const
+{
+    if (identity == 0)
+        return Zeros != 0;
+    for (uint16_t slot = First[identity % Buckets]; slot != End; slot = Next[slot]) {
+        if (ring.Id[slot] == identity)
+            return true;
+    }
+    return false;
+}
+
+void TDupes::Lookup::Replace(const DUPES& ring, uint16_t slot, uint32_t identity)
+{
+    Unlink(slot, ring.Id[slot]);
+    Link(slot, identity);
+}
+
+void TDupes::Lookup::Link(uint16_t slot, uint32_t identity)
+{
+    if (identity == 0) {
+        ++Zeros;
+        return;
+    }
+    uint16_t& first = First[identity % Buckets];
+    Next[slot] = first;
+    first = slot;
+}
+
+void TDupes::Lookup::Unlink(uint16_t slot, uint32_t identity)
+{
+    if (identity == 0) {
+        --Zeros;
+        return;
+    }
+    uint16_t* link = &First[identity % Buckets];
+    while (*link != End && *link != slot)
+        link = &Next[*link];
+    if (*link == slot)
+        *link = Next[slot];
+}
+
 bool TDupes::Delete()
 {
+    Current = nullptr;
     if (Rings.erase(CurrentKey) == 0)
         return false;
     Index.clear();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 // One record of dupes.dat: the identities of an area's latest messages.
 struct DUPES {
@@ -61,8 +62,28 @@ public:
     static uint32_t GetEID(const TMsgBase& message);
 
 private:
+    // Finds an identity in a ring without a scan: the slots chained by the identity's low bits. Unwritten
+    // slots hold 0, which is only counted, because a new ring has a thousand of them.
+    class Lookup {
+    public:
+        explicit Lookup(const DUPES& ring);
+        bool Has(const DUPES& ring, uint32_t identity) const;
+        // Before the slot takes its new identity.
+        void Replace(const DUPES& ring, uint16_t slot, uint32_t identity);
+
+    private:
+        static constexpr uint16_t Buckets = 1024, End = UINT16_MAX;
+        void Link(uint16_t slot, uint32_t identity);
+        void Unlink(uint16_t slot, uint32_t identity);
+
+        std::array<uint16_t, Buckets> First;
+        std::array<uint16_t, DUPES::Slots> Next;
+        uint16_t Zeros = 0;
+    };
+
     struct Ring {
         DUPES Record;
+        std::unique_ptr<Lookup> Found; // made by the first Check
         // As the files held it at the last Save, once the ring has changed since.
         std::optional<DUPES> Saved;
         bool Stored = false;  // the files have a place for it
@@ -87,7 +108,8 @@ private:
     std::map<std::string, Place> Index; // the same
     uint32_t IndexEntries = 0;
     std::string CurrentKey;
-    File RingFile; // for writing, under Writing
+    Ring* Current = nullptr; // CurrentKey's
+    File RingFile;           // for writing, under Writing
     FileLock Writing;
     bool Unsynced = false, IndexUnsynced = false;
 };

@@ -148,6 +148,27 @@ TEST_F(Dupes, ARingRemembersTheLastThousandOfItsArea)
     EXPECT_TRUE(TDupes().Check("TEST", WithId(1)));
 }
 
+TEST_F(Dupes, AnIdentityIsFoundWhereverItIsInTheRingAndNotOnceItIsOverwritten)
+{
+    TDupes dupes;
+    EXPECT_FALSE(dupes.Check("A", WithId(0)));
+    dupes.Add("A", WithId(7));
+    dupes.Add("A", WithId(7));
+    // Identities whose low bits are alike share a chain.
+    for (int id = 0; id < 998; ++id)
+        dupes.Add("A", WithId(id));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)) && dupes.Check("A", WithId(997)) && dupes.Check("a", WithId(0)));
+    dupes.Add("A", WithId(-1));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)));
+    dupes.Add("A", WithId(-2));
+    for (int id = 0; id < 7; ++id)
+        dupes.Add("A", WithId(-3));
+    EXPECT_FALSE(dupes.Check("A", WithId(0)) || dupes.Check("A", WithId(6)));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)) && dupes.Check("A", WithId(-1)) && dupes.Check("A", WithId(-3)));
+    ASSERT_TRUE(dupes.Save());
+    EXPECT_TRUE(TDupes().Check("A", WithId(8)) && !TDupes().Check("A", WithId(6)));
+}
+
 TEST_F(Dupes, WhatIsDiscardedOrNotSavedIsForgotten)
 {
     TDupes dupes;
