@@ -28,7 +28,7 @@ void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
 bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position)
 {
     PACKET& message = toss.Packet;
-    const NetAddress sender = ParseInOwnZone(Cfg.Addresses, message.FromAddress);
+    const NetAddress sender = toss.SenderOf(Cfg.Addresses, message.FromAddress);
     OpenArea(toss, tag);
     ++toss.TossCount;
     const Verdict verdict = Judge(toss, sender);

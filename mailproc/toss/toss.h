@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailproc/mail_processor.h"
+#include "mailproc/own_address.h"
 #include "mailproc/toss/inbound_files.h"
 #include "mailproc/toss/toss_store.h"
 #include "records/nodes/nodes.h"
@@ -24,6 +25,16 @@ struct TMailProcessor::Toss {
     {
         const auto& password = RecordOf(address).InPacketPassword;
         return password.empty() || password == Packet.Password;
+    }
+
+    // The address of a message's sender, which is nearly always the last one's.
+    NetAddress SenderOf(const TAddress& own, std::string_view text)
+    {
+        if (text != SenderText) {
+            SenderText = text;
+            Sender = ParseInOwnZone(own, text);
+        }
+        return Sender;
     }
 
     // Whether the node's mail comes only by sessions that give a password.
@@ -54,4 +65,6 @@ struct TMailProcessor::Toss {
 private:
     TNodes Nodes;
     std::optional<NetAddress> LookedUp;
+    std::optional<std::string> SenderText;
+    NetAddress Sender;
 };
