@@ -62,6 +62,7 @@ private:
 
     // toss/import.cpp
     struct Toss;
+    void ReportSetAside();
     bool OpenNextPacket(Toss& toss);
     void TossPacket(Toss& toss);
     bool TossMessage(Toss& toss, uint32_t position);

@@ -45,25 +45,67 @@ bool TDupes::Load(std::string_view tag)
 
 bool TDupes::Check(std::string_view tag, const TMsgBase& message)
 {
-    const le32 identity = GetEID(message);
-    return std::ranges::any_of(RingOf(tag).Record.Id, [&](const le32& id) { return AsBytes(id) == AsBytes(identity); });
+    Ring& ring = RingOf(tag);
+    if (!ring.Found)
+        ring.Found = std::make_unique<Lookup>(ring.Record);
+    return ring.Found->Has(ring.Record, GetEID(message));
 }
 
-uint16_t TDupes::Add(std::string_view tag, const TMsgBase& message)
+uint16_t TDupes::Add(std::string_view tag, uint32_t identity)
 {
     Ring& ring = RingOf(tag);
+    Change(ring);
     const uint16_t slot = ring.Record.Position % DUPES::Slots;
-    ring.Record.Id[slot] = GetEID(message);
+    if (ring.Found)
+        ring.Found->Replace(ring.Record, slot, identity);
+    ring.Record.Id[slot] = identity;
     ring.Record.Position = (slot + 1) % DUPES::Slots;
     ring.Changed = true;
     return slot;
 }
 
+bool TDupes::Prepare(std::string_view tag)
+{
+    Ring& ring = RingOf(tag);
+    // Nor does Save keep a ring without a tag.
+    if (ring.Stored || CurrentKey.empty())
+        return true;
+    return OpenForWriting() && WriteRing(CurrentKey, ring);
+}
+
+bool TDupes::Record(std::string_view tag, const TMsgBase& message)
+{
+    if (!Prepare(tag) || !OpenForWriting())
+        return false;
+    Ring& ring = RingOf(tag);
+    if (CurrentKey.empty()) {
+        Add(tag, message);
+        return true;
+    }
+    // Only the slot and then the position, unless the files are behind in more. A kill between the two
+    // leaves the identity in the ring all the same.
+    if (ring.Changed) {
+        Add(tag, message);
+        return WriteRing(CurrentKey, ring);
+    }
+    const uint16_t slot = Add(tag, message);
+    const uint32_t offset = Index.at(CurrentKey).Offset;
+    ring.Written = Unsynced = true;
+    ring.Changed =
+        !RingFile.WriteAt(offset + offsetof(DUPES, Id) + slot * sizeof(le32), AsBytes(ring.Record.Id[slot])) ||
+        !RingFile.WriteAt(offset + offsetof(DUPES, Position), AsBytes(ring.Record.Position));
+    return !ring.Changed;
+}
+
 TDupes::Ring& TDupes::RingOf(std::string_view tag)
 {
+    // Nearly every call is for the ring of the call before.
+    tag = tag.substr(0, decltype(DUPES::Area)::MaxLength);
+    if (Current && EqualsNoCase(tag, CurrentKey))
+        return *Current;
     CurrentKey = KeyOf(tag);
     const auto [found, isNew] = Rings.try_emplace(CurrentKey);
-    Ring& ring = found->second;
+    Ring& ring = *(Current = &found->second);
     if (isNew) {
         ReadIndex();
         const auto stored = ReadRing(File(DatPath, OpenMode::Read), CurrentKey);
@@ -71,6 +113,24 @@ TDupes::Ring& TDupes::RingOf(std::string_view tag)
         ring.Record = stored.value_or(DUPES{FixedString<64>(tag)});
     }
     return ring;
+}
+
+// Keeps what Discard puts back.
+void TDupes::Change(Ring& ring)
+{
+    if (!ring.Saved)
+        ring.Saved = ring.Record;
+}
+
+// Nobody else changes the files while the lock is held, so the index is read only when it is taken.
+bool TDupes::OpenForWriting()
+{
+    if (Writing)
+        return true;
+    if (!RingFile && !RingFile.Open(DatPath, OpenMode::OpenOrCreate))
+        return false;
+    Writing = RingFile.Lock();
+    return Writing && ReadIndex();
 }
 
 // The index only grows, so it is enough to read what has been added to it.
@@ -90,20 +150,28 @@ std::optional<DUPES> TDupes::ReadRing(const File& rings, const std::string& key)
     return record && KeyOf(record->Area) == key ? record : std::nullopt;
 }
 
-bool TDupes::WriteRing(File& rings, const std::string& key, const DUPES& record)
+// The whole ring, where it is or at the end of the files.
+bool TDupes::WriteRing(const std::string& key, Ring& ring)
 {
-    if (ReadRing(rings, key))
-        return rings.WriteAt(Index.at(key).Offset, AsBytes(record));
+    Change(ring);
+    ring.Written = Unsynced = true;
+    if (ring.Stored && ReadRing(RingFile, key)) {
+        ring.Changed = !RingFile.WriteAt(Index.at(key).Offset, AsBytes(ring.Record));
+        return !ring.Changed;
+    }
 
     const auto known = Index.find(key);
     const Place place{known == Index.end() ? IndexEntries : known->second.Entry,
-                      static_cast<uint32_t>(rings.Size() / sizeof(DUPES) * sizeof(DUPES))};
-    const DUPESINDEX entry{record.Area, place.Offset};
-    if (!rings.AppendAt(place.Offset, AsBytes(record)) ||
+                      static_cast<uint32_t>(RingFile.Size() / sizeof(DUPES) * sizeof(DUPES))};
+    const DUPESINDEX entry{ring.Record.Area, place.Offset};
+    IndexUnsynced = true;
+    if (!RingFile.AppendAt(place.Offset, AsBytes(ring.Record)) ||
         !File(IdxPath, OpenMode::Update).WriteAt(place.Entry * sizeof(DUPESINDEX), AsBytes(entry)))
         return false;
     Index[key] = place;
     IndexEntries = std::max(IndexEntries, place.Entry + 1);
+    ring.Stored = true;
+    ring.Changed = false;
     return true;
 }
 
@@ -111,40 +179,124 @@ bool TDupes::Save()
 {
     if (Rings.empty())
         return true;
-    File rings(DatPath, OpenMode::OpenOrCreate);
-    const FileLock lock = rings.Lock();
-    if (!lock || !ReadIndex())
+    if (!OpenForWriting())
         return false;
     bool saved = true;
     for (auto& [key, ring] : Rings) {
-        if (key.empty() || !(ring.Changed || (key == CurrentKey && !ring.Stored)))
-            continue;
-        if (WriteRing(rings, key, ring.Record)) {
-            ring.Stored = true;
-            ring.Changed = false;
-        } else {
-            saved = false;
+        if (!key.empty() && (ring.Changed || (key == CurrentKey && !ring.Stored)))
+            saved &= WriteRing(key, ring);
+    }
+    saved &= SyncFiles();
+    if (saved) {
+        for (auto& [key, ring] : Rings) {
+            ring.Saved.reset();
+            ring.Written = false;
         }
     }
+    Writing = {};
     return saved;
 }
 
-void TDupes::Discard()
+bool TDupes::Discard()
 {
+    bool restored = true;
+    for (auto& [key, ring] : Rings)
+        restored &= PutBack(key, ring);
     Rings.clear();
+    Current = nullptr;
+    restored &= SyncFiles();
+    Writing = {};
+    return restored;
 }
 
-void TDupes::Discard(std::string_view tag)
+bool TDupes::Discard(std::string_view tag)
 {
-    Rings.erase(KeyOf(tag));
+    const auto ring = Rings.find(KeyOf(tag));
+    if (ring == Rings.end())
+        return true;
+    const bool restored = PutBack(ring->first, ring->second) && SyncFiles();
+    if (&ring->second == Current)
+        Current = nullptr;
+    Rings.erase(ring);
+    return restored;
+}
+
+// What a ring was at the last Save goes back into the files.
+bool TDupes::PutBack(const std::string& key, Ring& ring)
+{
+    if (!ring.Written || !ring.Stored)
+        return true;
+    ring.Record = *ring.Saved;
+    ring.Found.reset();
+    return OpenForWriting() && WriteRing(key, ring);
+}
+
+bool TDupes::SyncFiles()
+{
+    bool synced = !Unsynced || RingFile.Sync();
+    synced &= !IndexUnsynced || File(IdxPath, OpenMode::Update).Sync();
+    Unsynced = IndexUnsynced = false;
+    return synced;
+}
+
+TDupes::Lookup::Lookup(const DUPES& ring)
+{
+    First.fill(End);
+    for (uint16_t slot = 0; slot < DUPES::Slots; ++slot)
+        Link(slot, ring.Id[slot]);
+}
+
+bool TDupes::Lookup::Has(const DUPES& ring, uint32_t identity) const
+{
+    if (identity == 0)
+        return Zeros != 0;
+    for (uint16_t slot = First[identity % Buckets]; slot != End; slot = Next[slot]) {
+        if (ring.Id[slot] == identity)
+            return true;
+    }
+    return false;
+}
+
+void TDupes::Lookup::Replace(const DUPES& ring, uint16_t slot, uint32_t identity)
+{
+    Unlink(slot, ring.Id[slot]);
+    Link(slot, identity);
+}
+
+void TDupes::Lookup::Link(uint16_t slot, uint32_t identity)
+{
+    if (identity == 0) {
+        ++Zeros;
+        return;
+    }
+    uint16_t& first = First[identity % Buckets];
+    Next[slot] = first;
+    first = slot;
+}
+
+void TDupes::Lookup::Unlink(uint16_t slot, uint32_t identity)
+{
+    if (identity == 0) {
+        --Zeros;
+        return;
+    }
+    uint16_t* link = &First[identity % Buckets];
+    while (*link != End && *link != slot)
+        link = &Next[*link];
+    if (*link == slot)
+        *link = Next[slot];
 }
 
 bool TDupes::Delete()
 {
+    Current = nullptr;
     if (Rings.erase(CurrentKey) == 0)
         return false;
     Index.clear();
     IndexEntries = 0;
+    // The ring file is rewritten, and this one is no longer it.
+    Writing = {};
+    RingFile.Close();
 
     RecordFile<DUPES> rings(DatPath);
     std::vector<DUPESINDEX> index;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 // One record of dupes.dat: the identities of an area's latest messages.
 struct DUPES {
@@ -25,9 +26,13 @@ static_assert(sizeof(DUPESINDEX) == 68);
 
 // Recognises echomail that has passed through an area before. Echo tags are compared without regard to case.
 //
-// Every ring that has been used stays in memory with its changes, and nothing is written before Save. So a
-// pass can move between areas freely, and save once its bases are on disk; an identity that was saved
-// sooner would turn a message that a crash lost into a duplicate.
+// Every ring that has been used stays in memory with its changes. There are two ways to keep them:
+// - Add changes the ring in memory only, and Save writes it. So a pass can move between areas freely, and
+//   save once its bases are on disk; an identity that was saved sooner would turn a message that a crash
+//   lost into a duplicate.
+// - Record writes the identity into the files at once, for a message that has just gone into files that are
+//   written at once, and Save commits it. So a kill that leaves the message there leaves its identity too.
+// Discard takes back, in memory and in the files, all that either has done since the last Save.
 class TDupes {
 public:
     explicit TDupes(std::string_view directory = {});
@@ -36,13 +41,20 @@ public:
     bool Load(std::string_view tag);
     bool Check(std::string_view tag, const TMsgBase& message);
     // Returns the slot that it wrote.
-    uint16_t Add(std::string_view tag, const TMsgBase& message);
+    uint16_t Add(std::string_view tag, const TMsgBase& message) { return Add(tag, GetEID(message)); }
+    uint16_t Add(std::string_view tag, uint32_t identity);
 
-    // Writes the rings that have changed.
-    bool Save();
-    // Forgets what was added since the last Save, because those messages were not stored after all.
-    void Discard();
-    void Discard(std::string_view tag);
+    // Gives the area's ring its place in the files, so that Record only overwrites what is there: a disk
+    // that fills up cannot refuse the identity of a message that is already stored. Call it before storing.
+    [[nodiscard]] bool Prepare(std::string_view tag);
+    [[nodiscard]] bool Record(std::string_view tag, const TMsgBase& message);
+
+    // Writes the rings that have changed, and puts all that was written on disk. The files stay locked
+    // from the first Prepare or Record until then.
+    [[nodiscard]] bool Save();
+    // Because those messages were not stored after all. False when the files could not be put back.
+    [[nodiscard]] bool Discard();
+    [[nodiscard]] bool Discard(std::string_view tag);
     // Removes the current area's ring from the files.
     bool Delete();
 
@@ -50,22 +62,54 @@ public:
     static uint32_t GetEID(const TMsgBase& message);
 
 private:
+    // Finds an identity in a ring without a scan: the slots chained by the identity's low bits. Unwritten
+    // slots hold 0, which is only counted, because a new ring has a thousand of them.
+    class Lookup {
+    public:
+        explicit Lookup(const DUPES& ring);
+        bool Has(const DUPES& ring, uint32_t identity) const;
+        // Before the slot takes its new identity.
+        void Replace(const DUPES& ring, uint16_t slot, uint32_t identity);
+
+    private:
+        static constexpr uint16_t Buckets = 1024, End = UINT16_MAX;
+        void Link(uint16_t slot, uint32_t identity);
+        void Unlink(uint16_t slot, uint32_t identity);
+
+        std::array<uint16_t, Buckets> First;
+        std::array<uint16_t, DUPES::Slots> Next;
+        uint16_t Zeros = 0;
+    };
+
     struct Ring {
         DUPES Record;
-        bool Stored = false, Changed = false;
+        std::unique_ptr<Lookup> Found; // made by the first Check
+        // As the files held it at the last Save, once the ring has changed since.
+        std::optional<DUPES> Saved;
+        bool Stored = false;  // the files have a place for it
+        bool Changed = false; // in memory only
+        bool Written = false; // in the files, and not yet saved
     };
     struct Place {
         uint32_t Entry, Offset; // in the index and in the ring file
     };
 
     Ring& RingOf(std::string_view tag);
+    void Change(Ring& ring);
+    bool OpenForWriting();
+    bool PutBack(const std::string& key, Ring& ring);
     bool ReadIndex();
     std::optional<DUPES> ReadRing(const File& rings, const std::string& key) const;
-    bool WriteRing(File& rings, const std::string& key, const DUPES& record);
+    bool WriteRing(const std::string& key, Ring& ring);
+    bool SyncFiles();
 
     std::string DatPath, IdxPath;
     std::map<std::string, Ring> Rings;  // by tag in upper case
     std::map<std::string, Place> Index; // the same
     uint32_t IndexEntries = 0;
     std::string CurrentKey;
+    Ring* Current = nullptr; // CurrentKey's
+    File RingFile;           // for writing, under Writing
+    FileLock Writing;
+    bool Unsynced = false, IndexUnsynced = false;
 };

@@ -3,6 +3,8 @@
 #include "records/support/clock.h"
 #include "records/support/text.h"
 
+#include <filesystem>
+
 namespace {
 
 // One commit covers many packets, since it is the disk that takes the time. These bound what a kill leaves
@@ -16,6 +18,13 @@ void ClearTransportFlags(MessageFlags& message)
     message.Received = message.Sent = message.Hold = message.Direct = message.Crash = message.Local = false;
 }
 
+// The configuration's defaults give the three inbounds one directory, which may have many names.
+bool IsSameDirectory(const std::string& one, const std::string& other)
+{
+    std::error_code error;
+    return TConfig::FixPath(one) == TConfig::FixPath(other) || std::filesystem::equivalent(one, other, error);
+}
+
 } // namespace
 
 void TMailProcessor::Import()
@@ -25,6 +34,7 @@ void TMailProcessor::Import()
         return;
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
+    ReportSetAside();
     const time_t started = Now();
     // The counters are the whole pass's, which may toss several directories.
     const uint32_t earlierMessages = MessageCount;
@@ -32,6 +42,7 @@ void TMailProcessor::Import()
     Toss toss(Cfg, Log);
     std::ranges::move(WaitingPackets(Inbound), std::back_inserter(toss.Waiting));
     toss.BadNames.emplace(Inbound);
+    toss.InProtectedInbound = IsSameDirectory(Inbound, Cfg.ProtectedInbound.Str());
     while (OpenNextPacket(toss)) {
         TossPacket(toss);
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
@@ -43,6 +54,17 @@ void TMailProcessor::Import()
     const time_t seconds = std::max<time_t>(Now() - started, 1);
     Log.Write(" Throughput: %lu kB/sec, %lu mail/sec", toss.Bytes / 1024 / seconds,
               (MessageCount - earlierMessages) / seconds);
+}
+
+// The packets that a kill or a failure left are the operator's to put back, once the cause is mended. What
+// of them was stored before then is a duplicate when they are tossed again.
+void TMailProcessor::ReportSetAside()
+{
+    const auto names = SetAsidePackets(Inbound);
+    for (const std::string& name : names)
+        Log.Write("!%s was set aside by an earlier pass", JoinPath(Inbound, name));
+    if (!names.empty())
+        Log.Write(":Once the cause is mended, give each a name that ends in .pkt, and toss again");
 }
 
 // A packet is read under a name that no pass picks up, so one that brings the program down does so once.
@@ -75,11 +97,14 @@ void TMailProcessor::TossPacket(Toss& toss)
     Log.Write("+%s, %02d/%02d/%d, %02d:%02d", strupr(toss.PacketName), date.Month, date.Day, date.Year, date.Hour,
               date.Minute);
     Log.Write(":Orig: %s, Dest: %s", packet.FromAddress, packet.ToAddress);
-    if (Cfg.SecureMail && !toss.HasPasswordOf(Cfg.Addresses.WithZone(packet.Origin()))) {
-        Log.Write("!Invalid Packet Password");
-        packet.Kill();
-        return;
+    const NetAddress origin = Cfg.Addresses.WithZone(packet.Origin());
+    // The link may only have changed its password.
+    if (Cfg.SecureMail && !toss.HasPasswordOf(origin)) {
+        Log.Write("!Invalid Packet Password, kept as %s", toss.PacketPath);
+        return packet.Close();
     }
+    toss.FromProtectedOrigin = toss.IsProtected(origin);
+    toss.ToldUnprotected = false;
 
     bool allStored = true;
     for (uint32_t position = 0; packet.Next(position) && packet.Read(position, WholeLines);)

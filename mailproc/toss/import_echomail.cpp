@@ -2,12 +2,15 @@
 #include "mailproc/toss/new_area.h"
 #include "mailproc/toss/toss.h"
 
-enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate };
+#include <utility>
+
+enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate, Unprotected };
 
 namespace {
 
 // By verdict, as the list shows them.
-constexpr std::string_view VerdictTexts[] = {"", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)"};
+constexpr std::string_view VerdictTexts[] = {
+    "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)"};
 
 // With the sender in its SEEN-BY lines, a message is never sent back.
 void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
@@ -25,7 +28,7 @@ void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
 bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position)
 {
     PACKET& message = toss.Packet;
-    const NetAddress sender = ParseInOwnZone(Cfg.Addresses, message.FromAddress);
+    const NetAddress sender = toss.SenderOf(Cfg.Addresses, message.FromAddress);
     OpenArea(toss, tag);
     ++toss.TossCount;
     const Verdict verdict = Judge(toss, sender);
@@ -34,9 +37,18 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     if (verdict != Verdict::Good)
         return SetMessageAside(toss, verdict, position);
 
-    const Stored stored = StoreEchoMail(toss, message, position);
-    if (stored == Stored::Yes)
-        toss.Store.DupeBase.Add(tag, message);
+    // A base may keep what it is given until its batch ends, so the ring is saved only after the bases, and what
+    // a kill leaves in a base without its identity is found there by the next pass (TossStore::CatchUpRing). The
+    // links' packets of a pass-through area are written at once and cannot be looked into: its identities go
+    // into the files at once too, into a place made beforehand, which a full disk cannot refuse.
+    TDupes& dupes = toss.Store.DupeBase;
+    const bool passing = area && area->Record.Storage == StorageType::PassThrough;
+    const bool ringReady = !passing || dupes.Prepare(tag);
+    const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
+    if (stored == Stored::Yes && !passing)
+        dupes.Add(tag, message);
+    if (!ringReady || (stored == Stored::Yes && passing && !dupes.Record(tag, message)))
+        Log.Write("!Unable to save the duplicate database");
     return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
 }
 
@@ -45,6 +57,13 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
 {
     TossStore& store = toss.Store;
     const std::string& tag = *toss.Area;
+    // A link with a session password has its mail delivered into the protected inbound, where nobody else's
+    // comes. Mail elsewhere that names it may be anyone's, and the other links would trust it as ours.
+    if (!toss.InProtectedInbound && (toss.FromProtectedOrigin || toss.IsProtected(sender))) {
+        if (!std::exchange(toss.ToldUnprotected, true))
+            Log.Write("!Not from a protected session");
+        return Verdict::Unprotected;
+    }
     // Anyone can write a link's address into a message, but only the link has its packet password.
     if (Cfg.SecureMail && !toss.HasPasswordOf(sender))
         return Verdict::BadOrigin;

@@ -92,12 +92,17 @@ std::vector<std::string> WaitingPackets(std::string_view inbound)
     return WaitingFiles(inbound, IsPacketName);
 }
 
+std::vector<std::string> SetAsidePackets(std::string_view inbound)
+{
+    std::vector<std::string> names = ListDirectory(inbound);
+    std::erase_if(names, [](std::string_view name) { return !ContainsNoCase(name, BadPacketStem); });
+    return names;
+}
+
 BadPacketNames::BadPacketNames(std::string_view inbound) : Directory(inbound)
 {
-    for (const std::string& name : ListDirectory(inbound)) {
-        if (ContainsNoCase(name, BadPacketStem))
-            Number = std::clamp(LeadingNumber(name.substr(name.find('.') + 1)), Number, HighestBadNumber);
-    }
+    for (const std::string& name : SetAsidePackets(inbound))
+        Number = std::clamp(LeadingNumber(name.substr(name.find('.') + 1)), Number, HighestBadNumber);
 }
 
 std::string BadPacketNames::Next()

@@ -1,5 +1,6 @@
 #include "mailproc/toss/new_area.h"
 
+#include "mailproc/own_address.h"
 #include "msgbase/open_base.h"
 #include "records/config/config.h"
 #include "records/support/format.h"
@@ -68,7 +69,8 @@ bool MayCreateArea(const NODES& node, std::string_view tag)
     return node.NewEchoMail && storable && (filter.empty() || std::ranges::any_of(filter, inTag));
 }
 
-MESSAGE DescribeNewArea(const TConfig& config, std::string_view tag, const std::vector<AreasBbsEntry>& listed)
+MESSAGE DescribeNewArea(const TConfig& config, std::string_view tag, const std::vector<AreasBbsEntry>& listed,
+                        NetAddress sender)
 {
     TakenNames keys, bases;
     for (const auto& [special, key] : SpecialAreaKeys) {
@@ -92,6 +94,9 @@ MESSAGE DescribeNewArea(const TConfig& config, std::string_view tag, const std::
     area.TakeNewAreaSettings(config, FreeBaseName(tag, bases));
     area.EchoTag = tag;
     area.EchoMailKludges = 1;
+    // The echo's SEEN-BY and PATH lines would carry an address of another zone, which its systems cannot place.
+    if (const NetAddress own = OwnAddressInZone(config.Addresses, sender.Zone); own != config.Addresses.Main())
+        area.Address = own.Text();
     area.NormalizePaths();
     return area;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailproc/mail_processor.h"
+#include "mailproc/own_address.h"
 #include "mailproc/toss/inbound_files.h"
 #include "mailproc/toss/toss_store.h"
 #include "records/nodes/nodes.h"
@@ -26,6 +27,19 @@ struct TMailProcessor::Toss {
         return password.empty() || password == Packet.Password;
     }
 
+    // The address of a message's sender, which is nearly always the last one's.
+    NetAddress SenderOf(const TAddress& own, std::string_view text)
+    {
+        if (text != SenderText) {
+            SenderText = text;
+            Sender = ParseInOwnZone(own, text);
+        }
+        return Sender;
+    }
+
+    // Whether the node's mail comes only by sessions that give a password.
+    bool IsProtected(NetAddress address) { return !RecordOf(address).SessionPassword.empty(); }
+
     TossStore Store;
 
     std::deque<std::string> Waiting; // names in the inbound
@@ -34,6 +48,12 @@ struct TMailProcessor::Toss {
     std::string PacketName; // as it arrived
     std::string PacketPath; // while it is read
     uint64_t Bytes = 0;
+
+    // Only a session that has given its password delivers into the protected inbound. Elsewhere anyone
+    // may have written a packet, and named any system as its origin.
+    bool InProtectedInbound = false;
+    bool FromProtectedOrigin = false; // the packet in hand
+    bool ToldUnprotected = false;     // of the packet in hand, in the log
 
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
     std::vector<std::string> Tossed;
@@ -45,4 +65,6 @@ struct TMailProcessor::Toss {
 private:
     TNodes Nodes;
     std::optional<NetAddress> LookedUp;
+    std::optional<std::string> SenderText;
+    NetAddress Sender;
 };

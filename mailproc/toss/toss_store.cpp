@@ -35,7 +35,7 @@ bool TossStore::Enter(std::string_view tag)
 
 bool TossStore::Create(std::string_view tag, NetAddress sender)
 {
-    Data.Struct2Class(DescribeNewArea(Cfg, tag, Listed));
+    Data.Struct2Class(DescribeNewArea(Cfg, tag, Listed, sender));
     BuildPath(Cfg.InSystemDirectory(DirectoryOf(Data.Path)));
     // The link comes first: an area without it would refuse its own sender's mail.
     Links.Load(tag);
@@ -72,10 +72,9 @@ bool TossStore::Commit()
     bool stored = SyncBases();
     stored &= Packets.Sync();
     stored &= std::exchange(Intact, true);
-    // An identity without its message would make a duplicate of the copy that was kept.
-    if (!stored)
-        DupeBase.Discard();
-    else if (!DupeBase.Save())
+    // An identity without its message would make a duplicate of the copy that was kept. One that is missing
+    // can only let a message in twice, so the packets may go all the same.
+    if (!stored ? !DupeBase.Discard() : !DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
     StoreCounts();
 
@@ -105,7 +104,27 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
     OpenArea& open = Areas.emplace(tag, OpenArea{EchoArea(Cfg, *record, Links)}).first->second;
     if (!open.Area.Base)
         Log.Write("!Unable to open %s (%s)", record->Path, tag);
+    else
+        CatchUpRing(tag, *open.Area.Base);
     return &open;
+}
+
+// A kill between storing messages and saving the ring leaves the newest messages of the base without their
+// identities, and their packets set aside. Tossed again, those must find them duplicates. They are the ones
+// after the last that the ring knows; normally that is the base's last message, and nothing is added.
+void TossStore::CatchUpRing(std::string_view tag, TMsgBase& base)
+{
+    std::vector<uint32_t> missing;
+    uint32_t number = base.Highest() + 1;
+    for (uint16_t looked = 0; looked < DUPES::Slots && base.Previous(number); ++looked) {
+        if (!base.Read(number, WholeLines))
+            continue;
+        if (DupeBase.Check(tag, base))
+            break;
+        missing.push_back(TDupes::GetEID(base));
+    }
+    for (const uint32_t identity : missing | std::views::reverse)
+        DupeBase.Add(tag, identity);
 }
 
 // Also loads the area's links.

@@ -39,6 +39,7 @@ private:
 
     OpenArea* Open(std::string_view tag);
     std::optional<MESSAGE> Find(std::string_view tag);
+    void CatchUpRing(std::string_view tag, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
 

@@ -138,6 +138,43 @@ def test_bad_mail_is_set_aside_and_the_good_mail_beside_it_is_tossed(board, tmp_
     assert not list(tmp_path.rglob("owned")) and not list(tmp_path.rglob("climb.pkt"))
 
 
+def test_a_packet_with_a_wrong_password_is_kept_until_the_password_is_mended(board):
+    board.configure(SecureMail=1)
+    board.nodes.add(Address=THEM, InPacketPassword="NEW")
+    make_packet(board / "inbound", echomail("TEST", "Sent with the old one", THEM, US), password="OLD")
+    process(board, "toss")
+    assert board.names("inbound") == ["bad_pkt.001"]
+    assert "VAND Invalid Packet Password, kept as inbound/bad_pkt.001\n" in board.log()
+    assert area_base(board, "TEST").subjects() == [] and "OLD" not in board.log()
+
+    process(board, "toss")
+    assert "VAND inbound/bad_pkt.001 was set aside by an earlier pass\n" in board.log()
+    board.nodes.set(THEM, InPacketPassword="OLD")
+    (board / "inbound/bad_pkt.001").rename(board / "inbound/retry.pkt")
+    process(board, "toss")
+    assert area_base(board, "TEST").subjects() == ["Sent with the old one"]
+
+
+def test_echomail_that_names_a_protected_link_is_trusted_only_from_the_protected_inbound(board, tmp_path):
+    board.nodes.add(Address=THEM, SessionPassword="SESSION")
+    board.link("TEST", "2:999/3")
+    forged = make_packet(tmp_path, echomail("TEST", "Forged", THEM, US), Message(subject="Note", origin=THEM,
+                                                                                   destination="2:999/3"))
+    for inbound in ("inbound", "known"):
+        shutil.copy(forged, board / inbound)
+    process(board, "toss", "scan")
+    assert area_base(board, "TEST").subjects() == []
+    assert special_base(board, "Bad").subjects() == ["Forged", "Forged"]
+    assert special_base(board, "NetMail").subjects() == ["Note", "Note"]
+    assert board.log().count("VAND Not from a protected session\n") == 2
+    assert board.names("outbound") == []
+
+    shutil.copy(forged, board / "protected")
+    process(board, "toss", "scan")
+    assert area_base(board, "TEST").subjects() == ["Forged"]
+    assert Packet(board / "outbound/03e70003.xpr").subjects() == ["Forged"]
+
+
 def test_passes_that_start_together_take_turns(board):
     board.link("TEST", "2:999/3")
     subjects = [f"{packet}.{message}" for packet in range(10) for message in range(20)]

@@ -1,4 +1,4 @@
-"""A pass that is killed, or whose writes fail, may repeat mail and never loses it."""
+"""A pass that is killed, or whose writes fail, never loses mail, and its toss repeats none."""
 
 import contextlib
 import random
@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import time
 import zipfile
+from collections import Counter
 
 import pytest
 
@@ -72,7 +73,10 @@ def assert_all_arrives(hub, leaf, tolerate_bad=False):
     for tag in TAGS:
         expected = set(echo_subjects(tag)) - bad
         assert sent >= expected
-        assert tag not in STORING or set(area_base(hub, tag).subjects()) >= expected
+        if tag in STORING:
+            # What was stored before its packet was set aside is a duplicate when it is tossed again.
+            stored = Counter(area_base(hub, tag).subjects())
+            assert set(stored) >= expected and all(count == 1 for count in stored.values()), stored
 
 
 @pytest.mark.parametrize("seed", range(4))

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 using Tossing = MailSystem;
 
 TEST_F(Tossing, RunsOfEchomailAreStoredCountedAndAnnounced)
@@ -61,11 +63,53 @@ TEST_F(Tossing, WhoMayPost)
         Toss();
         EXPECT_EQ(Subjects(In("A")).ends_with(subject), outcome == "stored") << subject;
         EXPECT_EQ(Subjects(In(SpecialArea::Bad)).ends_with(subject), outcome == "bad") << subject;
-        EXPECT_EQ(Log.Has("!Invalid Packet Password"), outcome == "unread") << subject;
         EXPECT_FALSE(Log.Has("SECRET") || Log.Has("secret"));
+        // A link that has changed its password loses nothing.
+        if (outcome == "unread") {
+            EXPECT_TRUE(Log.Has("!Invalid Packet Password, kept as in/bad_pkt.001\n")) << Log.Text;
+            EXPECT_EQ(Subjects(PacketMail("in/bad_pkt.001")), subject);
+            RemoveFile("in/bad_pkt.001");
+        }
+        EXPECT_EQ(Log.Has("!Invalid Packet Password"), outcome == "unread") << subject;
         EXPECT_EQ(ListDirectory("in"), Strings{});
     }
     EXPECT_EQ(Processor.PacketCount, std::size(cases));
+}
+
+TEST_F(Tossing, EchomailOfALinkWithASessionPasswordIsTrustedOnlyFromTheProtectedInbound)
+{
+    Cfg.ProtectedInbound = "protected/";
+    BuildPath("protected");
+    AddArea("A", "2:999/20 30");
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    AddNode("2:999/20", [](NODES& node) { node.SessionPassword = "SESSION"; });
+    const auto forged = [](std::string_view serial) {
+        return std::vector<Mail>{Echo("A", Format("a%s", serial)), Echo("P", Format("p%s", serial)),
+                                 MakeMail("2:999/20", "2:999/5", "hello")};
+    };
+    // The packet's origin speaks for its mail, and so does each message's.
+    Receive(forged("1"));
+    Receive({Echo("A", "a2")}, "", "2:999/99");
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1 p1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "mail");
+    EXPECT_EQ(ListDirectory("out"), Strings{});
+    EXPECT_TRUE(Log.Has(":Orig: 2:999/20.0, Dest: 2:999/5.0\n!Not from a protected session\n")) << Log.Text;
+    EXPECT_EQ(std::tuple(Processor.BadCount, Processor.DupeCount), std::tuple(3, 0));
+
+    // The same from the protected inbound, or from an inbound that is the protected one.
+    Receive(forged("3"));
+    ASSERT_TRUE(RenameFile("in/00000003.pkt", "protected/00000003.pkt"));
+    Processor.Inbound = "protected";
+    Toss();
+    Cfg.ProtectedInbound = "./in";
+    Processor.Inbound = "in";
+    Receive(forged("4"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a3 a4");
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p3 p4");
+    EXPECT_FALSE(Log.Has("protected session"));
 }
 
 TEST_F(Tossing, NetmailIsCopiedOnlyForOurOwnUsers)
@@ -136,6 +180,20 @@ TEST_F(Tossing, NewAreasGetKeysAndBasesOfTheirOwn)
     EXPECT_TRUE(links.Load("NETMAIL") && links.Check("2:999/20"));
 }
 
+TEST_F(Tossing, ANewAreaHasOurAddressInItsSendersZone)
+{
+    Cfg.Addresses.Add("1:2/3");
+    for (const char* address : {"1:99/100", "2:999/20"})
+        AddNode(address, [](NODES& node) { node.NewEchoMail = 1; });
+    Receive({Echo("ZONE1", "z1", "1:99/100", "SEEN-BY: 99/100|\1PATH: 99/100")});
+    Receive({Echo("ZONE2", "z2")});
+    Toss();
+    EXPECT_EQ(Area("ZONE1").Address, "1:2/3");
+    EXPECT_EQ(Area("ZONE2").Address, "");
+    EXPECT_EQ(In("ZONE1").at(0).Text,
+              (Strings{"\1MSGID: z1", "text", "--- theirs", "SEEN-BY: 2/3 99/100", "\1PATH: 99/100 2/3"}));
+}
+
 TEST_F(Tossing, OnlyAProvenSenderWithinItsFilterCreatesAreas)
 {
     Cfg.SecureMail = 1;
@@ -186,6 +244,61 @@ TEST_F(Tossing, WhatCannotBeStoredGoesToTheBadBaseOrStaysInItsPacket)
     ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
     Toss();
     EXPECT_EQ(Subjects(In("A")), "a2") << "it must not have become a duplicate";
+}
+
+// Stands for a kill: the process ends where it would write a line that begins so.
+class LogThatDiesAt : public MemoryLog {
+public:
+    explicit LogThatDiesAt(std::string_view line) : Line(line) {}
+
+protected:
+    void WriteMessage(std::string_view message) override
+    {
+        if (message.starts_with(Line))
+            raise(SIGKILL);
+        MemoryLog::WriteMessage(message);
+    }
+
+private:
+    std::string Line;
+};
+
+TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
+{
+    AddArea("A", "2:999/20");
+    AddArea("B", "2:999/20", StorageType::Squish);
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    Receive({Echo("A", "a1"), Echo("P", "p1"), Echo("B", "b1"), Echo("A", "a2")});
+    const auto killedToss = [&](std::string_view line) {
+        return InProcesses(1, [&](int) {
+            LogThatDiesAt log(line);
+            TMailProcessor processor(Cfg, log);
+            processor.Inbound = "in";
+            processor.Import();
+            return true;
+        });
+    };
+    ASSERT_FALSE(killedToss(":   B "));
+    Toss();
+    EXPECT_TRUE(Log.Has("!in/bad_pkt.001 was set aside by an earlier pass\n:"));
+
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In("B")), "a1 a2, b1");
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1 p1 b1");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+    EXPECT_FALSE(Log.Has("set aside"));
+
+    // Killed after the bases were synced and before the ring was saved:
+    for (const char* subject : {"a3", "a4"}) {
+        Mail stored = Echo("A", subject);
+        stored.Text.erase(stored.Text.begin());
+        Write(Area("A"), stored);
+    }
+    Receive({Echo("A", "a3"), Echo("A", "a4"), Echo("A", "a5")});
+    Toss();
+    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 b1 a3 a4");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)

@@ -148,19 +148,67 @@ TEST_F(Dupes, ARingRemembersTheLastThousandOfItsArea)
     EXPECT_TRUE(TDupes().Check("TEST", WithId(1)));
 }
 
+TEST_F(Dupes, AnIdentityIsFoundWhereverItIsInTheRingAndNotOnceItIsOverwritten)
+{
+    TDupes dupes;
+    EXPECT_FALSE(dupes.Check("A", WithId(0)));
+    dupes.Add("A", WithId(7));
+    dupes.Add("A", WithId(7));
+    // Identities whose low bits are alike share a chain.
+    for (int id = 0; id < 998; ++id)
+        dupes.Add("A", WithId(id));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)) && dupes.Check("A", WithId(997)) && dupes.Check("a", WithId(0)));
+    dupes.Add("A", WithId(-1));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)));
+    dupes.Add("A", WithId(-2));
+    for (int id = 0; id < 7; ++id)
+        dupes.Add("A", WithId(-3));
+    EXPECT_FALSE(dupes.Check("A", WithId(0)) || dupes.Check("A", WithId(6)));
+    EXPECT_TRUE(dupes.Check("A", WithId(7)) && dupes.Check("A", WithId(-1)) && dupes.Check("A", WithId(-3)));
+    ASSERT_TRUE(dupes.Save());
+    EXPECT_TRUE(TDupes().Check("A", WithId(8)) && !TDupes().Check("A", WithId(6)));
+}
+
 TEST_F(Dupes, WhatIsDiscardedOrNotSavedIsForgotten)
 {
     TDupes dupes;
     dupes.Add("A", WithId(1));
     ASSERT_TRUE(dupes.Save());
     dupes.Add("A", WithId(2));
-    dupes.Discard("a");
+    EXPECT_TRUE(dupes.Discard("a"));
     dupes.Add("B", WithId(3));
     EXPECT_TRUE(dupes.Check("A", WithId(1)));
     EXPECT_FALSE(dupes.Check("A", WithId(2)) || TDupes().Check("B", WithId(3)));
     const FileSizeLimit limit(5000);
     EXPECT_FALSE(dupes.Save());
     EXPECT_EQ(Contents("dupes.dat").size(), 4066u);
+}
+
+TEST_F(Dupes, ARecordedIdentityIsInTheFilesAtOnceUntilItIsDiscarded)
+{
+    ASSERT_TRUE(TDupes().Record("A", WithId(1)));
+    TDupes dupes;
+    ASSERT_TRUE(dupes.Record("A", WithId(2)) && dupes.Record("B", WithId(3)));
+    // As another pass finds them after a kill:
+    EXPECT_TRUE(TDupes().Check("A", WithId(2)) && TDupes().Check("B", WithId(3)));
+    ASSERT_TRUE(dupes.Discard());
+    EXPECT_TRUE(TDupes().Check("A", WithId(1)) && dupes.Check("A", WithId(1)));
+    EXPECT_FALSE(TDupes().Check("A", WithId(2)) || TDupes().Check("B", WithId(3)) || dupes.Check("A", WithId(2)));
+}
+
+TEST_F(Dupes, APreparedRingTakesIdentitiesOnAFullDisk)
+{
+    TDupes dupes;
+    ASSERT_TRUE(dupes.Prepare("A"));
+    const FileSizeLimit limit(5000);
+    EXPECT_FALSE(dupes.Prepare("B"));
+    for (int id = 0; id < 1500; ++id)
+        ASSERT_TRUE(dupes.Record("A", WithId(id)));
+    ASSERT_TRUE(dupes.Save());
+    EXPECT_EQ(Contents("dupes.dat").size(), 4066u);
+    EXPECT_EQ(NumberAt(Contents("dupes.dat"), 64, 2), 500u);
+    EXPECT_TRUE(TDupes().Check("A", WithId(1499)));
+    EXPECT_FALSE(TDupes().Check("A", WithId(499)));
 }
 
 TEST_F(Dupes, AnIndexEntryThatPointsAtAnotherRingIsMended)
