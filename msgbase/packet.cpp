@@ -213,8 +213,8 @@ std::optional<PackedMessage> PACKET::TakeMessage(uint32_t number)
     MessageFlags claimed;
     ReadFlags(FidoFlags, packed.Attribute, claimed);
     Private = claimed.Private;
-    Written = ParseFidoDate(message->Date);
     Arrived = MDATE::Current();
+    Written = ParseFidoDate(message->Date, PacketDate.IsValid() ? PacketDate : Arrived);
     To = message->To;
     From = message->From;
     Subject = message->Subject;

@@ -36,7 +36,9 @@ TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
     EXPECT_EQ(ParseFidoDate(" 5 Mar 97  13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
     EXPECT_EQ(ParseFidoDate("Wed  5 mar 89 13:04"), (MDATE{5, 3, 2089, 13, 4, 0}));
     EXPECT_EQ(ParseFidoDate("07 Xyz 80  08:30:00", 1980), (MDATE{7, 1, 1980, 8, 30, 0}));
-    EXPECT_FALSE(ParseFidoDate("").IsValid());
+    EXPECT_EQ(ParseFidoDate("", SummerNight), SummerNight);
+    const MDATE unread = ParseFidoDate("32 Mar 97  13:04:59", SummerNight);
+    EXPECT_EQ(std::tuple(unread.Day, FidoDateText(unread)), std::tuple(SummerNight.Day, "32 Mar 97  13:04:59"s));
     EXPECT_EQ(FidoDateText({255, 255, 65535, 255, 255, 255}).size(), 19u);
 }
 

@@ -147,6 +147,36 @@ TEST(Packet, DamageInTheMiddleIsNotTakenForTheEnd)
     }
 }
 
+TEST(Packet, ADateThatCannotBeReadIsThePacketsOrTheTimeOfReading)
+{
+    const MDATE packed{3, 2, 2022, 4, 5, 6};
+    const TestClock clock(SummerNight.ToTime());
+    const Bytes header = PlainHeader().Put16(4, 2022).Put16(6, 1).Put16(8, 3).Put16(10, 4).Put16(12, 5).Put16(14, 6);
+    std::string message = Packed("a", "AREA:A\rHi\r");
+    message.replace(14, 19, "Sometime last year");
+    PutFile("a.pkt", header + message + ZeroWord);
+    BuildPath("Mail/");
+    const auto jam = OpenMsgBase({StorageType::Jam, "Mail/Area"});
+    const auto msg = OpenMsgBase({StorageType::Msg, "Mail/"});
+    PACKET packet("a.pkt");
+    ASSERT_TRUE(jam && msg && packet.Read(1, WholeLines) && jam->Add(packet) && msg->Add(packet));
+
+    // The *.MSG header has a field for the text, which keeps it as the author's program wrote it.
+    const uint32_t stored = msg->Highest();
+    EXPECT_EQ(Contents("Mail/" + std::to_string(stored) + ".msg").substr(144, 20), "Sometime last year\0\0"s);
+    EXPECT_TRUE(jam->Read(jam->Highest(), WholeLines) && msg->Read(stored, WholeLines));
+    EXPECT_EQ(jam->Written, packed);
+    EXPECT_EQ(msg->Written.Text, "Sometime last year");
+    EXPECT_TRUE(msg->Written.IsValid());
+
+    // A packet that has no date either gives the time of reading.
+    PutFile("a.pkt", PlainHeader() + message + ZeroWord);
+    PACKET undated("a.pkt");
+    ASSERT_TRUE(undated.ReadHeader(1));
+    EXPECT_EQ(std::tuple(undated.Written.Day, undated.Written.Year), std::tuple(SummerNight.Day, SummerNight.Year));
+    EXPECT_EQ(FidoDateText(undated.Written), "Sometime last year");
+}
+
 TEST(Packet, AFailedAddLeavesAWholePacket)
 {
     PACKET packet("a.pkt");
