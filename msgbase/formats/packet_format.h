@@ -72,3 +72,5 @@ struct PackedMessage {
 std::string PackMessage(const MessageHeader& header, const TextLines& lines);
 // Nothing unless a whole message begins at `offset`.
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset);
+// The same for a message at the start of `bytes`, whose strings then lie in `bytes`.
+std::optional<PackedMessage> ParsePackedMessage(std::string_view bytes);

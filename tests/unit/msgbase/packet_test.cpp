@@ -114,6 +114,30 @@ TEST(Packet, AStreamGivesItsMessagesInTurnHoweverLong)
     EXPECT_TRUE(packet.Kill() && !Exists("a.pkt"));
 }
 
+TEST(Packet, MessagesReadIntoOneTextKeepNothingOfTheOneBefore)
+{
+    // More than a block of read-ahead, with lines of every count and length across its end.
+    std::string packet = PlainHeader();
+    std::vector<Strings> texts;
+    for (int index = 0; packet.size() < (3u << 20) / 2; ++index) {
+        Strings& lines = texts.emplace_back();
+        std::string text;
+        for (int line = 0; line < index % 7; ++line) {
+            lines.push_back(std::string(index % 13 * line * 37 % 600, 'a' + line) + std::to_string(index));
+            text += lines.back() + '\r';
+        }
+        packet += Packed("s" + std::to_string(index), text);
+    }
+    PutFile("a.pkt", packet + ZeroWord);
+    PACKET stream;
+    ASSERT_TRUE(stream.Open("a.pkt", PacketScan::No));
+    size_t read = 0;
+    for (uint32_t number = 0; stream.Next(number) && stream.Read(number, WholeLines); ++read)
+        ASSERT_EQ(LinesOf(stream.Text), texts[read]) << read;
+    EXPECT_EQ(read, texts.size());
+    EXPECT_FALSE(stream.Damaged());
+}
+
 TEST(Packet, EveryCutIsReportedAndTheNextAddMendsIt)
 {
     const std::string first = PlainHeader() + Packed("a", "text\r"), whole = first + Packed("b", "text\r") + ZeroWord;
