@@ -1,8 +1,8 @@
 """A hub's backlog: 50,000 messages of 1.3 kB, 1,000 to a packet, tossed into 50 areas in runs of 25.
 
 Vandrel's times include putting everything on disk before it deletes a packet. CrashMail's include no sync.
-The floor is bench/toss_floor: it only reads the packets, files their messages by area and writes the same
-bytes, with one write and one sync for each file.
+The floor is bench/toss_floor: it only reads the packets, files their messages by area and writes what the
+toss stores, with one write and one sync for each file.
 """
 
 import os
