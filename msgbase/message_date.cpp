@@ -1,7 +1,6 @@
 #include "msgbase/message_date.h"
 
 #include "records/support/clock.h"
-#include "records/support/format.h"
 #include "records/support/text.h"
 
 #include <optional>
@@ -120,12 +119,26 @@ uint16_t FullYear(unsigned twoDigits, uint16_t earliest)
     return static_cast<uint16_t>(year < earliest ? year + 100 : year);
 }
 
+// Every message that leaves is dated with this, so it is put together by hand rather than formatted:
+// "%2d %s %02d  %02d:%02d:%02d" of the fields modulo 100.
 std::string FidoDateText(const MDATE& date)
 {
     if (!date.Text.empty())
         return date.Text.Str();
-    return Format("%2d %s %02d  %02d:%02d:%02d", date.Day % 100, date.MonthName(), date.Year % 100, date.Hour % 100,
-                  date.Minute % 100, date.Second % 100);
+    std::string text(19, ' ');
+    const auto put = [&](size_t at, unsigned value, char blank) {
+        value %= 100;
+        text[at] = value < 10 ? blank : static_cast<char>('0' + value / 10);
+        text[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    put(0, date.Day, ' ');
+    date.MonthName().copy(text.data() + 3, NameLength);
+    put(7, date.Year, '0');
+    put(11, date.Hour, '0');
+    text[13] = text[16] = ':';
+    put(14, date.Minute, '0');
+    put(17, date.Second, '0');
+    return text;
 }
 
 MDATE ParseFidoDate(std::string_view text, const MDATE& otherwise, uint16_t earliestYear)
