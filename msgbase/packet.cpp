@@ -171,7 +171,9 @@ bool PACKET::AddLines(const TextLines& lines)
     if (Written.Day == 0)
         Written = MDATE::Current();
 
-    const std::string bytes = PackMessage(*this, lines).append(PacketEnd);
+    std::string bytes;
+    AppendPackedMessage(bytes, *this, lines);
+    bytes.append(PacketEnd);
     Forget();
     if (End + bytes.size() > UINT32_MAX)
         return false;

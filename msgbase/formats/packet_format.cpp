@@ -109,7 +109,7 @@ std::optional<PacketEnvelope> ParsePacketHeader(const PacketHeader& header)
     return envelope;
 }
 
-std::string PackMessage(const MessageHeader& header, const TextLines& lines)
+void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const TextLines& lines)
 {
     const MessageRoute route = MessageRoute::Of(header);
     const PackedHeader packed{.Type = PacketType,
@@ -121,17 +121,23 @@ std::string PackMessage(const MessageHeader& header, const TextLines& lines)
     MDATE written = header.Written;
     written.Second = 0;
 
-    std::string bytes(AsBytes(packed));
+    // Room for all but the lines that netmail may gain, and for the zero word that ends a packet.
+    size_t length = sizeof(packed) + 20 + header.To.size() + header.From.size() + header.Subject.size() + 4 + 2;
+    for (const std::string& line : lines)
+        length += line.size() + 1;
+    bytes.reserve(bytes.size() + length);
+    bytes.append(AsBytes(packed));
     AppendString(bytes, FidoDateText(written));
     AppendString(bytes, header.To.View().substr(0, MaxNameLength));
     AppendString(bytes, header.From.View().substr(0, MaxNameLength));
     AppendString(bytes, header.Subject);
-    if (HasAreaLine(lines))
-        bytes += JoinText(lines, "\r");
-    else
+    if (HasAreaLine(lines)) {
+        for (const std::string& line : lines)
+            AppendLine(bytes, line, "\r");
+    } else {
         AppendNetMailText(bytes, route, lines);
+    }
     bytes.push_back('\0');
-    return bytes;
 }
 
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset)
