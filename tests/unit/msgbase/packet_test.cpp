@@ -182,12 +182,14 @@ TEST(Packet, ADateThatCannotBeReadIsThePacketsOrTheTimeOfReading)
     BuildPath("Mail/");
     const auto jam = OpenMsgBase({StorageType::Jam, "Mail/Area"});
     const auto msg = OpenMsgBase({StorageType::Msg, "Mail/"});
-    PACKET packet("a.pkt");
+    PACKET packet("a.pkt"), forwarded("b.pkt");
     ASSERT_TRUE(jam && msg && packet.Read(1, WholeLines) && jam->Add(packet) && msg->Add(packet));
+    ASSERT_TRUE(forwarded.Add(packet));
 
-    // The *.MSG header has a field for the text, which keeps it as the author's program wrote it.
+    // A *.MSG header and a packet have a field for the text, which keeps it as the author's program wrote it.
     const uint32_t stored = msg->Highest();
     EXPECT_EQ(Contents("Mail/" + std::to_string(stored) + ".msg").substr(144, 20), "Sometime last year\0\0"s);
+    EXPECT_EQ(Contents("b.pkt").substr(58 + 14, 19), "Sometime last year\0"s);
     EXPECT_TRUE(jam->Read(jam->Highest(), WholeLines) && msg->Read(stored, WholeLines));
     EXPECT_EQ(jam->Written, packed);
     EXPECT_EQ(msg->Written.Text, "Sometime last year");
