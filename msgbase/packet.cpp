@@ -205,11 +205,14 @@ void PACKET::Forget()
 
 void PACKET::ReadAhead()
 {
-    if (Position < BlockStart || Position + Margin > BlockEnd) {
-        std::ignore = Window.Bytes(Position, ReadAheadBlock);
-        BlockStart = Position;
-        BlockEnd = Position + ReadAheadBlock;
-    }
+    const bool forwards = Position >= BlockStart;
+    if (forwards && Position + Margin <= BlockEnd)
+        return;
+    // A walk backwards gets the block that ends behind the message.
+    const uint64_t back = ReadAheadBlock - Margin;
+    BlockStart = forwards ? Position : Position - std::min(Position, back);
+    BlockEnd = BlockStart + ReadAheadBlock;
+    std::ignore = Window.Bytes(BlockStart, ReadAheadBlock);
 }
 
 // Loads the header fields, and moves on behind the message. Text is left for ReadLines to reuse.

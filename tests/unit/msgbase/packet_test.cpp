@@ -136,6 +136,12 @@ TEST(Packet, MessagesReadIntoOneTextKeepNothingOfTheOneBefore)
         ASSERT_EQ(LinesOf(stream.Text), texts[read]) << read;
     EXPECT_EQ(read, texts.size());
     EXPECT_FALSE(stream.Damaged());
+
+    PACKET scanned("a.pkt");
+    uint32_t number = scanned.Highest() + 1;
+    for (read = texts.size(); read > 0 && scanned.Previous(number) && scanned.Read(number, WholeLines);)
+        ASSERT_EQ(LinesOf(scanned.Text), texts[--read]) << read;
+    EXPECT_EQ(read, 0u);
 }
 
 TEST(Packet, EveryCutIsReportedAndTheNextAddMendsIt)
