@@ -1,6 +1,8 @@
 """A hub's backlog: 50,000 messages of 1.3 kB, 1,000 to a packet, tossed into 50 areas in runs of 25.
 
 Vandrel's times include putting everything on disk before it deletes a packet. CrashMail's include no sync.
+The floor is bench/toss_floor: it only reads the packets, files their messages by area and writes what the
+toss stores, with one write and one sync for each file.
 """
 
 import os
@@ -11,7 +13,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from harness import BIN
+from harness import BIN, BUILD
 from harness.board import Board
 from harness.crashmail import CrashMail
 from harness.mail import echomail, make_packet
@@ -20,6 +22,7 @@ from harness.msgbase import Storage
 MESSAGES, PER_PACKET, RUN_LENGTH, AREAS = 50_000, 1_000, 25, 50
 HUB, FEED, LEAVES = "2:999/1", "2:999/2", ["2:999/3", "2:999/4", "2:999/5"]
 RUNS = 5
+OTHERS = ("CrashMail", "CrashMail, three links", "floor")  # the contenders that are not Vandrel
 WORDS = "the quick brown fox jumps over a lazy dog while modems sing at night".split()
 
 
@@ -67,6 +70,15 @@ def vandrel(backlog, messages=MESSAGES, areas=AREAS, storage=Storage.JAM, leaves
         return result
 
 
+def floor(backlog):
+    with tempfile.TemporaryDirectory() as directory:
+        inbound, bases = Path(directory, "inbound"), Path(directory, "bases")
+        bases.mkdir()
+        result = measure([BUILD / "bench/toss_floor", inbound, bases], directory, backlog, inbound)
+        assert len(list(bases.glob("*.jhr"))) == AREAS
+        return result
+
+
 def crashmail(backlog, leaves=()):
     with tempfile.TemporaryDirectory() as directory:
         peer = CrashMail(directory, HUB, [FEED, *leaves], tags_of(AREAS))
@@ -82,6 +94,7 @@ with tempfile.TemporaryDirectory() as packets:
     contenders = {
         "JAM": lambda: vandrel(spread),
         "CrashMail": lambda: crashmail(spread),
+        "floor": lambda: floor(spread),
         "Squish": lambda: vandrel(spread, storage=Storage.SQUISH),
         "twice the mail": lambda: vandrel(spread_twice, 2 * MESSAGES),
         "one area": lambda: vandrel(single, areas=1),
@@ -92,11 +105,13 @@ with tempfile.TemporaryDirectory() as packets:
     rounds = [[run() for run in contenders.values()] for _ in range(RUNS)]
 
 print(f"best of {RUNS} runs")
-best = {}
+best, memory = {}, {}
 for name, results in zip(contenders, zip(*rounds)):
-    best[name], memory = min(seconds for seconds, _ in results), max(megabytes for _, megabytes in results)
-    print(f"{name:26}{best[name]:6.2f} s{memory:6.1f} MB")
-for first, second, target in (("JAM", "CrashMail", 0.5), ("Squish", "JAM", 1.5), ("twice the mail", "JAM", 2.3),
-                              ("one area, twice the mail", "one area", 2.3),
-                              ("three links", "CrashMail, three links", 1)):
+    best[name], memory[name] = min(seconds for seconds, _ in results), max(megabytes for _, megabytes in results)
+    print(f"{name:26}{best[name]:6.2f} s{memory[name]:6.1f} MB")
+for first, second, target in (("JAM", "CrashMail", 0.2), ("Squish", "JAM", 1.2), ("JAM", "floor", 1.5),
+                              ("twice the mail", "JAM", 2.1), ("one area, twice the mail", "one area", 2.1),
+                              ("three links", "CrashMail, three links", 0.5)):
     print(f"{first + ' / ' + second:40}{best[first] / best[second]:5.2f} (at most {target})")
+most = max(megabytes for name, megabytes in memory.items() if name not in OTHERS)
+print(f"{'Vandrel, peak memory':40}{most:5.1f} MB (at most 64)")

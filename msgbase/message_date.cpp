@@ -1,8 +1,10 @@
 #include "msgbase/message_date.h"
 
 #include "records/support/clock.h"
-#include "records/support/format.h"
 #include "records/support/text.h"
+
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -33,6 +35,20 @@ std::string_view TakeName(std::string_view& rest)
     const std::string_view name = rest.substr(0, NameLength);
     rest.remove_prefix(name.size());
     return name;
+}
+
+std::optional<MDATE> ReadFidoDate(std::string_view text, uint16_t earliestYear)
+{
+    if (std::ranges::find(DayNames, text.substr(0, NameLength)) != DayNames.end())
+        text.remove_prefix(NameLength);
+    MDATE date;
+    date.Day = TakeTwoDigits(text);
+    date.Month = std::max<uint8_t>(MonthFromName(TakeName(text)), 1);
+    date.Year = FullYear(TakeTwoDigits(text), earliestYear);
+    date.Hour = TakeTwoDigits(text);
+    date.Minute = TakeTwoDigits(text);
+    date.Second = TakeTwoDigits(text);
+    return date.IsValid() ? std::optional(date) : std::nullopt;
 }
 
 } // namespace
@@ -78,6 +94,14 @@ time_t MDATE::ToTime() const
                           .tm_year = Year - TmBaseYear});
 }
 
+bool MDATE::operator==(const MDATE& other) const
+{
+    const auto fields = [](const MDATE& date) {
+        return std::tie(date.Day, date.Month, date.Year, date.Hour, date.Minute, date.Second);
+    };
+    return Text == other.Text && (!Text.empty() || fields(*this) == fields(other));
+}
+
 std::string_view MDATE::MonthName() const
 {
     return MonthNames[IsMonth(Month) ? Month - 1 : 0];
@@ -95,22 +119,42 @@ uint16_t FullYear(unsigned twoDigits, uint16_t earliest)
     return static_cast<uint16_t>(year < earliest ? year + 100 : year);
 }
 
+// Every message that leaves is dated with this, so it is put together by hand rather than formatted:
+// "%2d %s %02d  %02d:%02d:%02d" of the fields modulo 100.
 std::string FidoDateText(const MDATE& date)
 {
-    return Format("%2d %s %02d  %02d:%02d:%02d", date.Day % 100, date.MonthName(), date.Year % 100, date.Hour % 100,
-                  date.Minute % 100, date.Second % 100);
+    if (!date.Text.empty())
+        return date.Text.Str();
+    std::string text(19, ' ');
+    const auto put = [&](size_t at, unsigned value, char blank) {
+        value %= 100;
+        text[at] = value < 10 ? blank : static_cast<char>('0' + value / 10);
+        text[at + 1] = static_cast<char>('0' + value % 10);
+    };
+    put(0, date.Day, ' ');
+    date.MonthName().copy(text.data() + 3, NameLength);
+    put(7, date.Year, '0');
+    put(11, date.Hour, '0');
+    text[13] = text[16] = ':';
+    put(14, date.Minute, '0');
+    put(17, date.Second, '0');
+    return text;
+}
+
+MDATE ParseFidoDate(std::string_view text, const MDATE& otherwise, uint16_t earliestYear)
+{
+    if (auto date = ReadFidoDate(text, earliestYear))
+        return *date;
+    MDATE date = otherwise;
+    date.Text = text;
+    return date;
 }
 
 MDATE ParseFidoDate(std::string_view text, uint16_t earliestYear)
 {
-    if (std::ranges::find(DayNames, text.substr(0, NameLength)) != DayNames.end())
-        text.remove_prefix(NameLength);
-    MDATE date;
-    date.Day = TakeTwoDigits(text);
-    date.Month = std::max<uint8_t>(MonthFromName(TakeName(text)), 1);
-    date.Year = FullYear(TakeTwoDigits(text), earliestYear);
-    date.Hour = TakeTwoDigits(text);
-    date.Minute = TakeTwoDigits(text);
-    date.Second = TakeTwoDigits(text);
+    if (auto date = ReadFidoDate(text, earliestYear))
+        return *date;
+    MDATE date = MDATE::Current();
+    date.Text = text;
     return date;
 }

@@ -24,6 +24,44 @@ std::string_view WithoutLineFeeds(std::string_view line, std::string& scratch)
     return scratch;
 }
 
+// Calls `add` with each piece of the line.
+void Wrap(std::string_view line, int width, LastPiece last, const auto& add)
+{
+    const size_t limit = std::max(width, 1);
+    const bool broken = line.size() >= limit;
+    while (line.size() >= limit) {
+        const size_t blank = line.rfind(' ', limit - 1);
+        const size_t length = blank == std::string_view::npos ? limit : blank + 1;
+        add(line.substr(0, length));
+        line.remove_prefix(length);
+    }
+    if (!broken || last == LastPiece::AsItIs)
+        add(line);
+    else if (const std::string_view rest = TrimRight(line, " "); !rest.empty())
+        add(rest);
+}
+
+// Calls `add` with each line of the text.
+void Split(std::string_view text, int width, LastPiece last, const auto& add)
+{
+    // Most texts have neither, and then no line needs to be searched for them.
+    const bool plain = text.find('\n') == std::string_view::npos && text.find('\0') == std::string_view::npos;
+    std::string scratch;
+    while (!text.empty()) {
+        const size_t end = text.find('\r');
+        const bool ended = end != std::string_view::npos;
+        const std::string_view line =
+            plain ? text.substr(0, end) : UpToNul(WithoutLineFeeds(text.substr(0, end), scratch));
+        text.remove_prefix(ended ? end + 1 : text.size());
+        if (!ended && line.empty())
+            break;
+        if (width >= WholeLines || IsControlLine(line))
+            add(line);
+        else
+            Wrap(line, width, last, add);
+    }
+}
+
 } // namespace
 
 std::string_view KludgeValue(const TextLines& lines, std::string_view keyword)
@@ -47,35 +85,28 @@ bool HasAreaLine(const TextLines& lines)
 
 void WrapLine(std::string_view line, int width, TextLines& lines, LastPiece last)
 {
-    const size_t limit = std::max(width, 1);
-    const bool broken = line.size() >= limit;
-    while (line.size() >= limit) {
-        const size_t blank = line.rfind(' ', limit - 1);
-        const size_t length = blank == std::string_view::npos ? limit : blank + 1;
-        lines.Add(line.substr(0, length));
-        line.remove_prefix(length);
-    }
-    if (!broken || last == LastPiece::AsItIs)
-        lines.Add(line);
-    else if (const std::string_view rest = TrimRight(line, " "); !rest.empty())
-        lines.Add(rest);
+    Wrap(line, width, last, [&](std::string_view piece) { lines.Add(piece); });
 }
 
 void SplitText(std::string_view text, int width, TextLines& lines, LastPiece last)
 {
-    std::string scratch;
-    while (!text.empty()) {
-        const size_t end = text.find('\r');
-        const bool ended = end != std::string_view::npos;
-        const std::string_view line = UpToNul(WithoutLineFeeds(text.substr(0, end), scratch));
-        text.remove_prefix(ended ? end + 1 : text.size());
-        if (!ended && line.empty())
-            break;
-        if (width >= WholeLines || IsControlLine(line))
+    Split(text, width, last, [&](std::string_view line) { lines.Add(line); });
+}
+
+void ReplaceText(std::string_view text, int width, TextLines& lines, LastPiece last)
+{
+    auto next = lines.begin();
+    size_t count = 0;
+    Split(text, width, last, [&](std::string_view line) {
+        ++count;
+        if (next == lines.end())
             lines.Add(line);
         else
-            WrapLine(line, width, lines, last);
-    }
+            (next++)->assign(line);
+    });
+    size_t kept = 0;
+    lines.RemoveIf([&](const std::string&) { return ++kept > count; });
+    lines.Last();
 }
 
 void AppendLine(std::string& text, std::string_view line, std::string_view lineEnd)

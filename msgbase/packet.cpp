@@ -2,11 +2,14 @@
 
 #include "msgbase/formats/addressing.h"
 #include "msgbase/formats/flag_bits.h"
+#include "records/support/clock.h"
 #include "records/support/path.h"
 
 namespace {
 
 constexpr uint64_t FirstMessage = sizeof(PacketHeader);
+// A message that begins closer than Margin to the end of what was read ahead starts the next block.
+constexpr uint64_t ReadAheadBlock = 1 << 20, Margin = 64 << 10;
 
 std::string WithDomain(NetAddress address, const std::string& domain)
 {
@@ -138,7 +141,7 @@ PACKET::Walk PACKET::WalkMessages()
 void PACKET::Close()
 {
     PktFile.Close();
-    Window.Forget();
+    Forget();
     MsgList.Assign({});
     Current = MsgCount = 0;
     End = 0;
@@ -168,8 +171,10 @@ bool PACKET::AddLines(const TextLines& lines)
     if (Written.Day == 0)
         Written = MDATE::Current();
 
-    const std::string bytes = PackMessage(*this, lines).append(PacketEnd);
-    Window.Forget();
+    std::string bytes;
+    AppendPackedMessage(bytes, *this, lines);
+    bytes.append(PacketEnd);
+    Forget();
     if (End + bytes.size() > UINT32_MAX)
         return false;
     if (!PktFile.WriteAt(End, bytes)) {
@@ -192,29 +197,62 @@ bool PACKET::MessageFollows()
     return false;
 }
 
-// Loads the header fields, and moves on behind the message.
+void PACKET::Forget()
+{
+    Window.Forget();
+    BlockStart = BlockEnd = 0;
+}
+
+void PACKET::ReadAhead()
+{
+    const bool forwards = Position >= BlockStart;
+    if (forwards && Position + Margin <= BlockEnd)
+        return;
+    // A walk backwards gets the block that ends behind the message.
+    const uint64_t back = ReadAheadBlock - Margin;
+    BlockStart = forwards ? Position : Position - std::min(Position, back);
+    BlockEnd = BlockStart + ReadAheadBlock;
+    std::ignore = Window.Bytes(BlockStart, ReadAheadBlock);
+}
+
+// Loads the header fields, and moves on behind the message. Text is left for ReadLines to reuse.
 std::optional<PackedMessage> PACKET::TakeMessage(uint32_t number)
 {
-    New();
-    if (!MoveTo(MsgList.Find(number), number) && !MessageFollows())
+    if (!MoveTo(MsgList.Find(number), number) && !MessageFollows()) {
+        New();
         return std::nullopt;
+    }
+    ReadAhead();
     const auto message = ReadPackedMessage(Window, Position);
     if (!message) {
+        New();
         Damage = true;
         return std::nullopt;
     }
     Position += message->Size;
+    Header() = {};
 
     const PackedHeader& packed = message->Header;
-    const MessageRoute route{{Origin().Zone, packed.OrigNet, packed.OrigNode, Origin().Point},
-                             {Destination().Zone, packed.DestNet, packed.DestNode, Destination().Point}};
-    route.StoreIn(*this);
+    Route = {{Origin().Zone, packed.OrigNet, packed.OrigNode, Origin().Point},
+             {Destination().Zone, packed.DestNet, packed.DestNode, Destination().Point}};
+    // Most messages of a packet travel alike, so the texts of a route are made once.
+    if (Route.Origin != TextsOf.Origin || Route.Destination != TextsOf.Destination || RouteTexts.FromAddress.empty()) {
+        TextsOf = Route;
+        Route.StoreIn(RouteTexts);
+    }
+    FromAddress = RouteTexts.FromAddress;
+    ToAddress = RouteTexts.ToAddress;
     // A stranger must not set the others: Local with FileAttach would send him any file he names.
     MessageFlags claimed;
     ReadFlags(FidoFlags, packed.Attribute, claimed);
     Private = claimed.Private;
-    Written = ParseFidoDate(message->Date);
-    Arrived = MDATE::Current();
+    // The clock is read for every message, but taken apart only once a second.
+    if (const time_t now = Now(); now != ArrivedAt) {
+        ArrivedAt = now;
+        ArrivedDate = MDATE::FromTime(now);
+    }
+    Arrived = ArrivedDate;
+    Written = ParseFidoDate(message->Date, PacketDate.IsValid() ? PacketDate : Arrived);
     To = message->To;
     From = message->From;
     Subject = message->Subject;
@@ -223,18 +261,23 @@ std::optional<PackedMessage> PACKET::TakeMessage(uint32_t number)
 
 bool PACKET::ReadHeader(uint32_t number)
 {
-    return TakeMessage(number).has_value();
+    const bool read = TakeMessage(number).has_value();
+    Text.Clear();
+    return read;
 }
 
 bool PACKET::ReadLines(uint32_t number, TextLines& lines, int width)
 {
-    lines.Clear();
     const auto message = TakeMessage(number);
-    if (!message)
+    if (&lines != &Text)
+        Text.Clear();
+    if (!message) {
+        lines.Clear();
         return false;
+    }
     Id = number;
-    SplitText(message->Text, width, lines, LastPiece::AsItIs);
-    const MessageRoute route = TakeAddressLines(MessageRoute::Of(*this), lines);
+    ReplaceText(message->Text, width, lines, LastPiece::AsItIs);
+    const MessageRoute route = TakeAddressLines(Route, lines);
     // Echomail comes from the link that forwarded it, whatever its author's point is.
     if (!HasAreaLine(lines))
         route.StoreIn(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "msgbase/formats/addressing.h"
 #include "msgbase/formats/packet_format.h"
 #include "msgbase/msg_base.h"
 #include "msgbase/storage/file_window.h"
@@ -74,8 +75,18 @@ private:
     std::optional<PackedMessage> TakeMessage(uint32_t number);
     bool MoveTo(const NumberTable::Entry* entry, uint32_t& number);
 
+    // Reads ahead a block at a time, so that most messages cost no system call.
+    void ReadAhead();
+    void Forget();
+
     File PktFile;
     FileWindow Window{PktFile};
+    uint64_t BlockStart = 0, BlockEnd = 0; // of the bytes read ahead
+    MessageRoute Route;                    // of the message read last, as its header gave it
+    MessageRoute TextsOf;
+    MessageHeader RouteTexts; // the addresses of TextsOf
+    time_t ArrivedAt = 0;
+    MDATE ArrivedDate; // of that second
     PacketEnvelope Envelope;
     NumberTable MsgList;
     uint32_t MsgCount = 0;

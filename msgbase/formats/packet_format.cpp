@@ -13,6 +13,8 @@ constexpr uint16_t CanType2Plus = 0x0001;
 constexpr uint16_t SubVersion22 = 2;
 constexpr uint16_t NetOfPoint = 65535; // a point's real net then stands in AuxNet
 constexpr size_t MaxNameLength = 35;
+constexpr std::array PackedStrings{&PackedMessage::Date, &PackedMessage::To, &PackedMessage::From,
+                                   &PackedMessage::Subject, &PackedMessage::Text};
 
 uint16_t Swapped(uint16_t word)
 {
@@ -107,7 +109,7 @@ std::optional<PacketEnvelope> ParsePacketHeader(const PacketHeader& header)
     return envelope;
 }
 
-std::string PackMessage(const MessageHeader& header, const TextLines& lines)
+void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const TextLines& lines)
 {
     const MessageRoute route = MessageRoute::Of(header);
     const PackedHeader packed{.Type = PacketType,
@@ -119,43 +121,54 @@ std::string PackMessage(const MessageHeader& header, const TextLines& lines)
     MDATE written = header.Written;
     written.Second = 0;
 
-    std::string bytes(AsBytes(packed));
+    // Room for all but the lines that netmail may gain, and for the zero word that ends a packet.
+    size_t length = sizeof(packed) + 20 + header.To.size() + header.From.size() + header.Subject.size() + 4 + 2;
+    for (const std::string& line : lines)
+        length += line.size() + 1;
+    bytes.reserve(bytes.size() + length);
+    bytes.append(AsBytes(packed));
     AppendString(bytes, FidoDateText(written));
     AppendString(bytes, header.To.View().substr(0, MaxNameLength));
     AppendString(bytes, header.From.View().substr(0, MaxNameLength));
     AppendString(bytes, header.Subject);
-    if (HasAreaLine(lines))
-        bytes += JoinText(lines, "\r");
-    else
+    if (HasAreaLine(lines)) {
+        for (const std::string& line : lines)
+            AppendLine(bytes, line, "\r");
+    } else {
         AppendNetMailText(bytes, route, lines);
+    }
     bytes.push_back('\0');
-    return bytes;
 }
 
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset)
 {
-    constexpr std::array Strings{&PackedMessage::Date, &PackedMessage::To, &PackedMessage::From,
-                                 &PackedMessage::Subject, &PackedMessage::Text};
-
-    const auto header = window.RecordAt<PackedHeader>(offset);
-    if (!header || header->Type != PacketType)
+    if (window.RecordAt<le16>(offset) != PacketType)
         return std::nullopt;
-    const uint64_t start = offset + sizeof(PackedHeader);
-    uint64_t end = start;
-    for (size_t count = 0; count < Strings.size(); ++count) {
+    uint64_t end = offset + sizeof(PackedHeader);
+    for (size_t count = 0; count < PackedStrings.size(); ++count) {
         const auto nul = window.FindNul(end);
         if (!nul)
             return std::nullopt;
         end = *nul + 1;
     }
+    return ParsePackedMessage(window.Bytes(offset, end - offset));
+}
 
-    std::string_view rest = window.Bytes(start, end - start);
-    if (rest.size() != end - start)
+std::optional<PackedMessage> ParsePackedMessage(std::string_view bytes)
+{
+    const auto header =
+        bytes.size() >= sizeof(PackedHeader) ? std::optional(FromBytes<PackedHeader>(bytes)) : std::nullopt;
+    if (!header || header->Type != PacketType)
         return std::nullopt;
-    PackedMessage message{.Header = *header, .Size = end - offset};
-    for (const auto string : Strings) {
-        message.*string = rest.substr(0, rest.find('\0'));
-        rest.remove_prefix(std::min((message.*string).size() + 1, rest.size()));
+    PackedMessage message{.Header = *header};
+    size_t start = sizeof(PackedHeader);
+    for (const auto string : PackedStrings) {
+        const size_t nul = bytes.find('\0', start);
+        if (nul == std::string_view::npos)
+            return std::nullopt;
+        message.*string = bytes.substr(start, nul - start);
+        start = nul + 1;
     }
+    message.Size = start;
     return message;
 }

@@ -69,6 +69,9 @@ struct PackedMessage {
     uint64_t Size = 0;
 };
 
-std::string PackMessage(const MessageHeader& header, const TextLines& lines);
+// Appends the packed message to `bytes`.
+void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const TextLines& lines);
 // Nothing unless a whole message begins at `offset`.
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset);
+// The same for a message at the start of `bytes`, whose strings then lie in `bytes`.
+std::optional<PackedMessage> ParsePackedMessage(std::string_view bytes);

@@ -36,8 +36,12 @@ TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
     EXPECT_EQ(ParseFidoDate(" 5 Mar 97  13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
     EXPECT_EQ(ParseFidoDate("Wed  5 mar 89 13:04"), (MDATE{5, 3, 2089, 13, 4, 0}));
     EXPECT_EQ(ParseFidoDate("07 Xyz 80  08:30:00", 1980), (MDATE{7, 1, 1980, 8, 30, 0}));
-    EXPECT_FALSE(ParseFidoDate("").IsValid());
-    EXPECT_EQ(FidoDateText({255, 255, 65535, 255, 255, 255}).size(), 19u);
+    EXPECT_EQ(ParseFidoDate("", SummerNight), SummerNight);
+    const MDATE unread = ParseFidoDate("32 Mar 97  13:04:59", SummerNight);
+    EXPECT_EQ(std::tuple(unread.Day, FidoDateText(unread)), std::tuple(SummerNight.Day, "32 Mar 97  13:04:59"s));
+    EXPECT_EQ(FidoDateText({255, 255, 65535, 255, 255, 255}), "55 Jan 35  55:55:55");
+    EXPECT_EQ(FidoDateText({5, 3, 2001, 9, 7, 0}), " 5 Mar 01  09:07:00");
+    EXPECT_EQ(FidoDateText({31, 12, 1999, 23, 59, 58}), "31 Dec 99  23:59:58");
 }
 
 TEST(MessageDate, SurvivesSecondsOnEitherSideOfDaylightSaving)

@@ -114,6 +114,36 @@ TEST(Packet, AStreamGivesItsMessagesInTurnHoweverLong)
     EXPECT_TRUE(packet.Kill() && !Exists("a.pkt"));
 }
 
+TEST(Packet, MessagesReadIntoOneTextKeepNothingOfTheOneBefore)
+{
+    // More than a block of read-ahead, with lines of every count and length across its end.
+    std::string packet = PlainHeader();
+    std::vector<Strings> texts;
+    for (int index = 0; packet.size() < (3u << 20) / 2; ++index) {
+        Strings& lines = texts.emplace_back();
+        std::string text;
+        for (int line = 0; line < index % 7; ++line) {
+            lines.push_back(std::string(index % 13 * line * 37 % 600, 'a' + line) + std::to_string(index));
+            text += lines.back() + '\r';
+        }
+        packet += Packed("s" + std::to_string(index), text);
+    }
+    PutFile("a.pkt", packet + ZeroWord);
+    PACKET stream;
+    ASSERT_TRUE(stream.Open("a.pkt", PacketScan::No));
+    size_t read = 0;
+    for (uint32_t number = 0; stream.Next(number) && stream.Read(number, WholeLines); ++read)
+        ASSERT_EQ(LinesOf(stream.Text), texts[read]) << read;
+    EXPECT_EQ(read, texts.size());
+    EXPECT_FALSE(stream.Damaged());
+
+    PACKET scanned("a.pkt");
+    uint32_t number = scanned.Highest() + 1;
+    for (read = texts.size(); read > 0 && scanned.Previous(number) && scanned.Read(number, WholeLines);)
+        ASSERT_EQ(LinesOf(scanned.Text), texts[--read]) << read;
+    EXPECT_EQ(read, 0u);
+}
+
 TEST(Packet, EveryCutIsReportedAndTheNextAddMendsIt)
 {
     const std::string first = PlainHeader() + Packed("a", "text\r"), whole = first + Packed("b", "text\r") + ZeroWord;
@@ -145,6 +175,38 @@ TEST(Packet, DamageInTheMiddleIsNotTakenForTheEnd)
         EXPECT_TRUE(stream.Damaged() && scanned.Damaged());
         EXPECT_EQ(scanned.Number(), damage == ZeroWord ? 1u : 2u);
     }
+}
+
+TEST(Packet, ADateThatCannotBeReadIsThePacketsOrTheTimeOfReading)
+{
+    const MDATE packed{3, 2, 2022, 4, 5, 6};
+    const TestClock clock(SummerNight.ToTime());
+    const Bytes header = PlainHeader().Put16(4, 2022).Put16(6, 1).Put16(8, 3).Put16(10, 4).Put16(12, 5).Put16(14, 6);
+    std::string message = Packed("a", "AREA:A\rHi\r");
+    message.replace(14, 19, "Sometime last year");
+    PutFile("a.pkt", header + message + ZeroWord);
+    BuildPath("Mail/");
+    const auto jam = OpenMsgBase({StorageType::Jam, "Mail/Area"});
+    const auto msg = OpenMsgBase({StorageType::Msg, "Mail/"});
+    PACKET packet("a.pkt"), forwarded("b.pkt");
+    ASSERT_TRUE(jam && msg && packet.Read(1, WholeLines) && jam->Add(packet) && msg->Add(packet));
+    ASSERT_TRUE(forwarded.Add(packet));
+
+    // A *.MSG header and a packet have a field for the text, which keeps it as the author's program wrote it.
+    const uint32_t stored = msg->Highest();
+    EXPECT_EQ(Contents("Mail/" + std::to_string(stored) + ".msg").substr(144, 20), "Sometime last year\0\0"s);
+    EXPECT_EQ(Contents("b.pkt").substr(58 + 14, 19), "Sometime last year\0"s);
+    EXPECT_TRUE(jam->Read(jam->Highest(), WholeLines) && msg->Read(stored, WholeLines));
+    EXPECT_EQ(jam->Written, packed);
+    EXPECT_EQ(msg->Written.Text, "Sometime last year");
+    EXPECT_TRUE(msg->Written.IsValid());
+
+    // A packet that has no date either gives the time of reading.
+    PutFile("a.pkt", PlainHeader() + message + ZeroWord);
+    PACKET undated("a.pkt");
+    ASSERT_TRUE(undated.ReadHeader(1));
+    EXPECT_EQ(std::tuple(undated.Written.Day, undated.Written.Year), std::tuple(SummerNight.Day, SummerNight.Year));
+    EXPECT_EQ(FidoDateText(undated.Written), "Sometime last year");
 }
 
 TEST(Packet, AFailedAddLeavesAWholePacket)
