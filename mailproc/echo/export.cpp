@@ -188,7 +188,7 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
                 break;
             // What fails here is tried again at the next mark, and at the end, where it is logged.
             StoreMark(scan.Data, base, mark);
-            scan.DupeBase.Save();
+            (void)scan.DupeBase.Save();
         }
     }
     if (synced)

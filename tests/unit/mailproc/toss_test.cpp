@@ -286,7 +286,8 @@ TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
     Toss();
     EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In("B")), "a1 a2, b1");
     EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1");
-    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1 p1 b1");
+    // b1 had not yet left the base's batch when the kill came, so it is stored now, and only now.
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1 p1");
     EXPECT_EQ(ListDirectory("in"), Strings{});
     EXPECT_FALSE(Log.Has("set aside"));
 
@@ -298,7 +299,7 @@ TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
     }
     Receive({Echo("A", "a3"), Echo("A", "a4"), Echo("A", "a5")});
     Toss();
-    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 b1 a3 a4");
+    EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 a3 a4");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
