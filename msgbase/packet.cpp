@@ -5,6 +5,8 @@
 #include "records/support/clock.h"
 #include "records/support/path.h"
 
+#include <utility>
+
 namespace {
 
 constexpr uint64_t FirstMessage = sizeof(PacketHeader);
@@ -140,6 +142,8 @@ PACKET::Walk PACKET::WalkMessages()
 
 void PACKET::Close()
 {
+    std::ignore = WriteGathered();
+    LostGathered = false;
     PktFile.Close();
     Forget();
     MsgList.Assign({});
@@ -149,6 +153,8 @@ void PACKET::Close()
 
 bool PACKET::Kill()
 {
+    Gathered.clear();
+    GatheredPlaces.clear();
     Close();
     return RemoveFile(PktFile.Path());
 }
@@ -164,27 +170,60 @@ bool PACKET::Repair()
 
 bool PACKET::AddLines(const TextLines& lines)
 {
-    if (!IsOpen() || (End == 0 && !Repair()))
-        return false;
     CutDomain(FromAddress);
     CutDomain(ToAddress);
     if (Written.Day == 0)
         Written = MDATE::Current();
-
     std::string bytes;
     AppendPackedMessage(bytes, *this, lines);
-    bytes.append(PacketEnd);
-    Forget();
-    if (End + bytes.size() > UINT32_MAX)
+    return AddPacked(bytes, MessageRoute::Of(*this));
+}
+
+std::string PACKET::PackMessage(const MessageHeader& message, const TextLines& lines)
+{
+    MessageHeader header = message;
+    CutDomain(header.FromAddress);
+    CutDomain(header.ToAddress);
+    if (header.Written.Day == 0)
+        header.Written = MDATE::Current();
+    std::string bytes;
+    AppendPackedMessage(bytes, header, lines);
+    return bytes;
+}
+
+bool PACKET::AddPacked(std::string_view packed, const MessageRoute& route)
+{
+    if (!IsOpen() || (End == 0 && !Repair()))
         return false;
-    if (!PktFile.WriteAt(End, bytes)) {
+    const uint64_t place = End + Gathered.size();
+    if (place + packed.size() + PacketEnd.size() > UINT32_MAX)
+        return false;
+    Gathered.append(packed);
+    SetPackedRoute(std::span(Gathered).subspan(place - End), route);
+    GatheredPlaces.push_back(static_cast<uint32_t>(place));
+    return Gathered.size() < GatherBound || WriteGathered();
+}
+
+bool PACKET::WriteGathered()
+{
+    if (Gathered.empty())
+        return true;
+    Forget();
+    Gathered.append(PacketEnd);
+    const bool written = PktFile.WriteAt(End, Gathered);
+    if (written) {
+        for (const uint32_t place : GatheredPlaces)
+            MsgList.Append({++MsgCount, place});
+        End += Gathered.size() - PacketEnd.size();
+    } else {
         std::ignore = PktFile.Truncate(End + PacketEnd.size());
         std::ignore = PktFile.WriteAt(End, PacketEnd);
-        return false;
+        // Without gathering, the Add that failed is the one that tells it.
+        LostGathered |= GatherBound != 0;
     }
-    MsgList.Append({++MsgCount, static_cast<uint32_t>(End)});
-    End += bytes.size() - PacketEnd.size();
-    return true;
+    Gathered.clear();
+    GatheredPlaces.clear();
+    return written;
 }
 
 bool PACKET::MessageFollows()
@@ -328,6 +367,9 @@ bool PACKET::Previous(uint32_t& number)
 
 bool PACKET::Sync()
 {
+    const bool written = WriteGathered();
+    if (std::exchange(LostGathered, false) || !written)
+        return false;
     if (!PktFile.Sync() || (Created && !SyncDirectory(DirectoryOf(PktFile.Path()))))
         return false;
     Created = false;
@@ -336,5 +378,6 @@ bool PACKET::Sync()
 
 void PACKET::StartSync()
 {
+    std::ignore = WriteGathered();
     PktFile.StartSync();
 }
