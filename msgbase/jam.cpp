@@ -8,6 +8,7 @@ namespace {
 
 enum { Jdx, Jdt, Jhr };
 constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
+constexpr size_t HeaderReadLength = 1024;
 
 } // namespace
 
@@ -117,14 +118,26 @@ std::optional<JamMessageHeader> JAM::LiveHeader(const Entry& entry)
     return header && header->IsLive() && header->Number == entry.Number ? header : std::nullopt;
 }
 
+// A header and its subfields usually come with one read.
 bool JAM::LoadHeader(const Entry& entry)
 {
-    const auto header = LiveHeader(entry);
-    auto subfields = header ? Files[Jhr].ReadAt(entry.Place + sizeof(*header), header->SubfieldLength) : std::nullopt;
-    if (!subfields)
+    HeaderBytes.resize(HeaderReadLength);
+    const ssize_t read = Files[Jhr].ReadAt(entry.Place, HeaderBytes.data(), HeaderBytes.size());
+    if (read < static_cast<ssize_t>(sizeof(JamMessageHeader)))
         return false;
-    MsgHdr = *header;
-    Subfields = std::move(*subfields);
+    HeaderBytes.resize(read);
+    const auto header = FromBytes<JamMessageHeader>(HeaderBytes);
+    if (!header.IsLive() || header.Number != entry.Number)
+        return false;
+    if (header.Length() <= HeaderBytes.size()) {
+        Subfields.assign(HeaderBytes, sizeof(header), header.SubfieldLength);
+    } else {
+        auto subfields = Files[Jhr].ReadAt(entry.Place + sizeof(header), header.SubfieldLength);
+        if (!subfields)
+            return false;
+        Subfields = std::move(*subfields);
+    }
+    MsgHdr = header;
     ParseJamHeader(MsgHdr, Subfields, *this);
     return true;
 }

@@ -46,4 +46,5 @@ private:
     } Unwritten;
     JamMessageHeader MsgHdr; // of the message last read
     std::string Subfields;
+    std::string HeaderBytes; // read with it
 };
