@@ -179,16 +179,15 @@ bool PACKET::AddLines(const TextLines& lines)
     return AddPacked(bytes, MessageRoute::Of(*this));
 }
 
-std::string PACKET::PackMessage(const MessageHeader& message, const TextLines& lines)
+void PACKET::PackMessage(std::string& bytes, const MessageHeader& message, const TextLines& lines)
 {
     MessageHeader header = message;
     CutDomain(header.FromAddress);
     CutDomain(header.ToAddress);
     if (header.Written.Day == 0)
         header.Written = MDATE::Current();
-    std::string bytes;
+    bytes.clear();
     AppendPackedMessage(bytes, header, lines);
-    return bytes;
 }
 
 bool PACKET::AddPacked(std::string_view packed, const MessageRoute& route)

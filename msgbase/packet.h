@@ -63,9 +63,9 @@ public:
     // or as soon as it grows past `bound` bytes. A write that fails leaves the file as it was, without the
     // messages gathered since the last write; the next Sync reports that once.
     void Gather(size_t bound) { GatherBound = bound; }
-    // The bytes that Add appends for a message. Those of echomail are the same for every packet but for
-    // the addresses in their header, which AddPacked sets.
-    static std::string PackMessage(const MessageHeader& message, const TextLines& lines);
+    // The bytes that Add appends for a message, in place of what `bytes` held. Those of echomail are the
+    // same for every packet but for the addresses in their header, which AddPacked sets.
+    static void PackMessage(std::string& bytes, const MessageHeader& message, const TextLines& lines);
     [[nodiscard]] bool AddPacked(std::string_view packed, const MessageRoute& route);
 
     bool Sync() override;

@@ -23,15 +23,14 @@ size_t ExportPackets::Add(std::span<const EchoRoute* const> routes, TMsgBase& me
 {
     // The text of echomail is the same for every link, and so it is packed once.
     const bool sameText = HasAreaLine(message.Text);
-    std::string packed;
     size_t added = 0;
     for (const EchoRoute* route : routes) {
         message.FromAddress = route->OriginText;
         message.ToAddress = route->DestinationText;
-        if (packed.empty() || !sameText)
-            packed = PACKET::PackMessage(message, message.Text);
+        if (route == routes.front() || !sameText)
+            PACKET::PackMessage(Packed, message, message.Text);
         OpenPacket* open = Open(*route);
-        if (open && open->Packet.AddPacked(packed, {route->Origin, route->Destination})) {
+        if (open && open->Packet.AddPacked(Packed, {route->Origin, route->Destination})) {
             open->Changed = true;
             ++added;
             continue;

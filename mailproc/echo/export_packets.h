@@ -47,6 +47,7 @@ private:
     const TConfig& Cfg;
     TLog& Log;
     std::map<NetAddress, OpenPacket> Packets;
+    std::string Packed; // the message in hand, kept to spare an allocation for each
     bool Gathering;
     bool Intact = true;
 };

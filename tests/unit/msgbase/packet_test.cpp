@@ -263,7 +263,8 @@ TEST(Packet, EchomailPackedOnceIsWhatAddWouldWriteForEachRoute)
     const TestClock clock(SummerNight.ToTime());
     PACKET added("a.pkt"), copied("b.pkt");
     Compose(added, "echo", {"AREA:A", "Hi"});
-    const std::string packed = PACKET::PackMessage(added, added.Text);
+    std::string packed = "what was there";
+    PACKET::PackMessage(packed, added, added.Text);
     for (const std::string_view to : {"2:999/1", "1:300/7.2"}) {
         Compose(added, "echo", {"AREA:A", "Hi"});
         added.ToAddress = to;
