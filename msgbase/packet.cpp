@@ -164,7 +164,7 @@ bool PACKET::Repair()
     const uint64_t end = WalkMessages().End;
     if (Window.Failed() || !PktFile.WriteAt(end, PacketEnd) || !PktFile.Truncate(end + PacketEnd.size()))
         return false;
-    End = end;
+    End = SyncedEnd = end;
     return true;
 }
 
@@ -214,15 +214,28 @@ bool PACKET::WriteGathered()
         for (const uint32_t place : GatheredPlaces)
             MsgList.Append({++MsgCount, place});
         End += Gathered.size() - PacketEnd.size();
-    } else {
+    } else if (GatherBound == 0) {
         std::ignore = PktFile.Truncate(End + PacketEnd.size());
         std::ignore = PktFile.WriteAt(End, PacketEnd);
-        // Without gathering, the Add that failed is the one that tells it.
-        LostGathered |= GatherBound != 0;
+    } else {
+        // What was written since the last Sync goes as well: so a failed Sync sends nothing twice.
+        TakeBackUnsynced();
+        LostGathered = true;
     }
     Gathered.clear();
     GatheredPlaces.clear();
     return written;
+}
+
+void PACKET::TakeBackUnsynced()
+{
+    std::ignore = PktFile.Truncate(SyncedEnd + PacketEnd.size());
+    std::ignore = PktFile.WriteAt(SyncedEnd, PacketEnd);
+    for (const NumberTable::Entry* last; (last = MsgList.At(MsgList.Count())) && last->Place >= SyncedEnd;) {
+        MsgCount = last->Number - 1;
+        MsgList.Remove(*last);
+    }
+    End = SyncedEnd;
 }
 
 bool PACKET::MessageFollows()
@@ -372,6 +385,7 @@ bool PACKET::Sync()
     if (!PktFile.Sync() || (Created && !SyncDirectory(DirectoryOf(PktFile.Path()))))
         return false;
     Created = false;
+    SyncedEnd = End;
     return true;
 }
 

@@ -60,8 +60,8 @@ public:
     bool Previous(uint32_t& number) override;
 
     // Keeps what Add is given in memory, and writes it with one write at the next StartSync, Sync or Close,
-    // or as soon as it grows past `bound` bytes. A write that fails leaves the file as it was, without the
-    // messages gathered since the last write; the next Sync reports that once.
+    // or as soon as it grows past `bound` bytes. A write that fails leaves the file as the last Sync left
+    // it, without the messages added since; the next Sync reports that once.
     void Gather(size_t bound) { GatherBound = bound; }
     // The bytes that Add appends for a message, in place of what `bytes` held. Those of echomail are the
     // same for every packet but for the addresses in their header, which AddPacked sets.
@@ -79,6 +79,7 @@ private:
     void TakeHeader(const MessageHeader& other) override { TakeHeaderWithoutLinks(other); }
 
     bool WriteGathered();
+    void TakeBackUnsynced();
     bool Create();
     bool LoadEnvelope();
     Walk WalkMessages();
@@ -101,8 +102,9 @@ private:
     PacketEnvelope Envelope;
     NumberTable MsgList;
     uint32_t MsgCount = 0;
-    uint64_t Position = 0; // of the message that is read next
-    uint64_t End = 0;      // of the closing zero word; 0 until that is known
+    uint64_t Position = 0;  // of the message that is read next
+    uint64_t End = 0;       // of the closing zero word; 0 until that is known
+    uint64_t SyncedEnd = 0; // where End was at the last Sync
     bool Damage = false;
     bool Created = false;
     std::string Gathered; // the messages that follow End, and the zero word

@@ -8,8 +8,8 @@ namespace {
 
 // With the bases of a toss, this stays below the usual limit of 1,024 descriptors.
 constexpr size_t MaxOpenPackets = 300;
-// Between two syncs a packet gathers this much at most, which is written at once.
-constexpr size_t GatherBound = 256 * 1024;
+// Between two syncs a packet gathers this much at most, so that an area of hundreds of links stays small.
+constexpr size_t GatherBound = 64 * 1024;
 
 } // namespace
 

@@ -248,14 +248,19 @@ TEST(Packet, GatheredMessagesGoOutInOneWriteOrNotAtAll)
     EXPECT_TRUE(Post(gathering, "m4") && gathering.Sync());
     EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4"}));
 
-    // Beyond its bound a packet writes at once, and a failure then shows in Add as well.
+    // Beyond its bound a packet writes at once, and a failure then shows in Add as well. It takes back
+    // all since the last Sync, which whoever waits for that has not yet counted as sent.
     gathering.Gather(1);
     const std::string four = Contents("b.pkt");
+    ASSERT_TRUE(Post(gathering, "written"));
     {
-        const FileSizeLimit limit(four.size() + 10);
+        const FileSizeLimit limit(Contents("b.pkt").size() + 10);
         EXPECT_FALSE(Post(gathering, "lost"));
     }
     EXPECT_EQ(Contents("b.pkt"), four);
+    EXPECT_FALSE(gathering.Sync());
+    EXPECT_TRUE(Post(gathering, "m5") && gathering.Sync());
+    EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4", "m5"}));
 }
 
 TEST(Packet, EchomailPackedOnceIsWhatAddWouldWriteForEachRoute)
