@@ -8,6 +8,8 @@ namespace {
 
 enum { Jdx, Jdt, Jhr };
 constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
+constexpr size_t HeaderReadLength = 1024;
+constexpr uint64_t TextReadAhead = 256 * 1024;
 
 } // namespace
 
@@ -45,6 +47,7 @@ bool JAM::Load()
         return false;
     IndexEnd = index->size() - index->size() % sizeof(JamIndexEntry);
     TextEnd = Files[Jdt].Size();
+    TextBlock.clear();
     HeaderEnd = Files[Jhr].Size();
 
     std::vector<Entry> entries;
@@ -117,24 +120,56 @@ std::optional<JamMessageHeader> JAM::LiveHeader(const Entry& entry)
     return header && header->IsLive() && header->Number == entry.Number ? header : std::nullopt;
 }
 
+// A header and its subfields usually come with one read.
 bool JAM::LoadHeader(const Entry& entry)
 {
-    const auto header = LiveHeader(entry);
-    auto subfields = header ? Files[Jhr].ReadAt(entry.Place + sizeof(*header), header->SubfieldLength) : std::nullopt;
-    if (!subfields)
+    HeaderBytes.resize(HeaderReadLength);
+    const ssize_t read = Files[Jhr].ReadAt(entry.Place, HeaderBytes.data(), HeaderBytes.size());
+    if (read < static_cast<ssize_t>(sizeof(JamMessageHeader)))
         return false;
-    MsgHdr = *header;
-    Subfields = std::move(*subfields);
+    HeaderBytes.resize(read);
+    const auto header = FromBytes<JamMessageHeader>(HeaderBytes);
+    if (!header.IsLive() || header.Number != entry.Number)
+        return false;
+    if (header.Length() <= HeaderBytes.size()) {
+        Subfields.assign(HeaderBytes, sizeof(header), header.SubfieldLength);
+    } else {
+        auto subfields = Files[Jhr].ReadAt(entry.Place + sizeof(header), header.SubfieldLength);
+        if (!subfields)
+            return false;
+        Subfields = std::move(*subfields);
+    }
+    MsgHdr = header;
     ParseJamHeader(MsgHdr, Subfields, *this);
     return true;
 }
 
 bool JAM::LoadText(TextLines& lines, int width)
 {
-    if (!ReadText(Files[Jdt], MsgHdr.TextOffset, MsgHdr.TextLength, lines, width))
+    const uint64_t offset = MsgHdr.TextOffset, length = MsgHdr.TextLength;
+    // A text that runs past the end that Load found, or past what the file still holds, is read as far
+    // as it goes.
+    if (const auto text = offset + length <= TextEnd ? TextAhead(offset, length) : std::nullopt)
+        SplitText(*text, width, lines);
+    else if (!ReadText(Files[Jdt], offset, length, lines, width))
         return false;
     AddJamControlLines(*this, Subfields, lines);
     return true;
+}
+
+// A walk meets the texts in the order in which they were added, one behind the other. The bytes of a text
+// never change once it is in the file, until a pack makes a new one, after which Load forgets the block.
+std::optional<std::string_view> JAM::TextAhead(uint64_t offset, uint64_t length)
+{
+    if (offset < TextBlockStart || offset + length > TextBlockStart + TextBlock.size()) {
+        TextBlock.resize(std::min(std::max(length, TextReadAhead), TextEnd - offset));
+        const ssize_t read = Files[Jdt].ReadAt(offset, TextBlock.data(), TextBlock.size());
+        TextBlock.resize(std::max<ssize_t>(read, 0));
+        TextBlockStart = offset;
+        if (read < static_cast<ssize_t>(length))
+            return std::nullopt;
+    }
+    return std::string_view(TextBlock).substr(offset - TextBlockStart, length);
 }
 
 bool JAM::StoreHeader(const Entry& entry)

@@ -37,6 +37,7 @@ private:
     bool StoreActiveCount(uint32_t count);
     std::optional<JamMessageHeader> LiveHeader(const Entry& entry);
     bool Follow(bool found, uint32_t number);
+    std::optional<std::string_view> TextAhead(uint64_t offset, uint64_t length);
 
     // What the files hold, which Unwritten is to follow.
     JamBaseHeader BaseHdr;
@@ -46,4 +47,7 @@ private:
     } Unwritten;
     JamMessageHeader MsgHdr; // of the message last read
     std::string Subfields;
+    std::string HeaderBytes; // read with it
+    std::string TextBlock;   // of .jdt, read ahead
+    uint64_t TextBlockStart = 0;
 };

@@ -5,6 +5,8 @@
 #include "records/support/clock.h"
 #include "records/support/path.h"
 
+#include <utility>
+
 namespace {
 
 constexpr uint64_t FirstMessage = sizeof(PacketHeader);
@@ -140,6 +142,8 @@ PACKET::Walk PACKET::WalkMessages()
 
 void PACKET::Close()
 {
+    std::ignore = WriteGathered();
+    LostGathered = false;
     PktFile.Close();
     Forget();
     MsgList.Assign({});
@@ -149,6 +153,8 @@ void PACKET::Close()
 
 bool PACKET::Kill()
 {
+    Gathered.clear();
+    GatheredPlaces.clear();
     Close();
     return RemoveFile(PktFile.Path());
 }
@@ -158,33 +164,78 @@ bool PACKET::Repair()
     const uint64_t end = WalkMessages().End;
     if (Window.Failed() || !PktFile.WriteAt(end, PacketEnd) || !PktFile.Truncate(end + PacketEnd.size()))
         return false;
-    End = end;
+    End = SyncedEnd = end;
     return true;
 }
 
 bool PACKET::AddLines(const TextLines& lines)
 {
-    if (!IsOpen() || (End == 0 && !Repair()))
-        return false;
     CutDomain(FromAddress);
     CutDomain(ToAddress);
     if (Written.Day == 0)
         Written = MDATE::Current();
-
     std::string bytes;
     AppendPackedMessage(bytes, *this, lines);
-    bytes.append(PacketEnd);
-    Forget();
-    if (End + bytes.size() > UINT32_MAX)
+    return AddPacked(bytes, MessageRoute::Of(*this));
+}
+
+void PACKET::PackMessage(std::string& bytes, const MessageHeader& message, const TextLines& lines)
+{
+    MessageHeader header = message;
+    CutDomain(header.FromAddress);
+    CutDomain(header.ToAddress);
+    if (header.Written.Day == 0)
+        header.Written = MDATE::Current();
+    bytes.clear();
+    AppendPackedMessage(bytes, header, lines);
+}
+
+bool PACKET::AddPacked(std::string_view packed, const MessageRoute& route)
+{
+    if (!IsOpen() || (End == 0 && !Repair()))
         return false;
-    if (!PktFile.WriteAt(End, bytes)) {
+    const uint64_t place = End + Gathered.size();
+    if (place + packed.size() + PacketEnd.size() > UINT32_MAX)
+        return false;
+    Gathered.append(packed);
+    SetPackedRoute(std::span(Gathered).subspan(place - End), route);
+    GatheredPlaces.push_back(static_cast<uint32_t>(place));
+    return Gathered.size() < GatherBound || WriteGathered();
+}
+
+bool PACKET::WriteGathered()
+{
+    if (Gathered.empty())
+        return true;
+    Forget();
+    Gathered.append(PacketEnd);
+    const bool written = PktFile.WriteAt(End, Gathered);
+    if (written) {
+        for (const uint32_t place : GatheredPlaces)
+            MsgList.Append({++MsgCount, place});
+        End += Gathered.size() - PacketEnd.size();
+    } else if (GatherBound == 0) {
         std::ignore = PktFile.Truncate(End + PacketEnd.size());
         std::ignore = PktFile.WriteAt(End, PacketEnd);
-        return false;
+    } else {
+        // What was written since the last Sync goes as well: so a failed Sync sends nothing twice.
+        TakeBackUnsynced();
+        LostGathered = true;
     }
-    MsgList.Append({++MsgCount, static_cast<uint32_t>(End)});
-    End += bytes.size() - PacketEnd.size();
-    return true;
+    Gathered.clear();
+    GatheredPlaces.clear();
+    return written;
+}
+
+void PACKET::TakeBackUnsynced()
+{
+    std::ignore = PktFile.Truncate(SyncedEnd + PacketEnd.size());
+    std::ignore = PktFile.WriteAt(SyncedEnd, PacketEnd);
+    for (const NumberTable::Entry* last; (last = MsgList.At(MsgList.Count())) && last->Place >= SyncedEnd;) {
+        MsgCount = last->Number - 1;
+        MsgList.Remove(*last);
+    }
+    End = SyncedEnd;
 }
 
 bool PACKET::MessageFollows()
@@ -328,13 +379,18 @@ bool PACKET::Previous(uint32_t& number)
 
 bool PACKET::Sync()
 {
+    const bool written = WriteGathered();
+    if (std::exchange(LostGathered, false) || !written)
+        return false;
     if (!PktFile.Sync() || (Created && !SyncDirectory(DirectoryOf(PktFile.Path()))))
         return false;
     Created = false;
+    SyncedEnd = End;
     return true;
 }
 
 void PACKET::StartSync()
 {
+    std::ignore = WriteGathered();
     PktFile.StartSync();
 }

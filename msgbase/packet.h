@@ -14,9 +14,9 @@ enum class PacketScan {
 // One FidoNet mail packet as a message base. It writes type 2+, and also reads types 2 and 2.2.
 //
 // To write, set FromAddress, ToAddress and Password, then Open and Add. The file is a whole packet after
-// every Add, also one that failed. The first Add walks an existing packet to find its last whole message
-// and cuts off what a crash left behind that, so keep a packet open while there is more to add to it.
-// No lock is taken here.
+// every Add, also one that failed, and after every write of what was gathered. The first Add walks an
+// existing packet to find its last whole message and cuts off what a crash left behind that, so keep a
+// packet open while there is more to add to it. No lock is taken here.
 //
 // To read a stream:  for (uint32_t number = 0; packet.Next(number) && packet.Read(number, WholeLines);)
 // and then ask Damaged. Of the flags only Private is read. INTL, FMPT and TOPT lines leave the text, and
@@ -28,6 +28,7 @@ public:
 
     PACKET() = default;
     explicit PACKET(std::string_view path) { Open(path, PacketScan::Yes); }
+    ~PACKET() override { Close(); }
 
     // Creates the packet if it is missing or empty. Either way the two addresses, Password and PacketDate
     // are those of its header afterwards.
@@ -58,6 +59,15 @@ public:
     bool Next(uint32_t& number) override;
     bool Previous(uint32_t& number) override;
 
+    // Keeps what Add is given in memory, and writes it with one write at the next StartSync, Sync or Close,
+    // or as soon as it grows past `bound` bytes. A write that fails leaves the file as the last Sync left
+    // it, without the messages added since; the next Sync reports that once.
+    void Gather(size_t bound) { GatherBound = bound; }
+    // The bytes that Add appends for a message, in place of what `bytes` held. Those of echomail are the
+    // same for every packet but for the addresses in their header, which AddPacked sets.
+    static void PackMessage(std::string& bytes, const MessageHeader& message, const TextLines& lines);
+    [[nodiscard]] bool AddPacked(std::string_view packed, const MessageRoute& route);
+
     bool Sync() override;
     void StartSync() override;
 
@@ -68,6 +78,8 @@ private:
     bool ReadLines(uint32_t number, TextLines& lines, int width) override;
     void TakeHeader(const MessageHeader& other) override { TakeHeaderWithoutLinks(other); }
 
+    bool WriteGathered();
+    void TakeBackUnsynced();
     bool Create();
     bool LoadEnvelope();
     Walk WalkMessages();
@@ -90,8 +102,13 @@ private:
     PacketEnvelope Envelope;
     NumberTable MsgList;
     uint32_t MsgCount = 0;
-    uint64_t Position = 0; // of the message that is read next
-    uint64_t End = 0;      // of the closing zero word; 0 until that is known
+    uint64_t Position = 0;  // of the message that is read next
+    uint64_t End = 0;       // of the closing zero word; 0 until that is known
+    uint64_t SyncedEnd = 0; // where End was at the last Sync
     bool Damage = false;
     bool Created = false;
+    std::string Gathered; // the messages that follow End, and the zero word
+    std::vector<uint32_t> GatheredPlaces;
+    size_t GatherBound = 0;
+    bool LostGathered = false;
 };

@@ -11,7 +11,7 @@
 struct TMailProcessor::Scan {
     Scan(const TConfig& config, TLog& log) :
         Data(config.SystemDirectory()), Links(config.SystemDirectory()), DupeBase(config.SystemDirectory()),
-        Packets(config, log)
+        Packets(config, log, ExportPackets::Writing::AtSync)
     {
     }
 
@@ -221,14 +221,12 @@ TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_
         trail.SeenBy.Add(link.Numbers());
     PrepareForExport(message, trail, Cfg, area.Record);
 
-    Forwarded result;
     LinkListing listing(Display, area, number);
+    std::vector<const EchoRoute*> routes;
     for (const AreaLink* link : receivers) {
         listing.Add(*link);
-        if (packets.Add(link->Route, message))
-            ++result.Copies;
-        else
-            result.Complete = false;
+        routes.push_back(&link->Route);
     }
-    return result;
+    const size_t copies = packets.Add(routes, message);
+    return {static_cast<uint32_t>(copies), copies == routes.size()};
 }

@@ -8,18 +8,39 @@ namespace {
 
 // With the bases of a toss, this stays below the usual limit of 1,024 descriptors.
 constexpr size_t MaxOpenPackets = 300;
+// Between two syncs a packet gathers this much at most, so that an area of hundreds of links stays small.
+constexpr size_t GatherBound = 64 * 1024;
 
 } // namespace
 
 bool ExportPackets::Add(const EchoRoute& route, TMsgBase& message)
 {
-    message.FromAddress = route.OriginText;
-    message.ToAddress = route.DestinationText;
-    OpenPacket* open = Open(route);
-    if (open && open->Packet.Add(message))
-        return open->Changed = true;
-    Log.Write("!Unable to write to %s", PathOf(route.Destination));
-    return false;
+    const EchoRoute* const routes[] = {&route};
+    return Add(routes, message) == 1;
+}
+
+size_t ExportPackets::Add(std::span<const EchoRoute* const> routes, TMsgBase& message)
+{
+    // The text of echomail is the same for every link, and so it is packed once.
+    const bool sameText = HasAreaLine(message.Text);
+    size_t added = 0;
+    for (const EchoRoute* route : routes) {
+        message.FromAddress = route->OriginText;
+        message.ToAddress = route->DestinationText;
+        if (route == routes.front() || !sameText)
+            PACKET::PackMessage(Packed, message, message.Text);
+        OpenPacket* open = Open(*route);
+        if (open && open->Packet.AddPacked(Packed, {route->Origin, route->Destination})) {
+            open->Changed = true;
+            ++added;
+            continue;
+        }
+        // A failed write may have cost the messages that the packet had gathered, which its Sync tells.
+        if (open)
+            open->Changed = true;
+        Log.Write("!Unable to write to %s", PathOf(route->Destination));
+    }
+    return added;
 }
 
 void ExportPackets::StartSync()
@@ -61,8 +82,11 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
         SyncOne(last.key(), last.mapped());
     }
     OpenPacket& open = Packets[destination];
-    if (OpenOutboundPacket(open.Packet, PathOf(destination), Cfg, route.Origin, destination))
+    if (OpenOutboundPacket(open.Packet, PathOf(destination), Cfg, route.Origin, destination)) {
+        if (Gathering)
+            open.Packet.Gather(GatherBound);
         return &open;
+    }
     Packets.erase(destination);
     return nullptr;
 }

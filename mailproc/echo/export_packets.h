@@ -5,19 +5,33 @@
 #include "records/support/log.h"
 
 #include <map>
+#include <span>
 
 // The links' export packets (*.xpr), which stay open from one message to the next. Hold the pass lock.
 // Failures are logged.
 class ExportPackets {
 public:
-    ExportPackets(const TConfig& config, TLog& log) : Cfg(config), Log(log) {}
+    enum class Writing {
+        AtOnce,
+        // The messages wait in memory until they are synced, which a kill before that loses: for a
+        // caller that claims nothing of them until Sync says that they are on disk.
+        AtSync
+    };
+
+    ExportPackets(const TConfig& config, TLog& log, Writing writing = Writing::AtOnce) :
+        Cfg(config), Log(log), Gathering(writing == Writing::AtSync)
+    {
+    }
 
     // Appends the message, whose addresses become those of the route.
     [[nodiscard]] bool Add(const EchoRoute& route, TMsgBase& message);
+    // The same for each route in turn; the number of packets that took it.
+    [[nodiscard]] size_t Add(std::span<const EchoRoute* const> routes, TMsgBase& message);
 
     // Sets the disk to work without waiting for it.
     void StartSync();
-    // True when all that was added since the last call is on disk.
+    // True when all that was added since the last call is on disk. After a failure the mail since the
+    // last call may be in no packet, or in some of them.
     [[nodiscard]] bool Sync();
 
 private:
@@ -33,5 +47,7 @@ private:
     const TConfig& Cfg;
     TLog& Log;
     std::map<NetAddress, OpenPacket> Packets;
+    std::string Packed; // the message in hand, kept to spare an allocation for each
+    bool Gathering;
     bool Intact = true;
 };

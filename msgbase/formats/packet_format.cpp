@@ -140,6 +140,16 @@ void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const 
     bytes.push_back('\0');
 }
 
+void SetPackedRoute(std::span<char> packed, const MessageRoute& route)
+{
+    auto header = FromBytes<PackedHeader>({packed.data(), std::min(packed.size(), sizeof(PackedHeader))});
+    header.OrigNode = route.Origin.Node;
+    header.DestNode = route.Destination.Node;
+    header.OrigNet = route.Origin.Net;
+    header.DestNet = route.Destination.Net;
+    AsBytes(header).copy(packed.data(), packed.size());
+}
+
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset)
 {
     if (window.RecordAt<le16>(offset) != PacketType)

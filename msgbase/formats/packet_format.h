@@ -7,8 +7,10 @@
 #include "records/config/address.h"
 
 #include <optional>
+#include <span>
 
 class FileWindow;
+struct MessageRoute;
 
 constexpr uint16_t PacketType = 2; // of the packet, and the first word of each message
 constexpr std::string_view PacketEnd{"\0\0", 2};
@@ -71,6 +73,8 @@ struct PackedMessage {
 
 // Appends the packed message to `bytes`.
 void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const TextLines& lines);
+// Sets the nets and nodes in the header of a packed message.
+void SetPackedRoute(std::span<char> packed, const MessageRoute& route);
 // Nothing unless a whole message begins at `offset`.
 std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offset);
 // The same for a message at the start of `bytes`, whose strings then lie in `bytes`.

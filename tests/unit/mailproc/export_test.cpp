@@ -112,7 +112,7 @@ TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
     EXPECT_EQ(Area("A").HighWaterMark, 1u);
 }
 
-TEST_F(Exporting, AFullDiskStopsTheAreaBeforeTheUnwrittenMessage)
+TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
 {
     // Before the first mark that is stored on the way, and after it.
     for (const auto& [tag, count, limit] : {std::tuple("A", 3, 5'000), {"B", 150, 400'000}}) {
@@ -132,10 +132,9 @@ TEST_F(Exporting, AFullDiskStopsTheAreaBeforeTheUnwrittenMessage)
         }
         EXPECT_TRUE(Log.Has("!Unable to write to out/03e70014.xpr")) << tag;
         EXPECT_EQ(Contents("echotoss.log"), Format("%s\n", tag));
-        if (count == 3)
-            EXPECT_EQ(Processor.SentCount, 1u);
-        else
-            EXPECT_TRUE(Processor.SentCount > 100 && Processor.SentCount < 150) << Processor.SentCount;
+        // The packets are written when they are synced, and the mark stays where they last were.
+        EXPECT_EQ(Processor.SentCount, count == 3 ? 0u : 100u);
+        EXPECT_EQ(Area(tag).HighWaterMark, count == 3 ? 0u : 100u);
         Processor.Export();
         EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), subjects) << tag;
         BuildEmptyPath("out");

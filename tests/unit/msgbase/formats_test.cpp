@@ -55,6 +55,13 @@ TEST(Jam, IsWrittenByteForByte)
     ASSERT_TRUE(PostPrivate(base, {"\001FMPT 3"}) && PostPrivate(base, {"AREA:BAD"}));
     EXPECT_EQ(TextOf(base, 2), Strings{"\001FMPT 3"});
     EXPECT_EQ(TextOf(base, 3), (Strings{"AREA:BAD", "\001FMPT 3"}));
+
+    // A header whose subfields are longer than what is read of most.
+    const std::string msgid = "\x01MSGID: " + std::string(3000, 'k');
+    ASSERT_TRUE(PostPrivate(base, {msgid}));
+    JAM reopened("a");
+    EXPECT_EQ(TextOf(reopened, 4), (Strings{"\001FMPT 3", msgid}));
+    EXPECT_EQ(reopened.From, "Ann");
 }
 
 TEST(Jam, ReadsWhatOtherProgramsLeave)

@@ -226,4 +226,58 @@ TEST(Packet, AFailedAddLeavesAWholePacket)
     EXPECT_FALSE(PACKET("b.pkt").IsOpen() || Exists("b.pkt"));
 }
 
+TEST(Packet, GatheredMessagesGoOutInOneWriteOrNotAtAll)
+{
+    const TestClock clock(SummerNight.ToTime());
+    PACKET plain("a.pkt"), gathering("b.pkt");
+    gathering.Gather(1 << 20);
+    PostSeveral(plain, 3);
+    PostSeveral(gathering, 3);
+    EXPECT_EQ(Contents("b.pkt").size(), 60u);
+    ASSERT_TRUE(plain.Sync() && gathering.Sync());
+    EXPECT_EQ(Contents("b.pkt"), Contents("a.pkt"));
+
+    const std::string before = Contents("b.pkt");
+    EXPECT_TRUE(Post(gathering, "lost"));
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        EXPECT_FALSE(gathering.Sync());
+    }
+    EXPECT_EQ(Contents("b.pkt"), before);
+    EXPECT_TRUE(gathering.Sync()) << "the loss is told once";
+    EXPECT_TRUE(Post(gathering, "m4") && gathering.Sync());
+    EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4"}));
+
+    // Beyond its bound a packet writes at once, and a failure then shows in Add as well. It takes back
+    // all since the last Sync, which whoever waits for that has not yet counted as sent.
+    gathering.Gather(1);
+    const std::string four = Contents("b.pkt");
+    ASSERT_TRUE(Post(gathering, "written"));
+    {
+        const FileSizeLimit limit(Contents("b.pkt").size() + 10);
+        EXPECT_FALSE(Post(gathering, "lost"));
+    }
+    EXPECT_EQ(Contents("b.pkt"), four);
+    EXPECT_FALSE(gathering.Sync());
+    EXPECT_TRUE(Post(gathering, "m5") && gathering.Sync());
+    EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4", "m5"}));
+}
+
+TEST(Packet, EchomailPackedOnceIsWhatAddWouldWriteForEachRoute)
+{
+    const TestClock clock(SummerNight.ToTime());
+    PACKET added("a.pkt"), copied("b.pkt");
+    Compose(added, "echo", {"AREA:A", "Hi"});
+    std::string packed = "what was there";
+    PACKET::PackMessage(packed, added, added.Text);
+    for (const std::string_view to : {"2:999/1", "1:300/7.2"}) {
+        Compose(added, "echo", {"AREA:A", "Hi"});
+        added.ToAddress = to;
+        ASSERT_TRUE(added.Add());
+        ASSERT_TRUE(copied.AddPacked(packed, {ParseAddress("2:250/12"), ParseAddress(to)}));
+    }
+    ASSERT_TRUE(added.Sync() && copied.Sync());
+    EXPECT_EQ(Contents("b.pkt"), Contents("a.pkt"));
+}
+
 } // namespace
