@@ -3,6 +3,8 @@
 #include "records/support/clock.h"
 #include "records/support/text.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <tuple>
 
@@ -87,8 +89,9 @@ time_t MDATE::Midnight() const
 }
 
 // Asking the time zone takes longer than the rest of storing a message, and nearly every date that a toss
-// stores falls in an hour that it has just seen. In an hour that no change of offset falls into, a date is
-// the hour's start plus its minutes and seconds.
+// stores falls in an hour that it has just seen: the one its messages were written in, or the one they
+// arrive in. In an hour that no change of offset falls into, a date is the hour's start plus its minutes
+// and seconds.
 time_t MDATE::ToTime() const
 {
     const auto seconds = [](const MDATE& date) {
@@ -101,18 +104,22 @@ time_t MDATE::ToTime() const
     };
     // The hour, and the zone as tzset left it.
     using Key = std::tuple<uint16_t, uint8_t, uint8_t, uint8_t, const char*, const char*, long, int>;
-    static std::optional<std::pair<Key, time_t>> known; // and the hour's start
+    static std::array<std::optional<std::pair<Key, time_t>>, 2> known; // and the hour's start
+    static size_t older = 0;
 
     if (Minute >= 60 || Second >= 60)
         return seconds(*this);
     const Key key{Year, Month, Day, Hour, tzname[0], tzname[1], timezone, daylight};
-    if (!known || known->first != key) {
+    auto hour = std::ranges::find_if(known, [&](const auto& entry) { return entry && entry->first == key; });
+    if (hour == known.end()) {
         const time_t start = seconds({Day, Month, Year, Hour, 0, 0});
         if (seconds({Day, Month, Year, Hour, 59, 59}) - start != 59 * 60 + 59)
             return seconds(*this);
-        known.emplace(key, start);
+        hour = known.begin() + older;
+        hour->emplace(key, start);
+        older = (older + 1) % known.size();
     }
-    return known->second + Minute * 60 + Second;
+    return (*hour)->second + Minute * 60 + Second;
 }
 
 bool MDATE::operator==(const MDATE& other) const
