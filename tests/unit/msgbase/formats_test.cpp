@@ -55,6 +55,10 @@ TEST(Jam, IsWrittenByteForByte)
     ASSERT_TRUE(PostPrivate(base, {"\001FMPT 3"}) && PostPrivate(base, {"AREA:BAD"}));
     EXPECT_EQ(TextOf(base, 2), Strings{"\001FMPT 3"});
     EXPECT_EQ(TextOf(base, 3), (Strings{"AREA:BAD", "\001FMPT 3"}));
+
+    // A line ends at a NUL.
+    ASSERT_TRUE(PostPrivate(base, {"cut\0off"s, "kept"}));
+    EXPECT_TRUE(Contents("a.jdt").ends_with("\rcut\rkept\r"));
 }
 
 TEST(Jam, ReadsWhatOtherProgramsLeave)
