@@ -138,6 +138,14 @@ TEST(Squish, IsWrittenByteForByte)
 
     ASSERT_TRUE(MarkReceived(base, 1));
     EXPECT_EQ(NumberAt(Contents("Area.sqd"), 256 + 28, 4), 0x20107u);
+
+    // A line ends at a NUL.
+    ASSERT_TRUE(PostPrivate(base, {"\x01"
+                                   "A\0B"s,
+                                   "cut\0off"s, "kept"}));
+    EXPECT_TRUE(Contents("Area.sqd")
+                    .ends_with("\x01"
+                               "A\0cut\rkept\r"s));
 }
 
 // The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.
