@@ -204,16 +204,25 @@ bool JAM::Erase(const Entry& entry)
 bool JAM::Append(const TextLines& lines)
 {
     const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd + Unwritten.Headers.size())};
-    // Other programs pass an LF on as part of the next line.
-    const std::string text = JoinText(lines, "\r");
-    const uint64_t textOffset = TextEnd + Unwritten.Texts.size();
-    const std::string header = MakeJamHeader(*this, entry.Number, textOffset, text.size());
+    const size_t textStart = Unwritten.Texts.size(), headerStart = Unwritten.Headers.size();
+    // Other programs pass an LF on as part of the next line. A line ends at a NUL, which hardly any line
+    // holds, so the lines are looked through for one all at once.
+    for (const std::string& line : lines)
+        Unwritten.Texts.append(line).push_back('\r');
+    if (std::string_view(Unwritten.Texts).substr(textStart).find('\0') != std::string_view::npos) {
+        Unwritten.Texts.resize(textStart);
+        for (const std::string& line : lines)
+            AppendLine(Unwritten.Texts, line, "\r");
+    }
+    const uint64_t textOffset = TextEnd + textStart, textLength = Unwritten.Texts.size() - textStart;
+    AppendJamHeader(Unwritten.Headers, *this, entry.Number, textOffset, textLength);
     // The formats have 32 bits for an offset.
-    if (entry.Number == 0 || textOffset + text.size() > UINT32_MAX ||
-        uint64_t{entry.Place} + header.size() > UINT32_MAX)
+    if (entry.Number == 0 || textOffset + textLength > UINT32_MAX ||
+        entry.Place + (Unwritten.Headers.size() - headerStart) > UINT32_MAX) {
+        Unwritten.Texts.resize(textStart);
+        Unwritten.Headers.resize(headerStart);
         return false;
-    Unwritten.Texts += text;
-    Unwritten.Headers += header;
+    }
     Unwritten.Index += AsBytes(JamIndexEntry{.Offset = entry.Place});
     Table.Append(entry);
     Current = entry.Number;

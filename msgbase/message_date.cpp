@@ -3,6 +3,8 @@
 #include "records/support/clock.h"
 #include "records/support/text.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <tuple>
 
@@ -20,7 +22,9 @@ bool IsMonth(unsigned month)
 // Takes up to two digits, and the separators before them, off the front of `rest`.
 uint8_t TakeTwoDigits(std::string_view& rest)
 {
-    rest = TrimLeft(rest, " :");
+    // Every message has a date, and a search of the set of separators would cost more than the rest.
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ':'))
+        rest.remove_prefix(1);
     uint8_t number = 0;
     for (int digits = 0; digits < 2 && !rest.empty() && IsDigit(rest.front()); ++digits) {
         number = static_cast<uint8_t>(number * 10 + rest.front() - '0');
@@ -84,14 +88,38 @@ time_t MDATE::Midnight() const
     return MDATE{Day, Month, Year}.ToTime();
 }
 
+// Asking the time zone takes longer than the rest of storing a message, and nearly every date that a toss
+// stores falls in an hour that it has just seen: the one its messages were written in, or the one they
+// arrive in. In an hour that no change of offset falls into, a date is the hour's start plus its minutes
+// and seconds.
 time_t MDATE::ToTime() const
 {
-    return FromLocalTime({.tm_sec = Second,
-                          .tm_min = Minute,
-                          .tm_hour = Hour,
-                          .tm_mday = Day,
-                          .tm_mon = Month - 1,
-                          .tm_year = Year - TmBaseYear});
+    const auto seconds = [](const MDATE& date) {
+        return FromLocalTime({.tm_sec = date.Second,
+                              .tm_min = date.Minute,
+                              .tm_hour = date.Hour,
+                              .tm_mday = date.Day,
+                              .tm_mon = date.Month - 1,
+                              .tm_year = date.Year - TmBaseYear});
+    };
+    // The hour, and the zone as tzset left it.
+    using Key = std::tuple<uint16_t, uint8_t, uint8_t, uint8_t, const char*, const char*, long, int>;
+    static std::array<std::optional<std::pair<Key, time_t>>, 2> known; // and the hour's start
+    static size_t older = 0;
+
+    if (Minute >= 60 || Second >= 60)
+        return seconds(*this);
+    const Key key{Year, Month, Day, Hour, tzname[0], tzname[1], timezone, daylight};
+    auto hour = std::ranges::find_if(known, [&](const auto& entry) { return entry && entry->first == key; });
+    if (hour == known.end()) {
+        const time_t start = seconds({Day, Month, Year, Hour, 0, 0});
+        if (seconds({Day, Month, Year, Hour, 59, 59}) - start != 59 * 60 + 59)
+            return seconds(*this);
+        hour = known.begin() + older;
+        hour->emplace(key, start);
+        older = (older + 1) % known.size();
+    }
+    return (*hour)->second + Minute * 60 + Second;
 }
 
 bool MDATE::operator==(const MDATE& other) const

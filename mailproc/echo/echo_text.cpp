@@ -24,11 +24,14 @@ void AppendLines(TextLines& text, std::string_view prefix, const TKludges& list,
     for (const NetAddress& entry : list.Entries()) {
         if (!wanted(entry))
             continue;
-        const std::string word = KludgeText(entry, previous);
-        if (line && line->size() + 1 + word.size() <= TrailWidth)
-            line->append(" ").append(word);
-        else
-            line = &text.Add(prefix).append(KludgeText(entry));
+        const size_t before = line ? line->size() : 0;
+        if (line)
+            AppendKludgeText(line->append(" "), entry, previous);
+        if (!line || line->size() > TrailWidth) {
+            if (line)
+                line->resize(before);
+            AppendKludgeText(*(line = &text.Add(prefix)), entry);
+        }
         previous = &entry;
     }
 }

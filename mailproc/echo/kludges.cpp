@@ -2,6 +2,8 @@
 
 #include "records/support/text.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr uint64_t WithoutZone(NetAddress address)
@@ -9,18 +11,34 @@ constexpr uint64_t WithoutZone(NetAddress address)
     return uint64_t{address.Net} << 32 | uint64_t{address.Node} << 16 | address.Point;
 }
 
+// Every message that is tossed or sent has its trail written anew.
+void AppendNumber(std::string& text, uint16_t number)
+{
+    char digits[5];
+    text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
+
 } // namespace
+
+void AppendKludgeText(std::string& text, NetAddress entry, const NetAddress* previous)
+{
+    const bool sameNet = previous && previous->Net == entry.Net;
+    if (!sameNet) {
+        AppendNumber(text, entry.Net);
+        text.push_back('/');
+    }
+    if (!sameNet || previous->Node != entry.Node || entry.Point == 0)
+        AppendNumber(text, entry.Node);
+    if (entry.Point != 0) {
+        text.push_back('.');
+        AppendNumber(text, entry.Point);
+    }
+}
 
 std::string KludgeText(NetAddress entry, const NetAddress* previous)
 {
-    const bool sameNet = previous && previous->Net == entry.Net;
     std::string text;
-    if (!sameNet)
-        text.append(std::to_string(entry.Net)).push_back('/');
-    if (!sameNet || previous->Node != entry.Node || entry.Point == 0)
-        text += std::to_string(entry.Node);
-    if (entry.Point != 0)
-        text.append(".").append(std::to_string(entry.Point));
+    AppendKludgeText(text, entry, previous);
     return text;
 }
 

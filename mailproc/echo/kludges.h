@@ -47,3 +47,5 @@ private:
 
 // An entry as it is written behind `previous`, or in full when there is none.
 std::string KludgeText(NetAddress entry, const NetAddress* previous = nullptr);
+// The same, behind `text`.
+void AppendKludgeText(std::string& text, NetAddress entry, const NetAddress* previous = nullptr);

@@ -12,10 +12,12 @@ namespace {
 constexpr std::string_view VerdictTexts[] = {
     "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)"};
 
-// With the sender in its SEEN-BY lines, a message is never sent back.
-void ExtendTrail(TextLines& text, NetAddress sender, NetAddress own)
+// With the sender in its SEEN-BY lines, a message is never sent back. The trail is the toss's, whose lists
+// keep their room from message to message.
+void ExtendTrail(EchoTrail& trail, TextLines& text, NetAddress sender, NetAddress own)
 {
-    EchoTrail trail;
+    trail.SeenBy.Clear();
+    trail.Path.Clear();
     trail.TakeFrom(text);
     trail.PassThrough(sender);
     trail.PassThrough(own);
@@ -33,7 +35,7 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     ++toss.TossCount;
     const Verdict verdict = Judge(toss, sender);
     const EchoArea* area = toss.Store.Area();
-    ExtendTrail(message.Text, sender, area ? AreaAddress(Cfg, area->Record) : Cfg.Addresses.Main());
+    ExtendTrail(toss.Trail, message.Text, sender, area ? AreaAddress(Cfg, area->Record) : Cfg.Addresses.Main());
     if (verdict != Verdict::Good)
         return SetMessageAside(toss, verdict, position);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mailproc/echo/echo_text.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/own_address.h"
 #include "mailproc/toss/inbound_files.h"
@@ -61,6 +62,7 @@ struct TMailProcessor::Toss {
 
     std::optional<std::string> Area; // the tag of the current run of echomail
     uint32_t TossCount = 0;          // the length of that run
+    EchoTrail Trail;                 // of the message in hand
 
 private:
     TNodes Nodes;

@@ -108,25 +108,34 @@ void JamMessageHeader::Update(const MessageHeader& header)
     NextReply = header.NextReply;
 }
 
-std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength)
+void AppendJamHeader(std::string& bytes, const MessageHeader& header, uint32_t number, uint32_t textOffset,
+                     uint32_t textLength)
 {
-    std::string subfields;
-    AppendSubfield(subfields, Subfield::Sender, header.From);
-    AppendSubfield(subfields, Subfield::Receiver, header.To);
-    AppendSubfield(subfields, Subfield::Subject, header.Subject);
-    AppendSubfield(subfields, Subfield::Origin, header.FromAddress);
-    AppendSubfield(subfields, Subfield::Destination, header.ToAddress);
+    const size_t start = bytes.size(), subfields = start + sizeof(JamMessageHeader);
+    bytes.resize(subfields);
+    AppendSubfield(bytes, Subfield::Sender, header.From);
+    AppendSubfield(bytes, Subfield::Receiver, header.To);
+    AppendSubfield(bytes, Subfield::Subject, header.Subject);
+    AppendSubfield(bytes, Subfield::Origin, header.FromAddress);
+    AppendSubfield(bytes, Subfield::Destination, header.ToAddress);
 
     JamMessageHeader stored{.Signature = FixedString<4>(JamSignature),
                             .Revision = Revision,
-                            .SubfieldLength = static_cast<uint32_t>(subfields.size()),
+                            .SubfieldLength = static_cast<uint32_t>(bytes.size() - subfields),
                             .DateWritten = SecondsOf(header.Written),
                             .DateProcessed = SecondsOf(header.Arrived),
                             .Number = number,
                             .TextOffset = textOffset,
                             .TextLength = textLength};
     stored.Update(header);
-    return subfields.insert(0, AsBytes(stored));
+    bytes.replace(start, sizeof(stored), AsBytes(stored));
+}
+
+std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength)
+{
+    std::string bytes;
+    AppendJamHeader(bytes, header, number, textOffset, textLength);
+    return bytes;
 }
 
 void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header)

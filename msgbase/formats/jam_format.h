@@ -47,6 +47,9 @@ static_assert(sizeof(JamIndexEntry) == 8);
 
 // A message's header and subfields as they are stored.
 std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength);
+// The same, put behind `bytes`.
+void AppendJamHeader(std::string& bytes, const MessageHeader& header, uint32_t number, uint32_t textOffset,
+                     uint32_t textLength);
 void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header);
 
 // Puts around a text the control lines that other programs keep in subfields.

@@ -74,12 +74,21 @@ std::string MakeSquishFrame(const MessageHeader& header, const TextLines& lines,
                                .Number = number};
     stored.Update(header);
 
+    // A line ends at a NUL, which hardly any line holds, so the lines are looked through for one all at once.
     std::string controls, text;
-    for (const std::string& line : lines) {
-        if (text.empty() && IsKludge(line))
-            AppendLine(controls, line, "");
-        else
-            AppendLine(text, line, "\r");
+    const auto split = [&](const auto& append) {
+        for (const std::string& line : lines) {
+            if (text.empty() && IsKludge(line))
+                append(controls, line, "");
+            else
+                append(text, line, "\r");
+        }
+    };
+    split([](std::string& to, std::string_view line, std::string_view end) { to.append(line).append(end); });
+    if (controls.find('\0') != std::string::npos || text.find('\0') != std::string::npos) {
+        controls.clear();
+        text.clear();
+        split(AppendLine);
     }
     if (controls.empty())
         controls = KludgeMark;

@@ -30,6 +30,6 @@ private:
 
     const File& Source;
     std::string Buffer;
-    uint64_t Start = 0;
+    uint64_t Start = 0, Filled = 0; // Buffer may be longer than what it holds
     bool ReadError = false;
 };

@@ -88,8 +88,9 @@ bool SharedBase::Change(const std::function<bool()>& work)
     return done;
 }
 
-// A batch writes what it keeps back when that grows past this.
-constexpr uint64_t MostKeptBack = 1024 * 1024;
+// A batch writes what it keeps back when that grows past this, and has the disk start on what it has
+// written when that does.
+constexpr uint64_t MostKeptBack = 1024 * 1024, MostUnstarted = 512 * 1024;
 
 bool SharedBase::AddLines(const TextLines& lines)
 {
@@ -111,10 +112,16 @@ bool SharedBase::AddLines(const TextLines& lines)
 bool SharedBase::WriteOut(bool tellLater)
 {
     std::erase(KeepingBack, this);
-    if (KeptBack() == 0)
+    const uint64_t bytes = KeptBack();
+    if (bytes == 0)
         return true;
-    if (WriteKeptBack())
+    if (WriteKeptBack()) {
+        // The disk gets to work on what a batch has written while the batch goes on, so that the sync at
+        // its end finds little left to wait for.
+        if ((Unstarted += bytes) >= MostUnstarted)
+            StartSync();
         return true;
+    }
     Loaded = false;
     LostKeptBack |= tellLater;
     return false;
@@ -206,4 +213,5 @@ void SharedBase::StartSync()
     WriteOut();
     if (Unsynced)
         Files.StartSync();
+    Unstarted = 0;
 }

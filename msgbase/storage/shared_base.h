@@ -75,6 +75,7 @@ private:
     // The objects that hold messages back, which the others must have written out before they look.
     static inline std::vector<SharedBase*> KeepingBack;
     uint64_t ChangesSeen = 0;
+    uint64_t Unstarted = 0; // bytes written since the disk was last asked to start on them
 
     FileLock Batch;
     bool BatchWrote = false;

@@ -62,6 +62,9 @@ TEST(Jam, IsWrittenByteForByte)
     JAM reopened("a");
     EXPECT_EQ(TextOf(reopened, 4), (Strings{"\001FMPT 3", msgid}));
     EXPECT_EQ(reopened.From, "Ann");
+    // A line ends at a NUL.
+    ASSERT_TRUE(PostPrivate(base, {"cut\0off"s, "kept"}));
+    EXPECT_TRUE(Contents("a.jdt").ends_with("\rcut\rkept\r"));
 }
 
 TEST(Jam, ReadsWhatOtherProgramsLeave)
@@ -141,6 +144,14 @@ TEST(Squish, IsWrittenByteForByte)
 
     ASSERT_TRUE(MarkReceived(base, 1));
     EXPECT_EQ(NumberAt(Contents("Area.sqd"), 256 + 28, 4), 0x20107u);
+
+    // A line ends at a NUL.
+    ASSERT_TRUE(PostPrivate(base, {"\x01"
+                                   "A\0B"s,
+                                   "cut\0off"s, "kept"}));
+    EXPECT_TRUE(Contents("Area.sqd")
+                    .ends_with("\x01"
+                               "A\0cut\rkept\r"s));
 }
 
 // The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.

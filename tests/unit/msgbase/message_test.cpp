@@ -3,6 +3,7 @@
 #include "msgbase/privacy.h"
 #include "records/areas/message_areas.h"
 #include "records/config/config.h"
+#include "records/support/clock.h"
 #include "records/support/crc.h"
 #include "tests/unit/msgbase/messages.h"
 
@@ -55,6 +56,32 @@ TEST(MessageDate, SurvivesSecondsOnEitherSideOfDaylightSaving)
                              {31, 10, 2021, 2, 30},
                              {31, 10, 2021, 3, 0}})
         EXPECT_EQ(MDATE::FromTime(date.ToTime()), date) << FidoDateText(date);
+    unsetenv("TZ");
+    tzset();
+}
+
+// Every second of an hour that a change of offset falls into, and the same date in two zones.
+TEST(MessageDate, KeepsToTheZoneThroughEveryHour)
+{
+    const auto inZone = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    };
+    inZone("CET-1CEST,M3.5.0/2:30,M10.5.0/3");
+    for (uint8_t minute = 0; minute < 60; ++minute) {
+        for (uint8_t second = 0; second < 60; second += 7) {
+            const MDATE date{28, 3, 2021, 2, minute, second};
+            ASSERT_EQ(
+                date.ToTime(),
+                FromLocalTime(
+                    {.tm_sec = second, .tm_min = minute, .tm_hour = 2, .tm_mday = 28, .tm_mon = 2, .tm_year = 121}))
+                << FidoDateText(date);
+        }
+    }
+    const MDATE noon{1, 6, 2021, 12, 30, 5};
+    const time_t inCentralEurope = noon.ToTime();
+    inZone("UTC0");
+    EXPECT_EQ(noon.ToTime() - inCentralEurope, 2 * 60 * 60);
     unsetenv("TZ");
     tzset();
 }
