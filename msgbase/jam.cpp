@@ -157,12 +157,14 @@ bool JAM::LoadText(TextLines& lines, int width)
     return true;
 }
 
-// A walk meets the texts in the order in which they were added, one behind the other. The bytes of a text
-// never change once it is in the file, until a pack makes a new one, after which Load forgets the block.
+// A walk meets the texts in the order in which they were added, one behind the other, and is read ahead;
+// a reader that jumps about reads each text alone. The bytes of a text never change once it is in the file,
+// until a pack makes a new one, after which Load forgets the block.
 std::optional<std::string_view> JAM::TextAhead(uint64_t offset, uint64_t length)
 {
+    const bool walking = offset >= TextBlockStart && offset <= TextBlockStart + TextBlock.size();
     if (offset < TextBlockStart || offset + length > TextBlockStart + TextBlock.size()) {
-        TextBlock.resize(std::min(std::max(length, TextReadAhead), TextEnd - offset));
+        TextBlock.resize(std::min(std::max(length, walking ? TextReadAhead : 0), TextEnd - offset));
         const ssize_t read = Files[Jdt].ReadAt(offset, TextBlock.data(), TextBlock.size());
         TextBlock.resize(std::max<ssize_t>(read, 0));
         TextBlockStart = offset;
