@@ -4,6 +4,8 @@
 #include "records/support/record_file.h"
 #include "records/support/text.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::string_view FileName = "address.dat";
@@ -26,8 +28,36 @@ uint16_t TakeNumberBefore(char separator, std::string_view& rest)
     return number;
 }
 
+// An address of digits and at most one of each separator, in their order, as the general way below reads it.
+// Every SEEN-BY word of every message that is tossed or sent is one, so it is read in a single pass.
+std::optional<NetAddress> ParsePlain(std::string_view text)
+{
+    constexpr char Separators[] = {':', '/', '.'};
+    constexpr size_t MostDigits = 9; // far from the 64 bits of LeadingNumber
+    NetAddress address;
+    uint16_t* const parts[] = {&address.Zone, &address.Net, &address.Node};
+    size_t stage = 0, digits = 0; // stage: how far the separators have gone, which is only forwards
+    uint32_t number = 0;
+    for (const char c : text) {
+        if (IsDigit(c) && ++digits <= MostDigits) {
+            number = number * 10 + (c - '0');
+            continue;
+        }
+        const size_t separator = std::ranges::find(Separators, c) - std::begin(Separators);
+        if (separator < stage || separator == std::size(Separators))
+            return std::nullopt;
+        *parts[separator] = static_cast<uint16_t>(number);
+        stage = separator + 1;
+        number = digits = 0;
+    }
+    (stage == std::size(Separators) ? address.Point : address.Node) = static_cast<uint16_t>(number);
+    return address;
+}
+
 ParsedAddress ParseText(std::string_view rest, Wildcards wildcards)
 {
+    if (const auto plain = ParsePlain(rest))
+        return {*plain};
     const auto isWildcard = [&](std::string_view word) {
         return wildcards == Wildcards::Yes && (word == "*" || EqualsNoCase(word, "all"));
     };

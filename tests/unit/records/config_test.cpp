@@ -38,6 +38,24 @@ TEST(Address, ParsesLeniently)
     }
 }
 
+TEST(Address, NumbersAreReadAsEverywhereElse)
+{
+    const std::pair<const char*, NetAddress> cases[] = {
+        {"1:234/56.7", {1, 234, 56, 7}},
+        {"234/56", {0, 234, 56, 0}},
+        {".7", {0, 0, 0, 7}},
+        {"56.7.8", {0, 0, 56, 7}},
+        {"234/", {0, 234, 0, 0}},
+        {" 1: +234/ 56", {1, 234, 56, 0}},
+        {"-1/70000", {0, 65535, 4464, 0}},
+        {"123456789012/99999999999999999999", {0, 0x1a14, 65535, 0}},
+        {"12abc/5x.3y", {0, 12, 5, 3}},
+        {"3/4:5", {3, 0, 5, 0}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseAddress(text), expected) << text;
+}
+
 TEST(Address, TheDomainDoesNotMakeAnAddressDifferent)
 {
     TAddress list;
