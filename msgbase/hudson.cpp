@@ -102,6 +102,7 @@ bool HUDSON::LoadHeader(const Entry& entry)
 
 bool HUDSON::LoadText(TextLines& lines, int width)
 {
+    lines.Clear();
     const auto text = TextOf(MsgHdr, MsgHdr.NumBlocks);
     if (!text)
         return false;

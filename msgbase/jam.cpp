@@ -150,7 +150,7 @@ bool JAM::LoadText(TextLines& lines, int width)
     // A text that runs past the end that Load found, or past what the file still holds, is read as far
     // as it goes.
     if (const auto text = offset + length <= TextEnd ? TextAhead(offset, length) : std::nullopt)
-        SplitText(*text, width, lines);
+        ReplaceText(*text, width, lines);
     else if (!ReadText(Files[Jdt], offset, length, lines, width))
         return false;
     AddJamControlLines(*this, Subfields, lines);

@@ -114,6 +114,7 @@ bool SQUISH::LoadHeader(const Entry& entry)
 
 bool SQUISH::LoadText(TextLines& lines, int width)
 {
+    lines.Clear();
     if (FrameHdr.MessageLength < sizeof(SquishMessageHeader))
         return false;
     const auto stored = Files[Sqd].ReadAt(ControlsOffset, FrameHdr.MessageLength - sizeof(SquishMessageHeader));

@@ -137,7 +137,15 @@ void SharedBase::WriteOutOthersOnTheseFiles()
 
 bool SharedBase::ReadHeader(uint32_t number)
 {
-    New();
+    const bool read = FindHeader(number);
+    Text.Clear();
+    return read;
+}
+
+// Loads the header fields. Text is left for ReadLines, whose engine may reuse its strings.
+bool SharedBase::FindHeader(uint32_t number)
+{
+    Header() = {};
     WriteOut();
     const Entry* entry = Messages().Find(number);
     if (!entry || !LoadHeader(*entry))
@@ -148,8 +156,9 @@ bool SharedBase::ReadHeader(uint32_t number)
 
 bool SharedBase::ReadLines(uint32_t number, TextLines& lines, int width)
 {
-    lines.Clear();
-    if (ReadHeader(number) && LoadText(lines, width))
+    if (&lines != &Text)
+        Text.Clear();
+    if (FindHeader(number) && LoadText(lines, width))
         return true;
     lines.Clear();
     New();
@@ -160,7 +169,7 @@ bool SharedBase::ReadText(const File& file, uint64_t offset, uint64_t length, Te
 {
     const auto text = file.ReadAt(offset, length);
     if (text)
-        SplitText(*text, width, lines);
+        ReplaceText(*text, width, lines);
     return text.has_value();
 }
 

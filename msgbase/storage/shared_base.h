@@ -39,7 +39,8 @@ protected:
     // Whether the files are as this object last knew them. It is asked often.
     virtual bool Unchanged() = 0;
 
-    // For one message. LoadText follows LoadHeader, and Erase leaves Table alone.
+    // For one message. LoadText follows LoadHeader, and puts the text in place of what `lines` held.
+    // Erase leaves Table alone.
     virtual bool LoadHeader(const Entry& entry) = 0;
     virtual bool LoadText(TextLines& lines, int width) = 0;
     virtual bool StoreHeader(const Entry& entry) = 0;
@@ -58,7 +59,7 @@ protected:
     virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
     virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }
 
-    // A stored text, as far as the file has it.
+    // A stored text, as far as the file has it, in place of what `lines` held.
     static bool ReadText(const File& file, uint64_t offset, uint64_t length, TextLines& lines, int width);
 
     BaseFiles Files;
@@ -66,6 +67,7 @@ protected:
 private:
     bool AddLines(const TextLines& lines) final;
     bool ReadLines(uint32_t number, TextLines& lines, int width) final;
+    bool FindHeader(uint32_t number);
     bool CatchUp();
     void WriteOutOthersOnTheseFiles();
 

@@ -97,6 +97,25 @@ TEST_P(Contract, AMessageReadsBackAsWritten)
     EXPECT_EQ(narrow[1], std::string(79, 'x'));
 }
 
+TEST_P(Contract, AReadLeavesNothingOfTheMessageBefore)
+{
+    ASSERT_TRUE(Post(*Base, "long", {"one", "two", "three", std::string(90, 'x')}));
+    ASSERT_TRUE(Post(*Base, "short", {"four"}));
+    for (const auto& base : {std::move(Base), Open()}) {
+        TextLines lines{"stale", "stale", "stale", "stale", "stale", "stale"};
+        for (const uint32_t number : {1u, 2u}) {
+            EXPECT_TRUE(base->Read(number, lines, 79));
+            EXPECT_TRUE(base->Read(number, 79));
+        }
+        EXPECT_EQ(LinesOf(lines), Strings{"four"});
+        EXPECT_EQ(LinesOf(base->Text), Strings{"four"});
+        EXPECT_TRUE(base->ReadHeader(1) && base->Text.empty());
+        EXPECT_FALSE(base->Read(3, lines, 79));
+        EXPECT_TRUE(lines.empty());
+        EXPECT_TRUE(base->Read(2, 79) && !base->Read(3, 79) && base->Text.empty());
+    }
+}
+
 TEST_P(Contract, WalksAndPositionsPassOverGaps)
 {
     PostSeveral(*Base, 6);
