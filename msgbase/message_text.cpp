@@ -114,6 +114,19 @@ void AppendLine(std::string& text, std::string_view line, std::string_view lineE
     text.append(UpToNul(line)).append(lineEnd);
 }
 
+void AppendLines(std::string& text, const TextLines& lines, std::string_view lineEnd)
+{
+    const size_t start = text.size();
+    for (const std::string& line : lines)
+        text.append(line).append(lineEnd);
+    // Hardly any line holds a NUL, so all of them are looked through at once.
+    if (std::string_view(text).substr(start).find('\0') == std::string_view::npos)
+        return;
+    text.resize(start);
+    for (const std::string& line : lines)
+        AppendLine(text, line, lineEnd);
+}
+
 std::string JoinText(const TextLines& lines, std::string_view lineEnd)
 {
     size_t length = 0;
@@ -121,7 +134,6 @@ std::string JoinText(const TextLines& lines, std::string_view lineEnd)
         length += line.size() + lineEnd.size();
     std::string text;
     text.reserve(length);
-    for (const std::string& line : lines)
-        AppendLine(text, line, lineEnd);
+    AppendLines(text, lines, lineEnd);
     return text;
 }

@@ -57,5 +57,7 @@ void ReplaceText(std::string_view text, int width, TextLines& lines, LastPiece l
 
 // Appends a line and `lineEnd` to a stored text. A NUL, which would end the whole text, ends only the line.
 void AppendLine(std::string& text, std::string_view line, std::string_view lineEnd);
+// The same for each of the lines.
+void AppendLines(std::string& text, const TextLines& lines, std::string_view lineEnd);
 // The stored form of all the lines.
 std::string JoinText(const TextLines& lines, std::string_view lineEnd);

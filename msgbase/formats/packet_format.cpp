@@ -132,8 +132,7 @@ void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const 
     AppendString(bytes, header.From.View().substr(0, MaxNameLength));
     AppendString(bytes, header.Subject);
     if (HasAreaLine(lines)) {
-        for (const std::string& line : lines)
-            AppendLine(bytes, line, "\r");
+        AppendLines(bytes, lines, "\r");
     } else {
         AppendNetMailText(bytes, route, lines);
     }

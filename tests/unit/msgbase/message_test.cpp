@@ -32,6 +32,15 @@ TEST(MessageText, IsSplitAndBroken)
     }
 }
 
+TEST(MessageText, IsJoinedWithANulEndingOnlyItsLine)
+{
+    EXPECT_EQ(JoinText({"a", "", "b"}, "\r\n"), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(JoinText({"a\0hidden"s, "b", "\0"s}, "\r"), "a\rb\r\r");
+    std::string text = "kept";
+    AppendLines(text, {"c\0d"s, "e"}, "\r");
+    EXPECT_EQ(text, "keptc\re\r");
+}
+
 TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
 {
     EXPECT_EQ(ParseFidoDate(" 5 Mar 97  13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
