@@ -36,6 +36,11 @@ struct EchoArea {
     MESSAGE Record; // without a key for an area that stands only in AREAS.BBS
     std::vector<AreaLink> Links;
     std::unique_ptr<TMsgBase> Base; // null when it cannot be opened
+
+    // Of the message in hand, which an export fills anew for each: so their room is kept.
+    EchoTrail Trail;
+    std::vector<const AreaLink*> Receivers;
+    std::vector<const EchoRoute*> Routes;
 };
 
 // The address that we have in an area's SEEN-BY and PATH lines.

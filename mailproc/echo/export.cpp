@@ -206,11 +206,14 @@ TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_
     TMsgBase& message = *area.Base;
     if (message.IsMarkMessage(number) || !message.Read(number, WholeLines))
         return {};
-    EchoTrail trail;
+    EchoTrail& trail = area.Trail;
+    trail.SeenBy.Clear();
+    trail.Path.Clear();
     trail.TakeFrom(message.Text);
 
     // Chosen before any is entered: SEEN-BY knows no zones, and two links may differ in nothing else.
-    std::vector<const AreaLink*> receivers;
+    std::vector<const AreaLink*>& receivers = area.Receivers;
+    receivers.clear();
     for (const AreaLink& link : area.Links) {
         if (link.Wants(message) && !trail.SeenBy.Contains(link.Numbers()))
             receivers.push_back(&link);
@@ -222,7 +225,8 @@ TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_
     PrepareForExport(message, trail, Cfg, area.Record);
 
     LinkListing listing(Display, area, number);
-    std::vector<const EchoRoute*> routes;
+    std::vector<const EchoRoute*>& routes = area.Routes;
+    routes.clear();
     for (const AreaLink* link : receivers) {
         listing.Add(*link);
         routes.push_back(&link->Route);
