@@ -73,6 +73,16 @@ void ForEachSubfield(std::string_view rest, const auto& visit)
     }
 }
 
+bool HasControlSubfields(std::string_view subfields)
+{
+    bool found = false;
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view) {
+        found |= std::ranges::find(LeadingLines, kind, &ControlLine::Kind) != std::end(LeadingLines) ||
+                 std::ranges::find(TrailingLines, kind, &ControlLine::Kind) != std::end(TrailingLines);
+    });
+    return found;
+}
+
 void AppendSubfield(std::string& bytes, Subfield kind, std::string_view text)
 {
     if (text.empty() && kind != Subfield::Sender && kind != Subfield::Subject)
@@ -159,6 +169,11 @@ void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, 
 
 void AddJamControlLines(const MessageHeader& header, std::string_view subfields, TextLines& lines)
 {
+    // Without a point in either address and without such subfields, which is how this system stores a
+    // message, there is nothing to add.
+    const auto hasDot = [](const auto& address) { return address.View().find('.') != std::string_view::npos; };
+    if (!hasDot(header.FromAddress) && !hasDot(header.ToAddress) && !HasControlSubfields(subfields))
+        return;
     TextLines leading = MessageRoute::Of(header).PointLines(lines);
     AddControlLines(LeadingLines, subfields, leading);
     if (!leading.empty()) {
