@@ -59,7 +59,7 @@ constexpr ControlLine LeadingLines[] = {{Subfield::MsgId, "\x01MSGID: "},
                                         {Subfield::TimeZone, "\x01TZUTC: "}};
 constexpr ControlLine TrailingLines[] = {{Subfield::SeenBy, "SEEN-BY: "}, {Subfield::Path, "\x01PATH: "}};
 
-// Calls `visit` with the kind and text of each subfield, up to the first that is not whole.
+// Calls `visit` with the kind and data of each subfield, up to the first that is not whole.
 void ForEachSubfield(std::string_view rest, const auto& visit)
 {
     while (rest.size() >= sizeof(SubfieldHeader)) {
@@ -68,9 +68,15 @@ void ForEachSubfield(std::string_view rest, const auto& visit)
         if (field.Length > rest.size())
             return;
         const std::string_view data = rest.substr(0, field.Length);
-        visit(field.Kind.Value(), data.substr(0, data.find('\0')));
+        visit(field.Kind.Value(), data);
         rest.remove_prefix(data.size());
     }
+}
+
+// The data of a subfield as a text, which ends at a NUL.
+std::string_view TextOf(std::string_view data)
+{
+    return data.substr(0, data.find('\0'));
 }
 
 bool HasControlSubfields(std::string_view subfields)
@@ -93,9 +99,9 @@ void AppendSubfield(std::string& bytes, Subfield kind, std::string_view text)
 
 void AddControlLines(std::span<const ControlLine> wanted, std::string_view subfields, TextLines& lines)
 {
-    ForEachSubfield(subfields, [&](Subfield kind, std::string_view text) {
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view data) {
         if (const auto line = std::ranges::find(wanted, kind, &ControlLine::Kind); line != wanted.end())
-            lines.Add(line->Prefix).append(text.substr(0, WholeLines - line->Prefix.size()));
+            lines.Add(line->Prefix).append(TextOf(data).substr(0, WholeLines - line->Prefix.size()));
     });
 }
 
@@ -155,13 +161,13 @@ void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, 
     header.Arrived = DateOf(stored.DateProcessed);
     header.ReplyTo = stored.ReplyTo;
     header.NextReply = stored.NextReply;
-    ForEachSubfield(subfields, [&](Subfield kind, std::string_view text) {
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view data) {
         switch (kind) {
-        case Subfield::Origin: header.FromAddress = text; break;
-        case Subfield::Destination: header.ToAddress = text; break;
-        case Subfield::Sender: header.From = text; break;
-        case Subfield::Receiver: header.To = text; break;
-        case Subfield::Subject: header.Subject = text; break;
+        case Subfield::Origin: header.FromAddress = TextOf(data); break;
+        case Subfield::Destination: header.ToAddress = TextOf(data); break;
+        case Subfield::Sender: header.From = TextOf(data); break;
+        case Subfield::Receiver: header.To = TextOf(data); break;
+        case Subfield::Subject: header.Subject = TextOf(data); break;
         default: break;
         }
     });
@@ -169,12 +175,11 @@ void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, 
 
 void AddJamControlLines(const MessageHeader& header, std::string_view subfields, TextLines& lines)
 {
-    // Without a point in either address and without such subfields, which is how this system stores a
-    // message, there is nothing to add.
-    const auto hasDot = [](const auto& address) { return address.View().find('.') != std::string_view::npos; };
-    if (!hasDot(header.FromAddress) && !hasDot(header.ToAddress) && !HasControlSubfields(subfields))
+    const MessageRoute route = MessageRoute::Of(header);
+    // As this system stores a message, there is nothing to add.
+    if (route.Origin.Point == 0 && route.Destination.Point == 0 && !HasControlSubfields(subfields))
         return;
-    TextLines leading = MessageRoute::Of(header).PointLines(lines);
+    TextLines leading = route.PointLines(lines);
     AddControlLines(LeadingLines, subfields, leading);
     if (!leading.empty()) {
         // A bad or duplicate message can only be tossed again while its AREA line comes first.
