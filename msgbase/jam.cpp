@@ -8,8 +8,8 @@ namespace {
 
 enum { Jdx, Jdt, Jhr };
 constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
-constexpr size_t HeaderReadLength = 1024;
-constexpr uint64_t TextReadAhead = 256 * 1024;
+constexpr size_t HeaderReadLength = 1024; // a header and its subfields usually come with one read
+constexpr uint64_t HeaderReadAhead = 64 * 1024, TextReadAhead = 256 * 1024;
 
 } // namespace
 
@@ -47,8 +47,9 @@ bool JAM::Load()
         return false;
     IndexEnd = index->size() - index->size() % sizeof(JamIndexEntry);
     TextEnd = Files[Jdt].Size();
-    TextBlock.clear();
+    Texts.Block.clear();
     HeaderEnd = Files[Jhr].Size();
+    Headers.Block.clear();
 
     std::vector<Entry> entries;
     FileWindow headers(Files[Jhr]);
@@ -88,6 +89,7 @@ bool JAM::IndexHeadersFrom(uint64_t offset)
 
 bool JAM::Unchanged()
 {
+    Headers.Block.clear();
     const auto header = Files[Jhr].ReadRecordAt<JamBaseHeader>(0);
     return header && AsBytes(*header) == AsBytes(BaseHdr) && Files[Jdx].Size() - IndexEnd < sizeof(JamIndexEntry);
 }
@@ -114,34 +116,53 @@ uint32_t JAM::MsgnToUid(uint32_t position)
     return number == 0 && Table.Count() != 0 ? position : number;
 }
 
+// Read for a rewrite, which spoils what was read ahead.
 std::optional<JamMessageHeader> JAM::LiveHeader(const Entry& entry)
 {
+    Headers.Block.clear();
     const auto header = Files[Jhr].ReadRecordAt<JamMessageHeader>(entry.Place);
     return header && header->IsLive() && header->Number == entry.Number ? header : std::nullopt;
 }
 
-// A header and its subfields usually come with one read.
 bool JAM::LoadHeader(const Entry& entry)
 {
-    HeaderBytes.resize(HeaderReadLength);
-    const ssize_t read = Files[Jhr].ReadAt(entry.Place, HeaderBytes.data(), HeaderBytes.size());
-    if (read < static_cast<ssize_t>(sizeof(JamMessageHeader)))
+    const auto bytes = HeaderAt(entry.Place);
+    if (!bytes)
         return false;
-    HeaderBytes.resize(read);
-    const auto header = FromBytes<JamMessageHeader>(HeaderBytes);
+    const auto header = FromBytes<JamMessageHeader>(*bytes);
     if (!header.IsLive() || header.Number != entry.Number)
         return false;
-    if (header.Length() <= HeaderBytes.size()) {
-        Subfields.assign(HeaderBytes, sizeof(header), header.SubfieldLength);
-    } else {
-        auto subfields = Files[Jhr].ReadAt(entry.Place + sizeof(header), header.SubfieldLength);
-        if (!subfields)
-            return false;
-        Subfields = std::move(*subfields);
-    }
+    Subfields.assign(bytes->substr(sizeof(header), header.SubfieldLength));
     MsgHdr = header;
     ParseJamHeader(MsgHdr, Subfields, *this);
     return true;
+}
+
+// The header with its subfields, as far as the file holds them.
+std::optional<std::string_view> JAM::HeaderAt(uint64_t offset)
+{
+    const auto bytesAt = [&](uint64_t length) {
+        return Headers.Bytes(Files[Jhr], offset, length, HeaderEnd, HeaderReadLength, HeaderReadAhead);
+    };
+    if (const auto fixed = bytesAt(sizeof(JamMessageHeader))) {
+        if (const auto whole = bytesAt(FromBytes<JamMessageHeader>(*fixed).Length()))
+            return whole;
+    }
+    // One that runs past the end that Load found is read as far as it goes.
+    HeaderBytes.resize(HeaderReadLength);
+    const ssize_t read = Files[Jhr].ReadAt(offset, HeaderBytes.data(), HeaderBytes.size());
+    if (read < static_cast<ssize_t>(sizeof(JamMessageHeader)))
+        return std::nullopt;
+    HeaderBytes.resize(read);
+    const auto header = FromBytes<JamMessageHeader>(HeaderBytes);
+    if (header.Length() > HeaderBytes.size()) {
+        const auto subfields = Files[Jhr].ReadAt(offset + sizeof(header), header.SubfieldLength);
+        if (!subfields)
+            return std::nullopt;
+        HeaderBytes.resize(sizeof(header));
+        HeaderBytes += *subfields;
+    }
+    return HeaderBytes;
 }
 
 bool JAM::LoadText(TextLines& lines, int width)
@@ -149,7 +170,7 @@ bool JAM::LoadText(TextLines& lines, int width)
     const uint64_t offset = MsgHdr.TextOffset, length = MsgHdr.TextLength;
     // A text that runs past the end that Load found, or past what the file still holds, is read as far
     // as it goes.
-    if (const auto text = offset + length <= TextEnd ? TextAhead(offset, length) : std::nullopt)
+    if (const auto text = Texts.Bytes(Files[Jdt], offset, length, TextEnd, 0, TextReadAhead))
         ReplaceText(*text, width, lines);
     else if (!ReadText(Files[Jdt], offset, length, lines, width))
         return false;
@@ -157,21 +178,21 @@ bool JAM::LoadText(TextLines& lines, int width)
     return true;
 }
 
-// A walk meets the texts in the order in which they were added, one behind the other, and is read ahead;
-// a reader that jumps about reads each text alone. The bytes of a text never change once it is in the file,
-// until a pack makes a new one, after which Load forgets the block.
-std::optional<std::string_view> JAM::TextAhead(uint64_t offset, uint64_t length)
+std::optional<std::string_view> JAM::ReadAhead::Bytes(const File& file, uint64_t offset, uint64_t length, uint64_t end,
+                                                      uint64_t alone, uint64_t walk)
 {
-    const bool walking = offset >= TextBlockStart && offset <= TextBlockStart + TextBlock.size();
-    if (offset < TextBlockStart || offset + length > TextBlockStart + TextBlock.size()) {
-        TextBlock.resize(std::min(std::max(length, walking ? TextReadAhead : 0), TextEnd - offset));
-        const ssize_t read = Files[Jdt].ReadAt(offset, TextBlock.data(), TextBlock.size());
-        TextBlock.resize(std::max<ssize_t>(read, 0));
-        TextBlockStart = offset;
+    if (offset + length > end)
+        return std::nullopt;
+    const bool walking = offset >= Start && offset <= Start + Block.size();
+    if (offset < Start || offset + length > Start + Block.size()) {
+        Block.resize(std::min(std::max(length, walking ? walk : alone), end - offset));
+        const ssize_t read = file.ReadAt(offset, Block.data(), Block.size());
+        Block.resize(std::max<ssize_t>(read, 0));
+        Start = offset;
         if (read < static_cast<ssize_t>(length))
             return std::nullopt;
     }
-    return std::string_view(TextBlock).substr(offset - TextBlockStart, length);
+    return std::string_view(Block).substr(offset - Start, length);
 }
 
 bool JAM::StoreHeader(const Entry& entry)

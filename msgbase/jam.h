@@ -37,7 +37,19 @@ private:
     bool StoreActiveCount(uint32_t count);
     std::optional<JamMessageHeader> LiveHeader(const Entry& entry);
     bool Follow(bool found, uint32_t number);
-    std::optional<std::string_view> TextAhead(uint64_t offset, uint64_t length);
+    std::optional<std::string_view> HeaderAt(uint64_t offset);
+
+    // A walk meets the headers and the texts in the order in which they were added, one behind the other,
+    // and so each file is read ahead for it; a reader that jumps about reads what it needs alone.
+    struct ReadAhead {
+        std::string Block;
+        uint64_t Start = 0;
+
+        // `length` bytes at `offset`, of which none lie beyond `end`: else nothing. Alone, `alone` bytes are
+        // read at least, and on a walk, which goes on where the last block ended, `walk` bytes.
+        std::optional<std::string_view> Bytes(const File& file, uint64_t offset, uint64_t length, uint64_t end,
+                                              uint64_t alone, uint64_t walk);
+    };
 
     // What the files hold, which Unwritten is to follow.
     JamBaseHeader BaseHdr;
@@ -47,7 +59,9 @@ private:
     } Unwritten;
     JamMessageHeader MsgHdr; // of the message last read
     std::string Subfields;
-    std::string HeaderBytes; // read with it
-    std::string TextBlock;   // of .jdt, read ahead
-    uint64_t TextBlockStart = 0;
+    std::string HeaderBytes; // read with it, when not ahead
+    // The bytes of a text never change once it is in the file, until a pack makes a new one, after which
+    // Load forgets them. A header is rewritten in place, by this object or by another, and so what was read
+    // of the headers is forgotten whenever the base may have changed: outside a batch that is always.
+    ReadAhead Texts, Headers;
 };

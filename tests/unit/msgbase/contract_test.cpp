@@ -218,6 +218,30 @@ TEST_P(Contract, TwoObjectsShareABaseInTheMiddleOfABatch)
     EXPECT_EQ(SubjectsOf(*Open()), (Strings{"b", "d"}));
 }
 
+TEST_P(Contract, AReaderSeesEveryRewriteOfAHeader)
+{
+    PostSeveral(*Base, 4);
+    const auto flagged = [&](uint32_t number) { return Base->ReadHeader(number) && Base->Received && Base->Sent; };
+    const auto flag = [](TMsgBase& base, uint32_t number, bool MessageFlags::*flag) {
+        if (!base.ReadHeader(number))
+            return false;
+        base.*flag = true;
+        return base.WriteHeader(number);
+    };
+    // Outside a batch by another process, and in one by another object of this process and by this one.
+    ASSERT_TRUE(Base->ReadHeader(1));
+    ASSERT_TRUE(InProcesses(1, [&](int) { return flag(*Open(), 2, &MessageFlags::Received); }));
+    ASSERT_TRUE(Base->ReadHeader(2) && Base->Received && !Base->Sent);
+    ASSERT_TRUE(Base->Lock() && Base->ReadHeader(1));
+    const auto other = Open();
+    ASSERT_TRUE(flag(*other, 3, &MessageFlags::Received) && flag(*Base, 3, &MessageFlags::Sent));
+    ASSERT_TRUE(flag(*Base, 2, &MessageFlags::Sent));
+    EXPECT_TRUE(flagged(2) && flagged(3));
+    ASSERT_TRUE(Base->Delete(4));
+    EXPECT_FALSE(Base->ReadHeader(4));
+    EXPECT_TRUE(Base->UnLock());
+}
+
 TEST_P(Contract, ThreeProcessesAddAtOnce)
 {
     constexpr int Each = 150;
