@@ -71,7 +71,11 @@ bool TKludges::Add(NetAddress address)
 bool TKludges::AddString(std::string_view text)
 {
     bool added = false;
-    for (std::string_view word; !(word = NextWord(text, " ")).empty();) {
+    // The words between blanks. Every SEEN-BY and PATH line of every message comes this way, so the blank is
+    // looked for as a single character rather than as one of a set.
+    for (size_t start = 0, end = 0; (start = text.find_first_not_of(' ', end)) != std::string_view::npos;) {
+        end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
         NetAddress address = ParseAddress(word);
         if (address.Net == 0)
             address.Net = Net;
