@@ -134,7 +134,7 @@ bool JAM::LoadHeader(const Entry& entry)
         return false;
     Subfields.assign(bytes->substr(sizeof(header), header.SubfieldLength));
     MsgHdr = header;
-    ParseJamHeader(MsgHdr, Subfields, *this);
+    ParseJamHeader(MsgHdr, Subfields, *this, Dates);
     return true;
 }
 

@@ -60,6 +60,7 @@ private:
     JamMessageHeader MsgHdr; // of the message last read
     std::string Subfields;
     std::string HeaderBytes; // read with it, when not ahead
+    JamDates Dates;
     // The bytes of a text never change once it is in the file, until a pack makes a new one, after which
     // Load forgets them. A header is rewritten in place, by this object or by another, and so what was read
     // of the headers is forgotten whenever the base may have changed: outside a batch that is always.

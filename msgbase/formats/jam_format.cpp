@@ -110,9 +110,11 @@ uint32_t SecondsOf(const MDATE& date)
     return date.Day == 0 ? 0 : static_cast<uint32_t>(date.ToTime());
 }
 
-MDATE DateOf(uint32_t seconds)
+MDATE DateOf(uint32_t seconds, JamDates::Last& last)
 {
-    return seconds == 0 ? MDATE{.Month = 1} : MDATE::FromTime(seconds);
+    if (seconds != last.Seconds)
+        last = {seconds, seconds == 0 ? MDATE{.Month = 1} : MDATE::FromTime(seconds)};
+    return last.Date;
 }
 
 } // namespace
@@ -154,11 +156,11 @@ std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t
     return bytes;
 }
 
-void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header)
+void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header, JamDates& dates)
 {
     ReadFlags(JamFlags, stored.Attribute, header);
-    header.Written = DateOf(stored.DateWritten);
-    header.Arrived = DateOf(stored.DateProcessed);
+    header.Written = DateOf(stored.DateWritten, dates.Written);
+    header.Arrived = DateOf(stored.DateProcessed, dates.Processed);
     header.ReplyTo = stored.ReplyTo;
     header.NextReply = stored.NextReply;
     ForEachSubfield(subfields, [&](Subfield kind, std::string_view data) {

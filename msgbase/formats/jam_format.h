@@ -50,7 +50,16 @@ std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t
 // The same, put behind `bytes`.
 void AppendJamHeader(std::string& bytes, const MessageHeader& header, uint32_t number, uint32_t textOffset,
                      uint32_t textLength);
-void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header);
+// Taking a date apart costs more than all the rest of a header, and the messages of a base were mostly
+// written, and tossed, within a few seconds of each other: so the last of each is kept.
+struct JamDates {
+    struct Last {
+        uint32_t Seconds = 0;
+        MDATE Date{.Month = 1};
+    };
+    Last Written, Processed;
+};
+void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header, JamDates& dates);
 
 // Puts around a text the control lines that other programs keep in subfields.
 void AddJamControlLines(const MessageHeader& header, std::string_view subfields, TextLines& lines);

@@ -99,17 +99,21 @@ TEST_P(Contract, AMessageReadsBackAsWritten)
 
 TEST_P(Contract, AReadLeavesNothingOfTheMessageBefore)
 {
+    constexpr MDATE Later{.Day = 6, .Month = 7, .Year = 2021, .Hour = 10, .Minute = 30};
     ASSERT_TRUE(Post(*Base, "long", {"one", "two", "three", std::string(90, 'x')}));
-    ASSERT_TRUE(Post(*Base, "short", {"four"}));
+    Compose(*Base, "short", {"four"});
+    Base->Written = Base->Arrived = Later;
+    ASSERT_TRUE(Base->Add());
     for (const auto& base : {std::move(Base), Open()}) {
         TextLines lines{"stale", "stale", "stale", "stale", "stale", "stale"};
         for (const uint32_t number : {1u, 2u}) {
             EXPECT_TRUE(base->Read(number, lines, 79));
             EXPECT_TRUE(base->Read(number, 79));
+            EXPECT_EQ(base->Written, number == 1 ? SummerNight : Later);
         }
         EXPECT_EQ(LinesOf(lines), Strings{"four"});
         EXPECT_EQ(LinesOf(base->Text), Strings{"four"});
-        EXPECT_TRUE(base->ReadHeader(1) && base->Text.empty());
+        EXPECT_TRUE(base->ReadHeader(1) && base->Written == SummerNight && base->Text.empty());
         EXPECT_FALSE(base->Read(3, lines, 79));
         EXPECT_TRUE(lines.empty());
         EXPECT_TRUE(base->Read(2, 79) && !base->Read(3, 79) && base->Text.empty());
