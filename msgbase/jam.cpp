@@ -47,9 +47,9 @@ bool JAM::Load()
         return false;
     IndexEnd = index->size() - index->size() % sizeof(JamIndexEntry);
     TextEnd = Files[Jdt].Size();
-    Texts.Block.clear();
+    Texts.Forget();
     HeaderEnd = Files[Jhr].Size();
-    Headers.Block.clear();
+    Headers.Forget();
 
     std::vector<Entry> entries;
     FileWindow headers(Files[Jhr]);
@@ -89,7 +89,7 @@ bool JAM::IndexHeadersFrom(uint64_t offset)
 
 bool JAM::Unchanged()
 {
-    Headers.Block.clear();
+    Headers.Forget();
     const auto header = Files[Jhr].ReadRecordAt<JamBaseHeader>(0);
     return header && AsBytes(*header) == AsBytes(BaseHdr) && Files[Jdx].Size() - IndexEnd < sizeof(JamIndexEntry);
 }
@@ -119,7 +119,7 @@ uint32_t JAM::MsgnToUid(uint32_t position)
 // Read for a rewrite, which spoils what was read ahead.
 std::optional<JamMessageHeader> JAM::LiveHeader(const Entry& entry)
 {
-    Headers.Block.clear();
+    Headers.Forget();
     const auto header = Files[Jhr].ReadRecordAt<JamMessageHeader>(entry.Place);
     return header && header->IsLive() && header->Number == entry.Number ? header : std::nullopt;
 }
@@ -183,11 +183,14 @@ std::optional<std::string_view> JAM::ReadAhead::Bytes(const File& file, uint64_t
 {
     if (offset + length > end)
         return std::nullopt;
-    const bool walking = offset >= Start && offset <= Start + Block.size();
-    if (offset < Start || offset + length > Start + Block.size()) {
-        Block.resize(std::min(std::max(length, walking ? walk : alone), end - offset));
-        const ssize_t read = file.ReadAt(offset, Block.data(), Block.size());
-        Block.resize(std::max<ssize_t>(read, 0));
+    const bool walking = offset >= Start && offset <= Start + Filled;
+    if (offset < Start || offset + length > Start + Filled) {
+        const uint64_t wanted = std::min(std::max(length, walking ? walk : alone), end - offset);
+        // The block only grows, so that it is not cleared again for every read.
+        if (Block.size() < wanted)
+            Block.resize(wanted);
+        const ssize_t read = file.ReadAt(offset, Block.data(), wanted);
+        Filled = std::max<ssize_t>(read, 0);
         Start = offset;
         if (read < static_cast<ssize_t>(length))
             return std::nullopt;

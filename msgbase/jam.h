@@ -42,8 +42,10 @@ private:
     // A walk meets the headers and the texts in the order in which they were added, one behind the other,
     // and so each file is read ahead for it; a reader that jumps about reads what it needs alone.
     struct ReadAhead {
-        std::string Block;
-        uint64_t Start = 0;
+        std::string Block; // of which the first Filled bytes were read at Start
+        uint64_t Start = 0, Filled = 0;
+
+        void Forget() { Filled = 0; }
 
         // `length` bytes at `offset`, of which none lie beyond `end`: else nothing. Alone, `alone` bytes are
         // read at least, and on a walk, which goes on where the last block ended, `walk` bytes.
