@@ -20,7 +20,8 @@ std::string WithDomain(NetAddress address, const std::string& domain)
 
 void CutDomain(FixedString<64>& address)
 {
-    address = address.View().substr(0, address.View().find('@'));
+    if (const size_t at = address.View().find('@'); at != std::string_view::npos)
+        address = address.View().substr(0, at);
 }
 
 // Whether the zero word is there, with nothing behind it but what a transfer may pad a file with.
