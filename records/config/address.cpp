@@ -32,26 +32,28 @@ uint16_t TakeNumberBefore(char separator, std::string_view& rest)
 // Every SEEN-BY word of every message that is tossed or sent is one, so it is read in a single pass.
 std::optional<NetAddress> ParsePlain(std::string_view text)
 {
-    constexpr char Separators[] = {':', '/', '.'};
     constexpr size_t MostDigits = 9; // far from the 64 bits of LeadingNumber
-    NetAddress address;
-    uint16_t* const parts[] = {&address.Zone, &address.Net, &address.Node};
-    size_t stage = 0, digits = 0; // stage: how far the separators have gone, which is only forwards
+    enum Part { Zone, Net, Node, Point, None };
+    uint16_t parts[None] = {};
+    size_t stage = Zone, digits = 0; // the separators only go forwards: the next part is not below `stage`
     uint32_t number = 0;
     for (const char c : text) {
-        if (IsDigit(c) && ++digits <= MostDigits) {
+        if (IsDigit(c)) {
+            if (++digits > MostDigits)
+                return std::nullopt;
             number = number * 10 + (c - '0');
             continue;
         }
-        const size_t separator = std::ranges::find(Separators, c) - std::begin(Separators);
-        if (separator < stage || separator == std::size(Separators))
+        // The number before a separator is the part that it ends.
+        const Part ended = c == ':' ? Zone : c == '/' ? Net : c == '.' ? Node : None;
+        if (ended == None || ended < stage)
             return std::nullopt;
-        *parts[separator] = static_cast<uint16_t>(number);
-        stage = separator + 1;
+        parts[ended] = static_cast<uint16_t>(number);
+        stage = ended + 1;
         number = digits = 0;
     }
-    (stage == std::size(Separators) ? address.Point : address.Node) = static_cast<uint16_t>(number);
-    return address;
+    parts[stage == Point ? Point : Node] = static_cast<uint16_t>(number);
+    return NetAddress{parts[Zone], parts[Net], parts[Node], parts[Point]};
 }
 
 ParsedAddress ParseText(std::string_view rest, Wildcards wildcards)
