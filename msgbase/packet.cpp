@@ -5,6 +5,7 @@
 #include "records/support/clock.h"
 #include "records/support/path.h"
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -198,8 +199,12 @@ bool PACKET::AddPacked(std::string_view packed, const MessageRoute& route)
     const uint64_t place = End + Gathered.size();
     if (place + packed.size() + PacketEnd.size() > UINT32_MAX)
         return false;
-    Gathered.append(packed);
-    SetPackedRoute(std::span(Gathered).subspan(place - End), route);
+    // The route goes into a copy of the header rather than into what was just appended, which the processor
+    // would first have to finish writing.
+    std::array<char, sizeof(PackedHeader)> header{};
+    const size_t headerLength = packed.copy(header.data(), header.size());
+    SetPackedRoute(std::span(header).first(headerLength), route);
+    Gathered.append(header.data(), headerLength).append(packed.substr(headerLength));
     GatheredPlaces.push_back(static_cast<uint32_t>(place));
     return Gathered.size() < GatherBound || WriteGathered();
 }
