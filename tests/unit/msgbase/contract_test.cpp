@@ -197,7 +197,10 @@ TEST_P(Contract, NewMailAlwaysLiesAboveTheMark)
 
 TEST_P(Contract, PackKeepsTheLiveMessagesAlsoForThoseWhoHaveTheBaseOpen)
 {
-    PostSeveral(*Base, 5);
+    // The third is named so that no date or number in the files can spell its name.
+    const std::string third = "the third, deleted";
+    for (const std::string& name : {std::string("m1"), std::string("m2"), third, std::string("m4"), std::string("m5")})
+        ASSERT_TRUE(Post(*Base, name, {name}));
     const auto other = Open();
     ASSERT_TRUE(Base->Lock() && Base->Delete(1) && Base->Delete(3) && Base->Pack() && Base->UnLock());
 
@@ -207,7 +210,7 @@ TEST_P(Contract, PackKeepsTheLiveMessagesAlsoForThoseWhoHaveTheBaseOpen)
     EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m2", "m4", "m5", "m6"}));
     EXPECT_EQ(TextOf(*Base, expected[1]), Strings{"m4"});
     for (const auto& [path, contents] : Files())
-        EXPECT_EQ(contents.find("m3"), std::string::npos) << path;
+        EXPECT_EQ(contents.find(third), std::string::npos) << path;
 }
 
 TEST_P(Contract, TwoObjectsShareABaseInTheMiddleOfABatch)
