@@ -10,6 +10,7 @@ enum { Jdx, Jdt, Jhr };
 constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
 constexpr size_t HeaderReadLength = 1024;
 constexpr uint64_t TextReadAhead = 256 * 1024;
+constexpr size_t MostRoomKept = 128 * 1024;
 
 } // namespace
 
@@ -209,8 +210,15 @@ bool JAM::Append(const TextLines& lines)
     const size_t textStart = Unwritten.Texts.size(), headerStart = Unwritten.Headers.size();
     // Other programs pass an LF on as part of the next line. A line ends at a NUL, which hardly any line
     // holds, so the lines are looked through for one all at once.
+    size_t length = 0;
     for (const std::string& line : lines)
-        Unwritten.Texts.append(line).push_back('\r');
+        length += line.size() + 1;
+    Unwritten.Texts.resize(textStart + length);
+    char* end = Unwritten.Texts.data() + textStart;
+    for (const std::string& line : lines) {
+        end += line.copy(end, line.size());
+        *end++ = '\r';
+    }
     if (std::string_view(Unwritten.Texts).substr(textStart).find('\0') != std::string_view::npos) {
         Unwritten.Texts.resize(textStart);
         for (const std::string& line : lines)
@@ -239,7 +247,13 @@ bool JAM::WriteKeptBack()
                          appends.Write(Files[Jdx], IndexEnd, Unwritten.Index) && StoreActiveCount(Table.Count());
     if (written)
         appends.Keep();
-    Unwritten = {};
+    // A base is entered again and again, and keeps the room for what it holds back, unless a long run of
+    // messages made that large.
+    for (std::string* bytes : {&Unwritten.Texts, &Unwritten.Headers, &Unwritten.Index}) {
+        if (bytes->capacity() > MostRoomKept)
+            std::string().swap(*bytes);
+        bytes->clear();
+    }
     return written;
 }
 
