@@ -213,6 +213,10 @@ bool JAM::Append(const TextLines& lines)
     size_t length = 0;
     for (const std::string& line : lines)
         length += line.size() + 1;
+    // A long run of messages fills the room up to the bound at which it is written out. Made at once, that
+    // room is not copied again and again on the way there.
+    if (textStart + length > std::max(Unwritten.Texts.capacity(), MostRoomKept))
+        Unwritten.Texts.reserve(MostKeptBack + length);
     Unwritten.Texts.resize(textStart + length);
     char* end = Unwritten.Texts.data() + textStart;
     for (const std::string& line : lines) {

@@ -88,9 +88,8 @@ bool SharedBase::Change(const std::function<bool()>& work)
     return done;
 }
 
-// A batch writes what it keeps back when that grows past this, and has the disk start on what it has
-// written when that does.
-constexpr uint64_t MostKeptBack = 1024 * 1024, MostUnstarted = 512 * 1024;
+// A batch has the disk start on what it has written when that grows past this.
+constexpr uint64_t MostUnstarted = 512 * 1024;
 
 bool SharedBase::AddLines(const TextLines& lines)
 {

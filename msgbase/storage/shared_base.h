@@ -48,6 +48,8 @@ protected:
 
     // Does what a batch has put off until its end.
     virtual bool Settle() { return true; }
+    // A batch writes what it keeps back when that grows past this.
+    static constexpr uint64_t MostKeptBack = 1024 * 1024;
     // The bytes of the new messages that Append has kept back, and how they are written out. On failure
     // none of them is in the files.
     virtual uint64_t KeptBack() const { return 0; }
