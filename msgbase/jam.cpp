@@ -10,7 +10,6 @@ enum { Jdx, Jdt, Jhr };
 constexpr BaseFileName FileNames[] = {{".jdx", ".$dx"}, {".jdt", ".$dt"}, {".jhr", ".$dr"}};
 constexpr size_t HeaderReadLength = 1024;
 constexpr uint64_t TextReadAhead = 256 * 1024;
-constexpr size_t MostRoomKept = 128 * 1024;
 
 } // namespace
 
@@ -213,10 +212,7 @@ bool JAM::Append(const TextLines& lines)
     size_t length = 0;
     for (const std::string& line : lines)
         length += line.size() + 1;
-    // A long run of messages fills the room up to the bound at which it is written out. Made at once, that
-    // room is not copied again and again on the way there.
-    if (textStart + length > std::max(Unwritten.Texts.capacity(), MostRoomKept))
-        Unwritten.Texts.reserve(MostKeptBack + length);
+    MakeRoom(Unwritten.Texts, length);
     Unwritten.Texts.resize(textStart + length);
     char* end = Unwritten.Texts.data() + textStart;
     for (const std::string& line : lines) {
@@ -251,13 +247,8 @@ bool JAM::WriteKeptBack()
                          appends.Write(Files[Jdx], IndexEnd, Unwritten.Index) && StoreActiveCount(Table.Count());
     if (written)
         appends.Keep();
-    // A base is entered again and again, and keeps the room for what it holds back, unless a long run of
-    // messages made that large.
-    for (std::string* bytes : {&Unwritten.Texts, &Unwritten.Headers, &Unwritten.Index}) {
-        if (bytes->capacity() > MostRoomKept)
-            std::string().swap(*bytes);
-        bytes->clear();
-    }
+    for (std::string* bytes : {&Unwritten.Texts, &Unwritten.Headers, &Unwritten.Index})
+        Empty(*bytes);
     return written;
 }
 

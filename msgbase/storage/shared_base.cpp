@@ -126,6 +126,25 @@ bool SharedBase::WriteOut(bool tellLater)
     return false;
 }
 
+namespace {
+
+constexpr size_t MostRoomKept = 128 * 1024;
+
+} // namespace
+
+void SharedBase::MakeRoom(std::string& bytes, size_t more)
+{
+    if (bytes.size() + more > std::max(bytes.capacity(), MostRoomKept))
+        bytes.reserve(MostKeptBack + more);
+}
+
+void SharedBase::Empty(std::string& bytes)
+{
+    if (bytes.capacity() > MostRoomKept)
+        std::string().swap(bytes);
+    bytes.clear();
+}
+
 void SharedBase::WriteOutOthersOnTheseFiles()
 {
     for (SharedBase* other : std::vector(KeepingBack)) {
