@@ -152,6 +152,11 @@ TEST(Squish, IsWrittenByteForByte)
     EXPECT_TRUE(Contents("Area.sqd")
                     .ends_with("\x01"
                                "A\0cut\rkept\r"s));
+    // Without control lines, a lone mark stands for them.
+    ASSERT_TRUE(PostPrivate(base, {"plain", "\x01PATH"}));
+    const std::string data = Contents("Area.sqd");
+    EXPECT_TRUE(data.ends_with("\x01\0plain\r\x01PATH\r"s));
+    EXPECT_EQ(NumberAt(data, data.size() - 14 - 238 - 8, 4), 2u);
 }
 
 // The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.
