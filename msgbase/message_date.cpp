@@ -19,6 +19,15 @@ bool IsMonth(unsigned month)
     return month >= 1 && month <= MonthNames.size();
 }
 
+// Three letters as one number, each folded to lower case; folding makes no other byte a letter.
+constexpr uint32_t FoldedName(std::string_view letters)
+{
+    uint32_t number = 0;
+    for (const char letter : letters)
+        number = number << 8 | (static_cast<uint8_t>(letter) | 0x20);
+    return number;
+}
+
 // Takes up to two digits, and the separators before them, off the front of `rest`.
 uint8_t TakeTwoDigits(std::string_view& rest)
 {
@@ -174,15 +183,14 @@ uint8_t MonthFromName(std::string_view name)
 {
     if (name.size() != NameLength)
         return 0;
-    // Every message's date has one, so the letters are compared without a call for each month.
-    const auto fold = [](char c) { return static_cast<char>(c | 0x20); };
-    const char first = fold(name[0]), second = fold(name[1]), third = fold(name[2]);
-    for (size_t month = 0; month < MonthNames.size(); ++month) {
-        const std::string_view known = MonthNames[month];
-        if (first == fold(known[0]) && second == fold(known[1]) && third == fold(known[2]))
-            return static_cast<uint8_t>(month + 1);
-    }
-    return 0;
+    // Every message's date has one, so the three letters, folded to lower case, are compared as one number.
+    constexpr auto Known = [] {
+        std::array<uint32_t, MonthNames.size()> numbers{};
+        std::ranges::transform(MonthNames, numbers.begin(), FoldedName);
+        return numbers;
+    }();
+    const auto found = std::ranges::find(Known, FoldedName(name));
+    return found == Known.end() ? 0 : static_cast<uint8_t>(found - Known.begin() + 1);
 }
 
 uint16_t FullYear(unsigned twoDigits, uint16_t earliest)

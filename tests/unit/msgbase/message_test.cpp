@@ -43,6 +43,8 @@ TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
     EXPECT_EQ(ParseFidoDate("Wed  5 mar 89 13:04"), (MDATE{5, 3, 2089, 13, 4, 0}));
     EXPECT_EQ(ParseFidoDate("07 Xyz 80  08:30:00", 1980), (MDATE{7, 1, 1980, 8, 30, 0}));
     EXPECT_EQ(ParseFidoDate("", SummerNight), SummerNight);
+    for (const auto& [name, month] : {std::pair("jAn", 1), {"DEC", 12}, {"J@N", 0}, {"Ja", 0}, {"Janu", 0}, {"", 0}})
+        EXPECT_EQ(MonthFromName(name), month) << name;
     // The form that is written, in the other cases and spacings that arrive.
     EXPECT_EQ(ParseFidoDate("05 mar 97  13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
     EXPECT_EQ(ParseFidoDate("31 DEC 99  23:59:58"), (MDATE{31, 12, 1999, 23, 59, 58}));
