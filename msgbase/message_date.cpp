@@ -66,7 +66,7 @@ std::optional<std::optional<MDATE>> ReadWrittenForm(std::string_view text, uint1
 {
     constexpr size_t Length = 19;
     if (text.size() != Length || text[2] != ' ' || text[6] != ' ' || text[9] != ' ' || text[10] != ' ' ||
-        text[13] != ':' || text[16] != ':' || text[3] == ' ')
+        text[13] != ':' || text[16] != ':' || WhiteSpace.find(text[3]) != std::string_view::npos)
         return std::nullopt;
     const auto day = TwoDigitsAt(text, 0, true), year = TwoDigitsAt(text, 7, false),
                hour = TwoDigitsAt(text, 11, false), minute = TwoDigitsAt(text, 14, false),

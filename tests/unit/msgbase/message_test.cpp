@@ -50,6 +50,7 @@ TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
     EXPECT_EQ(ParseFidoDate("31 DEC 99  23:59:58"), (MDATE{31, 12, 1999, 23, 59, 58}));
     EXPECT_EQ(ParseFidoDate("5 Mar 97  13:04:59 "), (MDATE{5, 3, 1997, 13, 4, 59}));
     EXPECT_EQ(ParseFidoDate(" 5  Mar 97 13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
+    EXPECT_EQ(ParseFidoDate("05 \t\tM 97  13:04:59"), (MDATE{5, 1, 2007, 13, 4, 59}));
     EXPECT_EQ(ParseFidoDate(" 5 Mar 97  24:00:00", SummerNight).Text.Str(), " 5 Mar 97  24:00:00");
     EXPECT_EQ(ParseFidoDate(" 0 Mar 97  13:04:59", SummerNight).Text.Str(), " 0 Mar 97  13:04:59");
     const MDATE unread = ParseFidoDate("32 Mar 97  13:04:59", SummerNight);
