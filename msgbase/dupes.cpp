@@ -101,7 +101,8 @@ TDupes::Ring& TDupes::RingOf(std::string_view tag)
 {
     // Nearly every call is for the ring of the call before.
     tag = tag.substr(0, decltype(DUPES::Area)::MaxLength);
-    if (Current && EqualsNoCase(tag, CurrentKey))
+    // The toss asks with the key itself, which a plain compare finds at once.
+    if (Current && (tag == CurrentKey || EqualsNoCase(tag, CurrentKey)))
         return *Current;
     CurrentKey = KeyOf(tag);
     const auto [found, isNew] = Rings.try_emplace(CurrentKey);

@@ -233,8 +233,16 @@ bool JAM::Append(const TextLines& lines)
     const size_t textStart = Unwritten.Texts.size(), headerStart = Unwritten.Headers.size();
     // Other programs pass an LF on as part of the next line. A line ends at a NUL, which hardly any line
     // holds, so the lines are looked through for one all at once.
+    size_t length = 0;
     for (const std::string& line : lines)
-        Unwritten.Texts.append(line).push_back('\r');
+        length += line.size() + 1;
+    MakeRoom(Unwritten.Texts, length);
+    Unwritten.Texts.resize(textStart + length);
+    char* end = Unwritten.Texts.data() + textStart;
+    for (const std::string& line : lines) {
+        end += line.copy(end, line.size());
+        *end++ = '\r';
+    }
     if (std::string_view(Unwritten.Texts).substr(textStart).find('\0') != std::string_view::npos) {
         Unwritten.Texts.resize(textStart);
         for (const std::string& line : lines)
@@ -263,7 +271,8 @@ bool JAM::WriteKeptBack()
                          appends.Write(Files[Jdx], IndexEnd, Unwritten.Index) && StoreActiveCount(Table.Count());
     if (written)
         appends.Keep();
-    Unwritten = {};
+    for (std::string* bytes : {&Unwritten.Texts, &Unwritten.Headers, &Unwritten.Index})
+        Empty(*bytes);
     return written;
 }
 

@@ -19,6 +19,15 @@ bool IsMonth(unsigned month)
     return month >= 1 && month <= MonthNames.size();
 }
 
+// Three letters as one number, each folded to lower case; folding makes no other byte a letter.
+constexpr uint32_t FoldedName(std::string_view letters)
+{
+    uint32_t number = 0;
+    for (const char letter : letters)
+        number = number << 8 | (static_cast<uint8_t>(letter) | 0x20);
+    return number;
+}
+
 // Takes up to two digits, and the separators before them, off the front of `rest`.
 uint8_t TakeTwoDigits(std::string_view& rest)
 {
@@ -41,8 +50,43 @@ std::string_view TakeName(std::string_view& rest)
     return name;
 }
 
+// Two digits at `at`, the first of which may be a blank; nothing when they are not.
+std::optional<uint8_t> TwoDigitsAt(std::string_view text, size_t at, bool blankFirst)
+{
+    const char tens = text[at], ones = text[at + 1];
+    if (!IsDigit(ones) || !(IsDigit(tens) || (blankFirst && tens == ' ')))
+        return std::nullopt;
+    return static_cast<uint8_t>((tens == ' ' ? 0 : (tens - '0') * 10) + ones - '0');
+}
+
+// Nearly every message is dated in the form that FidoDateText writes. Read by position, it costs a tenth
+// of the general reader, which came to as much as the rest of taking a message apart. Nothing when the
+// text has another form; what it reads is what the general reader would.
+std::optional<std::optional<MDATE>> ReadWrittenForm(std::string_view text, uint16_t earliestYear)
+{
+    constexpr size_t Length = 19;
+    if (text.size() != Length || text[2] != ' ' || text[6] != ' ' || text[9] != ' ' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':' || WhiteSpace.find(text[3]) != std::string_view::npos)
+        return std::nullopt;
+    const auto day = TwoDigitsAt(text, 0, true), year = TwoDigitsAt(text, 7, false),
+               hour = TwoDigitsAt(text, 11, false), minute = TwoDigitsAt(text, 14, false),
+               second = TwoDigitsAt(text, 17, false);
+    if (!day || !year || !hour || !minute || !second)
+        return std::nullopt;
+    MDATE date;
+    date.Day = *day;
+    date.Month = std::max<uint8_t>(MonthFromName(text.substr(3, NameLength)), 1);
+    date.Year = FullYear(*year, earliestYear);
+    date.Hour = *hour;
+    date.Minute = *minute;
+    date.Second = *second;
+    return date.IsValid() ? std::optional(date) : std::nullopt;
+}
+
 std::optional<MDATE> ReadFidoDate(std::string_view text, uint16_t earliestYear)
 {
+    if (auto date = ReadWrittenForm(text, earliestYear))
+        return *date;
     if (std::ranges::find(DayNames, text.substr(0, NameLength)) != DayNames.end())
         text.remove_prefix(NameLength);
     MDATE date;
@@ -137,8 +181,16 @@ std::string_view MDATE::MonthName() const
 
 uint8_t MonthFromName(std::string_view name)
 {
-    const auto found = std::ranges::find_if(MonthNames, [&](auto month) { return EqualsNoCase(month, name); });
-    return found == MonthNames.end() ? 0 : static_cast<uint8_t>(found - MonthNames.begin() + 1);
+    if (name.size() != NameLength)
+        return 0;
+    // Every message's date has one, so the three letters, folded to lower case, are compared as one number.
+    constexpr auto Known = [] {
+        std::array<uint32_t, MonthNames.size()> numbers{};
+        std::ranges::transform(MonthNames, numbers.begin(), FoldedName);
+        return numbers;
+    }();
+    const auto found = std::ranges::find(Known, FoldedName(name));
+    return found == Known.end() ? 0 : static_cast<uint8_t>(found - Known.begin() + 1);
 }
 
 uint16_t FullYear(unsigned twoDigits, uint16_t earliest)

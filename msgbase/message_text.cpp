@@ -99,13 +99,19 @@ void ReplaceText(std::string_view text, int width, TextLines& lines, LastPiece l
     size_t count = 0;
     Split(text, width, last, [&](std::string_view line) {
         ++count;
-        if (next == lines.end())
+        if (next == lines.end()) {
             lines.Add(line);
-        else
-            (next++)->assign(line);
+            return;
+        }
+        // Into the room that the line had, with less ado than assign takes for the general case.
+        std::string& reused = *next++;
+        reused.clear();
+        reused.append(line);
     });
-    size_t kept = 0;
-    lines.RemoveIf([&](const std::string&) { return ++kept > count; });
+    while (lines.Elements() > count) {
+        lines.Last();
+        lines.Remove();
+    }
     lines.Last();
 }
 

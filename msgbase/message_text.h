@@ -52,7 +52,8 @@ void WrapLine(std::string_view line, int width, TextLines& lines, LastPiece last
 // Control lines are never broken, and no line is at the width WholeLines.
 void SplitText(std::string_view text, int width, TextLines& lines, LastPiece last = LastPiece::TrimmedOrDropped);
 // The same in place of what `lines` held. The lines go into the strings that are there already, so that
-// reading message after message into one list allocates only for a line longer than any before it.
+// reading message after message into one list allocates only for a line longer than any before it. The text
+// must not lie in those strings.
 void ReplaceText(std::string_view text, int width, TextLines& lines, LastPiece last = LastPiece::TrimmedOrDropped);
 
 // Appends a line and `lineEnd` to a stored text. A NUL, which would end the whole text, ends only the line.

@@ -44,6 +44,9 @@ bool IsEndOfPacket(FileWindow& window, uint64_t offset)
 MessageRoute TakeAddressLines(MessageRoute route, TextLines& lines)
 {
     lines.RemoveIf([&](std::string& line) {
+        // Most lines are text, which is told at its first byte.
+        if (!IsKludge(line))
+            return false;
         if (!IsKludge(line, IntlKeyword))
             return route.TakePoint(line);
         const MessageRoute intl = MessageRoute::FromIntlLine(line);

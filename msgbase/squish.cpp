@@ -152,10 +152,14 @@ bool SQUISH::Append(const TextLines& lines)
     const SquishIndexEntry slot{.Offset = static_cast<uint32_t>(DataEnd + Unwritten.Frames.size()),
                                 .Number = std::max(header.NextNumber.Value(), Table.HighestEver() + 1),
                                 .ReceiverHash = Hash(To)};
-    const std::string frame = MakeSquishFrame(*this, lines, slot.Number, header.LastFrame);
+    const size_t frameStart = Unwritten.Frames.size();
+    AppendSquishFrame(Unwritten.Frames, *this, lines, slot.Number, header.LastFrame);
+    const size_t frameSize = Unwritten.Frames.size() - frameStart;
     // The formats have 32 bits for an offset.
-    if (!slot.IsUsed() || uint64_t{slot.Offset} + frame.size() > UINT32_MAX)
+    if (!slot.IsUsed() || uint64_t{slot.Offset} + frameSize > UINT32_MAX) {
+        Unwritten.Frames.resize(frameStart);
         return false;
+    }
 
     // The frame before, when it is kept back too, is linked here; one in the file is linked by WriteKeptBack.
     if (!first) {
@@ -167,8 +171,7 @@ bool SQUISH::Append(const TextLines& lines)
     if (header.FirstFrame == 0 || header.LastFrame == 0)
         header.FirstFrame = slot.Offset;
     header.LastFrame = slot.Offset;
-    header.EndOfData = slot.Offset + frame.size();
-    Unwritten.Frames += frame;
+    header.EndOfData = slot.Offset + frameSize;
     Unwritten.Index += AsBytes(slot);
     Unwritten.Header = header;
     Table.Append({slot.Number, static_cast<uint32_t>(Index.size())});
@@ -191,7 +194,8 @@ bool SQUISH::WriteKeptBack()
         appends.Keep();
     else
         Index.resize(indexEnd / sizeof(SquishIndexEntry));
-    Unwritten = {};
+    Empty(Unwritten.Frames);
+    Empty(Unwritten.Index);
     return written;
 }
 

@@ -94,7 +94,13 @@ void AppendSubfield(std::string& bytes, Subfield kind, std::string_view text)
     if (text.empty() && kind != Subfield::Sender && kind != Subfield::Subject)
         return;
     const SubfieldHeader field{.Kind = kind, .Length = static_cast<uint32_t>(text.size() + 1)};
-    bytes.append(AsBytes(field)).append(text).push_back('\0');
+    // Every message has five, so they are put in place rather than appended piece by piece.
+    const size_t start = bytes.size();
+    bytes.resize(start + sizeof(field) + text.size() + 1);
+    char* end = bytes.data() + start;
+    end += AsBytes(field).copy(end, sizeof(field));
+    end += text.copy(end, text.size());
+    *end = '\0';
 }
 
 void AddControlLines(std::span<const ControlLine> wanted, std::string_view subfields, TextLines& lines)
@@ -146,7 +152,7 @@ void AppendJamHeader(std::string& bytes, const MessageHeader& header, uint32_t n
                             .TextOffset = textOffset,
                             .TextLength = textLength};
     stored.Update(header);
-    bytes.replace(start, sizeof(stored), AsBytes(stored));
+    AsBytes(stored).copy(bytes.data() + start, sizeof(stored));
 }
 
 std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength)

@@ -153,6 +153,10 @@ std::optional<PackedMessage> ReadPackedMessage(FileWindow& window, uint64_t offs
 {
     if (window.RecordAt<le16>(offset) != PacketType)
         return std::nullopt;
+    // A message nearly always lies whole in what the window holds, and is then taken apart there, without
+    // a second search for its strings.
+    if (auto message = ParsePackedMessage(window.Held(offset)))
+        return message;
     uint64_t end = offset + sizeof(PackedHeader);
     for (size_t count = 0; count < PackedStrings.size(); ++count) {
         const auto nul = window.FindNul(end);

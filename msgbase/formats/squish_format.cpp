@@ -61,7 +61,8 @@ uint32_t SquishHash(std::string_view name)
     return hash & 0x7FFFFFFF;
 }
 
-std::string MakeSquishFrame(const MessageHeader& header, const TextLines& lines, uint32_t number, uint32_t previous)
+void AppendSquishFrame(std::string& bytes, const MessageHeader& header, const TextLines& lines, uint32_t number,
+                       uint32_t previous)
 {
     SquishMessageHeader stored{.Attribute = NumberIsValid,
                                .From = FixedString<36>(header.From),
@@ -74,33 +75,50 @@ std::string MakeSquishFrame(const MessageHeader& header, const TextLines& lines,
                                .Number = number};
     stored.Update(header);
 
-    // A line ends at a NUL, which hardly any line holds, so the lines are looked through for one all at once.
-    std::string controls, text;
-    const auto split = [&](const auto& append) {
-        for (const std::string& line : lines) {
-            if (text.empty() && IsKludge(line))
-                append(controls, line, "");
-            else
-                append(text, line, "\r");
-        }
-    };
-    split([](std::string& to, std::string_view line, std::string_view end) { to.append(line).append(end); });
-    if (controls.find('\0') != std::string::npos || text.find('\0') != std::string::npos) {
-        controls.clear();
-        text.clear();
-        split(AppendLine);
-    }
-    if (controls.empty())
-        controls = KludgeMark;
-    controls.push_back('\0');
+    // The leading control lines, then the text. The frame is put together in place, as every message that
+    // is stored makes one. A line ends at a NUL, which hardly any line holds, so the lines are looked
+    // through for one all at once, and cut only when there is one.
+    const auto textStart = std::ranges::find_if(lines, [](std::string_view line) { return !IsKludge(line); });
+    const auto put = [&](bool cut) {
+        const auto upToNul = [cut](std::string_view line) { return cut ? line.substr(0, line.find('\0')) : line; };
+        size_t controlLength = 0, textLength = 0;
+        for (auto line = lines.begin(); line != textStart; ++line)
+            controlLength += upToNul(*line).size();
+        for (auto line = textStart; line != lines.end(); ++line)
+            textLength += upToNul(*line).size() + 1;
+        const bool noControls = controlLength == 0;
+        controlLength += noControls ? 2 : 1; // a lone mark, and the NUL
 
-    const uint32_t length = sizeof(stored) + controls.size() + text.size();
-    const SquishFrame frame{.Id = SquishFrame::Magic,
-                            .Previous = previous,
-                            .FrameLength = length,
-                            .MessageLength = length,
-                            .ControlLength = static_cast<uint32_t>(controls.size())};
-    return std::string(AsBytes(frame)).append(AsBytes(stored)).append(controls).append(text);
+        const uint32_t length = sizeof(stored) + controlLength + textLength;
+        const SquishFrame frame{.Id = SquishFrame::Magic,
+                                .Previous = previous,
+                                .FrameLength = length,
+                                .MessageLength = length,
+                                .ControlLength = static_cast<uint32_t>(controlLength)};
+        const size_t frameStart = bytes.size();
+        bytes.resize(frameStart + sizeof(frame) + length);
+        char* end = bytes.data() + frameStart;
+        end += AsBytes(frame).copy(end, sizeof(frame));
+        end += AsBytes(stored).copy(end, sizeof(stored));
+        for (auto line = lines.begin(); line != textStart; ++line)
+            end += upToNul(*line).copy(end, std::string::npos);
+        if (noControls)
+            *end++ = KludgeMark;
+        *end++ = '\0';
+        for (auto line = textStart; line != lines.end(); ++line) {
+            end += upToNul(*line).copy(end, std::string::npos);
+            *end++ = '\r';
+        }
+        return controlLength;
+    };
+    const size_t frameStart = bytes.size();
+    const size_t controlLength = put(false);
+    // The NUL that ends the control lines is the only one that may be there.
+    const std::string_view written = std::string_view(bytes).substr(frameStart + sizeof(SquishFrame) + sizeof(stored));
+    if (written.find('\0') != controlLength - 1 || written.find('\0', controlLength) != std::string_view::npos) {
+        bytes.resize(frameStart);
+        put(true);
+    }
 }
 
 void SplitSquishControls(std::string_view controls, TextLines& lines)

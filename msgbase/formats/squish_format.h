@@ -59,7 +59,8 @@ struct SquishIndexEntry {
 static_assert(sizeof(SquishIndexEntry) == 12);
 
 uint32_t SquishHash(std::string_view name);
-// A whole frame, to follow the one at `previous`.
-std::string MakeSquishFrame(const MessageHeader& header, const TextLines& lines, uint32_t number, uint32_t previous);
+// Appends a whole frame, to follow the one at `previous`.
+void AppendSquishFrame(std::string& bytes, const MessageHeader& header, const TextLines& lines, uint32_t number,
+                       uint32_t previous);
 // Adds the kludges of a message's control information.
 void SplitSquishControls(std::string_view controls, TextLines& lines);

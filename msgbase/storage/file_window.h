@@ -12,6 +12,8 @@ public:
     std::string_view Bytes(uint64_t offset, uint64_t length);
     // Where the next NUL is; nothing when the file ends first.
     std::optional<uint64_t> FindNul(uint64_t offset);
+    // All that the buffer already holds from `offset` on, or what a read from there gives; empty at the end.
+    std::string_view Held(uint64_t offset) { return From(offset, 1); }
 
     template <Record T>
     std::optional<T> RecordAt(uint64_t offset)

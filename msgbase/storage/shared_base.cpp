@@ -88,9 +88,8 @@ bool SharedBase::Change(const std::function<bool()>& work)
     return done;
 }
 
-// A batch writes what it keeps back when that grows past this, and has the disk start on what it has
-// written when that does.
-constexpr uint64_t MostKeptBack = 1024 * 1024, MostUnstarted = 512 * 1024;
+// A batch has the disk start on what it has written when that grows past this.
+constexpr uint64_t MostUnstarted = 512 * 1024;
 
 bool SharedBase::AddLines(const TextLines& lines)
 {
@@ -125,6 +124,25 @@ bool SharedBase::WriteOut(bool tellLater)
     Loaded = false;
     LostKeptBack |= tellLater;
     return false;
+}
+
+namespace {
+
+constexpr size_t MostRoomKept = 128 * 1024;
+
+} // namespace
+
+void SharedBase::MakeRoom(std::string& bytes, size_t more)
+{
+    if (bytes.size() + more > std::max(bytes.capacity(), MostRoomKept))
+        bytes.reserve(MostKeptBack + more);
+}
+
+void SharedBase::Empty(std::string& bytes)
+{
+    if (bytes.capacity() > MostRoomKept)
+        std::string().swap(bytes);
+    bytes.clear();
 }
 
 void SharedBase::WriteOutOthersOnTheseFiles()

@@ -49,12 +49,19 @@ protected:
 
     // Does what a batch has put off until its end.
     virtual bool Settle() { return true; }
+    // A batch writes what it keeps back when that grows past this.
+    static constexpr uint64_t MostKeptBack = 1024 * 1024;
     // The bytes of the new messages that Append has kept back, and how they are written out. On failure
     // none of them is in the files.
     virtual uint64_t KeptBack() const { return 0; }
     virtual bool WriteKeptBack() { return true; }
     // Writes what Append has kept back, as anything that reads or rewrites the files must first do.
     bool WriteOut(bool tellLater = true);
+    // For the buffers of what Append keeps back. A base is entered again and again and keeps their room,
+    // unless a long run of messages made it large; such a run gets all the room that it can fill at once,
+    // rather than a copy each time the buffer doubles.
+    static void MakeRoom(std::string& bytes, size_t more);
+    static void Empty(std::string& bytes);
     // Writes the live messages to a new set of files.
     virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
     virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }

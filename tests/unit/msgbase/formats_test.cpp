@@ -2,6 +2,7 @@
 
 #include "msgbase/adept.h"
 #include "msgbase/fido_msg.h"
+#include "msgbase/formats/addressing.h"
 #include "msgbase/hudson.h"
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
@@ -126,6 +127,19 @@ TEST(Jam, WritesTheMessagesOfABatchAtOnce)
     EXPECT_EQ(Contents("a.jdx").size(), 40u);
 }
 
+TEST(StoredAddress, IsReadAsTheGeneralReaderReadsIt)
+{
+    for (const std::string_view text : {"2:999/2.0", "2:999/2", "1:2/3.4", "65535:65535/65535.65535", "65536:1/1.0",
+                                        "2:999/2@fidonet", "2:999/2.5@fidonet", " 2:999/2", "2:999", "999/2",
+                                        "2:999/2.", "002:0999/02.00", "2:999/2.3.4", "2:999/123456", ""}) {
+        const StoredAddress stored = StoredAddress::From(text);
+        const NetAddress parsed = ParseAddress(text);
+        EXPECT_EQ(std::tuple(stored.Zone.Value(), stored.Net.Value(), stored.Node.Value(), stored.Point.Value()),
+                  std::tuple(parsed.Zone, parsed.Net, parsed.Node, parsed.Point))
+            << text;
+    }
+}
+
 TEST(Squish, IsWrittenByteForByte)
 {
     SQUISH base("Area");
@@ -152,6 +166,11 @@ TEST(Squish, IsWrittenByteForByte)
     EXPECT_TRUE(Contents("Area.sqd")
                     .ends_with("\x01"
                                "A\0cut\rkept\r"s));
+    // Without control lines, a lone mark stands for them.
+    ASSERT_TRUE(PostPrivate(base, {"plain", "\x01PATH"}));
+    const std::string data = Contents("Area.sqd");
+    EXPECT_TRUE(data.ends_with("\x01\0plain\r\x01PATH\r"s));
+    EXPECT_EQ(NumberAt(data, data.size() - 14 - 238 - 8, 4), 2u);
 }
 
 // The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.

@@ -29,6 +29,11 @@ TEST(MessageText, IsSplitAndBroken)
         TextLines lines;
         SplitText(stored, 10, lines);
         EXPECT_EQ(LinesOf(lines), expected) << stored;
+        // Over the lines of a text before it, longer and shorter ones.
+        TextLines reused{"an earlier line that is long", "x", "", "y", "z"};
+        ReplaceText(stored, 10, reused);
+        EXPECT_EQ(LinesOf(reused), expected) << stored;
+        EXPECT_EQ(reused.Position(), reused.Elements());
     }
 }
 
@@ -47,6 +52,16 @@ TEST(MessageDate, IsReadInBothFormsWithTheFormatsCentury)
     EXPECT_EQ(ParseFidoDate("Wed  5 mar 89 13:04"), (MDATE{5, 3, 2089, 13, 4, 0}));
     EXPECT_EQ(ParseFidoDate("07 Xyz 80  08:30:00", 1980), (MDATE{7, 1, 1980, 8, 30, 0}));
     EXPECT_EQ(ParseFidoDate("", SummerNight), SummerNight);
+    for (const auto& [name, month] : {std::pair("jAn", 1), {"DEC", 12}, {"J@N", 0}, {"Ja", 0}, {"Janu", 0}, {"", 0}})
+        EXPECT_EQ(MonthFromName(name), month) << name;
+    // The form that is written, in the other cases and spacings that arrive.
+    EXPECT_EQ(ParseFidoDate("05 mar 97  13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
+    EXPECT_EQ(ParseFidoDate("31 DEC 99  23:59:58"), (MDATE{31, 12, 1999, 23, 59, 58}));
+    EXPECT_EQ(ParseFidoDate("5 Mar 97  13:04:59 "), (MDATE{5, 3, 1997, 13, 4, 59}));
+    EXPECT_EQ(ParseFidoDate(" 5  Mar 97 13:04:59"), (MDATE{5, 3, 1997, 13, 4, 59}));
+    EXPECT_EQ(ParseFidoDate("05 \t\tM 97  13:04:59"), (MDATE{5, 1, 2007, 13, 4, 59}));
+    EXPECT_EQ(ParseFidoDate(" 5 Mar 97  24:00:00", SummerNight).Text.Str(), " 5 Mar 97  24:00:00");
+    EXPECT_EQ(ParseFidoDate(" 0 Mar 97  13:04:59", SummerNight).Text.Str(), " 0 Mar 97  13:04:59");
     const MDATE unread = ParseFidoDate("32 Mar 97  13:04:59", SummerNight);
     EXPECT_EQ(std::tuple(unread.Day, FidoDateText(unread)), std::tuple(SummerNight.Day, "32 Mar 97  13:04:59"s));
     EXPECT_EQ(FidoDateText({255, 255, 65535, 255, 255, 255}), "55 Jan 35  55:55:55");
