@@ -3,46 +3,11 @@
 #include "records/support/format.h"
 #include "records/support/text.h"
 
-#include <array>
-#include <optional>
-
 namespace {
 
 std::string_view ValueOf(std::string_view line, std::string_view keyword)
 {
     return line.substr(1 + keyword.size());
-}
-
-// The numbers of "zone:net/node.point" or "zone:net/node", and nothing more, each of them within 16 bits.
-// Every stored message gives its addresses so, and they are read here at a tenth of what the general
-// reader takes, with the same result.
-std::optional<StoredAddress> ReadPlainAddress(std::string_view text)
-{
-    constexpr size_t MostDigits = 5;
-    constexpr std::string_view Separators = ":/.";
-    std::array<uint16_t, 4> numbers{};
-    size_t count = 0;
-    for (;;) {
-        uint32_t value = 0;
-        size_t digits = 0;
-        for (; digits < text.size() && IsDigit(text[digits]); ++digits) {
-            if (digits == MostDigits)
-                return std::nullopt;
-            value = value * 10 + (text[digits] - '0');
-        }
-        if (digits == 0 || value > UINT16_MAX)
-            return std::nullopt;
-        numbers[count++] = static_cast<uint16_t>(value);
-        text.remove_prefix(digits);
-        if (text.empty())
-            break;
-        if (count == numbers.size() || text.front() != Separators[count - 1])
-            return std::nullopt;
-        text.remove_prefix(1);
-    }
-    if (count < 3)
-        return std::nullopt;
-    return StoredAddress{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
 } // namespace
@@ -56,8 +21,6 @@ std::string FullAddressText(NetAddress address)
 
 StoredAddress StoredAddress::From(std::string_view text)
 {
-    if (const auto plain = ReadPlainAddress(text))
-        return *plain;
     const NetAddress address = ParseAddress(text);
     return {address.Zone, address.Net, address.Node, address.Point};
 }

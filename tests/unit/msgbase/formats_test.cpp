@@ -2,7 +2,6 @@
 
 #include "msgbase/adept.h"
 #include "msgbase/fido_msg.h"
-#include "msgbase/formats/addressing.h"
 #include "msgbase/hudson.h"
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
@@ -125,19 +124,6 @@ TEST(Jam, WritesTheMessagesOfABatchAtOnce)
     EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3", "m4", "m5"}));
     EXPECT_EQ(NumberAt(Contents("a.jhr"), 12, 4), 5u);
     EXPECT_EQ(Contents("a.jdx").size(), 40u);
-}
-
-TEST(StoredAddress, IsReadAsTheGeneralReaderReadsIt)
-{
-    for (const std::string_view text : {"2:999/2.0", "2:999/2", "1:2/3.4", "65535:65535/65535.65535", "65536:1/1.0",
-                                        "2:999/2@fidonet", "2:999/2.5@fidonet", " 2:999/2", "2:999", "999/2",
-                                        "2:999/2.", "002:0999/02.00", "2:999/2.3.4", "2:999/123456", ""}) {
-        const StoredAddress stored = StoredAddress::From(text);
-        const NetAddress parsed = ParseAddress(text);
-        EXPECT_EQ(std::tuple(stored.Zone.Value(), stored.Net.Value(), stored.Node.Value(), stored.Point.Value()),
-                  std::tuple(parsed.Zone, parsed.Net, parsed.Node, parsed.Point))
-            << text;
-    }
 }
 
 TEST(Squish, IsWrittenByteForByte)
