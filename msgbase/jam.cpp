@@ -231,23 +231,9 @@ bool JAM::Append(const TextLines& lines)
 {
     const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd + Unwritten.Headers.size())};
     const size_t textStart = Unwritten.Texts.size(), headerStart = Unwritten.Headers.size();
-    // Other programs pass an LF on as part of the next line. A line ends at a NUL, which hardly any line
-    // holds, so the lines are looked through for one all at once.
-    size_t length = 0;
-    for (const std::string& line : lines)
-        length += line.size() + 1;
-    MakeRoom(Unwritten.Texts, length);
-    Unwritten.Texts.resize(textStart + length);
-    char* end = Unwritten.Texts.data() + textStart;
-    for (const std::string& line : lines) {
-        end += line.copy(end, line.size());
-        *end++ = '\r';
-    }
-    if (std::string_view(Unwritten.Texts).substr(textStart).find('\0') != std::string_view::npos) {
-        Unwritten.Texts.resize(textStart);
-        for (const std::string& line : lines)
-            AppendLine(Unwritten.Texts, line, "\r");
-    }
+    // Other programs pass an LF on as part of the next line.
+    MakeRoom(Unwritten.Texts, JoinedLength(lines, "\r"));
+    AppendLines(Unwritten.Texts, lines, "\r");
     const uint64_t textOffset = TextEnd + textStart, textLength = Unwritten.Texts.size() - textStart;
     AppendJamHeader(Unwritten.Headers, *this, entry.Number, textOffset, textLength);
     // The formats have 32 bits for an offset.

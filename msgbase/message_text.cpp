@@ -120,11 +120,24 @@ void AppendLine(std::string& text, std::string_view line, std::string_view lineE
     text.append(UpToNul(line)).append(lineEnd);
 }
 
+size_t JoinedLength(const TextLines& lines, std::string_view lineEnd)
+{
+    size_t length = 0;
+    for (const std::string& line : lines)
+        length += line.size() + lineEnd.size();
+    return length;
+}
+
 void AppendLines(std::string& text, const TextLines& lines, std::string_view lineEnd)
 {
+    // Every message that is stored or sent comes this way, so the lines are put in place in room made once.
     const size_t start = text.size();
-    for (const std::string& line : lines)
-        text.append(line).append(lineEnd);
+    text.resize(start + JoinedLength(lines, lineEnd));
+    char* end = text.data() + start;
+    for (const std::string& line : lines) {
+        end += line.copy(end, line.size());
+        end += lineEnd.copy(end, lineEnd.size());
+    }
     // Hardly any line holds a NUL, so all of them are looked through at once.
     if (std::string_view(text).substr(start).find('\0') == std::string_view::npos)
         return;
@@ -135,11 +148,7 @@ void AppendLines(std::string& text, const TextLines& lines, std::string_view lin
 
 std::string JoinText(const TextLines& lines, std::string_view lineEnd)
 {
-    size_t length = 0;
-    for (const std::string& line : lines)
-        length += line.size() + lineEnd.size();
     std::string text;
-    text.reserve(length);
     AppendLines(text, lines, lineEnd);
     return text;
 }

@@ -60,5 +60,7 @@ void ReplaceText(std::string_view text, int width, TextLines& lines, LastPiece l
 void AppendLine(std::string& text, std::string_view line, std::string_view lineEnd);
 // The same for each of the lines.
 void AppendLines(std::string& text, const TextLines& lines, std::string_view lineEnd);
+// The length of the stored form of all the lines, when none holds a NUL.
+size_t JoinedLength(const TextLines& lines, std::string_view lineEnd);
 // The stored form of all the lines.
 std::string JoinText(const TextLines& lines, std::string_view lineEnd);
