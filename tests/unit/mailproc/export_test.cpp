@@ -107,9 +107,13 @@ TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
     Write(AddArea("A", "2:999/20"), LocalMail("old"));
     TMsgData area;
     ASSERT_TRUE(area.ReadEcho("A") && area.Amend([](MESSAGE& record) { record.HighWaterMark = 9; }));
+    Write(AddArea("B", "2:999/20", StorageType::Squish), LocalMail("old"));
+    ASSERT_TRUE(OpenMsgBase(Cfg, Area("B"))->SetHWM(9));
     Processor.Export();
-    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/a)\n"));
+    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/a)\n")) << Log.Text;
+    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/b)\n")) << Log.Text;
     EXPECT_EQ(Area("A").HighWaterMark, 1u);
+    EXPECT_EQ(Area("B").HighWaterMark, 1u);
 }
 
 TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
@@ -193,4 +197,19 @@ TEST_F(Exporting, NetmailStaysUnsentUntilAllOfItIsWritten)
     Processor.ExportNetMail();
     EXPECT_EQ(In(SpecialArea::NetMail).size(), 0u);
     EXPECT_EQ(Contents("out/03e70014.flo"), "a.zip\r\n");
+}
+
+TEST_F(Exporting, DeletingTheNewestSentMessageIsNoError)
+{
+    const MESSAGE area = AddArea("A", "2:999/20", StorageType::Squish);
+    for (const char* subject : {"1", "2", "3"})
+        Write(area, LocalMail(subject));
+    Processor.Export();
+    // The newest that was sent goes, and a base that never gives a number twice has no error in its mark.
+    ASSERT_TRUE(OpenMsgBase(Cfg, area)->Delete(3));
+    Processor.Export();
+    Write(area, LocalMail("4"));
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3 4");
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }
