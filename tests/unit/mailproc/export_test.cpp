@@ -78,6 +78,39 @@ TEST_F(Exporting, EveryBaseSendsEachMessageOnce)
     }
 }
 
+TEST_F(Exporting, EveryBasePassesOnTheDateToTheSecond)
+{
+    const struct {
+        StorageType Storage;
+        const char* Dates; // as they leave
+    } cases[] = {
+        {StorageType::Jam, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Squish, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Msg, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Adept, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::PassThrough, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        // The format keeps the time to the minute.
+        {StorageType::Hudson, " 1 Jan 27  00:00:00| 1 Jan 27  12:34:00"},
+    };
+    for (const auto& [storage, dates] : cases) {
+        const std::string tag = Format("A%d", storage);
+        AddArea(tag, "2:999/20 30", storage);
+        std::vector<Mail> received;
+        for (const MDATE written : {MDATE{1, 1, 2027, 0, 0, 1}, MDATE{1, 1, 2027, 12, 34, 56}}) {
+            received.push_back(Echo(tag, FidoDateText(written), "2:999/30", "SEEN-BY: 999/30"));
+            received.back().Written = written;
+        }
+        Receive(received);
+        Toss();
+        Processor.Export();
+        std::string sent;
+        for (const Mail& mail : PacketMail("out/03e70014.xpr"))
+            sent += (sent.empty() ? "" : "|") + FidoDateText(mail.Written);
+        EXPECT_EQ(sent, dates) << StorageName(storage) << Log.Text;
+        BuildEmptyPath("out");
+    }
+}
+
 TEST_F(Exporting, ARealFirstMessageMakesRoomForTheMark)
 {
     const MESSAGE area = AddArea("A", "2:999/20", StorageType::Msg);
