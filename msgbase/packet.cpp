@@ -120,6 +120,17 @@ bool PACKET::LoadEnvelope()
     return true;
 }
 
+void PACKET::AssumeZone(uint16_t zone)
+{
+    for (NetAddress* end : {&Envelope.Origin, &Envelope.Destination}) {
+        if (end->Zone == 0)
+            end->Zone = zone;
+    }
+    FromAddress = WithDomain(Envelope.Origin, Envelope.OriginDomain);
+    ToAddress = WithDomain(Envelope.Destination, Envelope.DestinationDomain);
+    RouteTexts.FromAddress.clear(); // the texts of the last route had the old zones
+}
+
 // Behind damage the walk tries again after each NUL, where the next message may begin.
 PACKET::Walk PACKET::WalkMessages()
 {

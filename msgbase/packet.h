@@ -41,6 +41,9 @@ public:
     // The addresses in the packet's header, which unlike FromAddress and ToAddress outlast a read.
     NetAddress Origin() const { return Envelope.Origin; }
     NetAddress Destination() const { return Envelope.Destination; }
+    // Puts the packet, and the messages read from it, in `zone` where its header names none, as the header
+    // of plain type 2 need not.
+    void AssumeZone(uint16_t zone);
     // Whether reading has met anything but whole messages and the closing zero word, so that the file may
     // hold mail that was not delivered.
     bool Damaged() const { return Damage; }
