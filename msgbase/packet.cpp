@@ -158,8 +158,8 @@ PACKET::Walk PACKET::WalkMessages()
 
 void PACKET::Close()
 {
+    // A failure sets LostGathered, which the next Sync reports, also after the packet is opened again.
     std::ignore = WriteGathered();
-    LostGathered = false;
     PktFile.Close();
     Forget();
     MsgList.Assign({});

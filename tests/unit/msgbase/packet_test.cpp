@@ -264,6 +264,25 @@ TEST(Packet, GatheredMessagesGoOutInOneWriteOrNotAtAll)
     EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4", "m5"}));
 }
 
+TEST(Packet, AGatheredWriteThatFailsAtCloseIsToldByTheNextSync)
+{
+    PACKET packet("a.pkt");
+    packet.Gather(1 << 20);
+    PostSeveral(packet, 2);
+    ASSERT_TRUE(packet.Sync());
+    const std::string before = Contents("a.pkt");
+    ASSERT_TRUE(Post(packet, "lost"));
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        packet.Close();
+    }
+    EXPECT_EQ(Contents("a.pkt"), before);
+    ASSERT_TRUE(packet.Open("a.pkt", PacketScan::Yes));
+    EXPECT_FALSE(packet.Sync());
+    EXPECT_TRUE(packet.Sync()) << "the loss is told once";
+    EXPECT_EQ(SubjectsOf(packet), (Strings{"m1", "m2"}));
+}
+
 TEST(Packet, EchomailPackedOnceIsWhatAddWouldWriteForEachRoute)
 {
     const TestClock clock(SummerNight.ToTime());
