@@ -128,7 +128,6 @@ void PACKET::AssumeZone(uint16_t zone)
     }
     FromAddress = WithDomain(Envelope.Origin, Envelope.OriginDomain);
     ToAddress = WithDomain(Envelope.Destination, Envelope.DestinationDomain);
-    RouteTexts.FromAddress.clear(); // the texts of the last route had the old zones
 }
 
 // Behind damage the walk tries again after each NUL, where the next message may begin.
