@@ -167,6 +167,7 @@ TEST_F(Tossing, APacketWithoutZonesLiesInTheZoneOfTheAddressItIsFor)
     } cases[] = {
         {"33/7", "33/5", "PW", "3:33/7.0"},
         {"33/7", "33/5", "PW8", nullptr},
+        {"33/7", "3:33/5", "PW", "3:33/7.0"},
         // For none of our addresses: in the main one's zone.
         {"33/8", "33/6", "PW8", "2:33/8.0"},
     };
@@ -177,9 +178,7 @@ TEST_F(Tossing, APacketWithoutZonesLiesInTheZoneOfTheAddressItIsFor)
         packet.ToAddress = destination;
         packet.Password = password;
         ASSERT_TRUE(packet.Open(Format("in/%08x.pkt", serial), PacketScan::No));
-        Store(packet, MakeMail(origin, destination, "hello"));
-        Mail echo = Echo("A", subject, origin, "SEEN-BY: 33/7");
-        Store(packet, echo);
+        Store(packet, Echo("A", subject, origin, "SEEN-BY: 33/7"));
         packet.Close();
         Toss();
         if (!sender) {
@@ -188,8 +187,9 @@ TEST_F(Tossing, APacketWithoutZonesLiesInTheZoneOfTheAddressItIsFor)
             continue;
         }
         EXPECT_TRUE(Log.Has(Format(":Orig: %s, Dest: ", sender))) << Log.Text;
-        EXPECT_EQ(In(SpecialArea::NetMail).back().FromAddress, sender);
-        EXPECT_TRUE(Subjects(In("A")).ends_with(subject)) << Log.Text;
+        ASSERT_FALSE(In("A").empty());
+        EXPECT_EQ(In("A").back().Subject, subject) << Log.Text;
+        EXPECT_EQ(In("A").back().FromAddress, sender);
     }
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
 }
