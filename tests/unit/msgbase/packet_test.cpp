@@ -57,6 +57,9 @@ TEST(Packet, IsWrittenByteForByte)
     ASSERT_TRUE(packet.Add() && packet.Read(3, 79));
     EXPECT_EQ(packet.From, std::string(35, 'n'));
     EXPECT_EQ(packet.Written, (MDATE{9, 3, 2001, 8, 7, 6})) << "a message without a date is dated now";
+    std::string packed;
+    PACKET::PackMessage(packed, MessageHeader{}, {});
+    EXPECT_EQ(packed.substr(14, 19), " 9 Mar 01  08:07:06");
 }
 
 TEST(Packet, AllThreeHeadersAreRead)
