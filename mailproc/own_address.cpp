@@ -21,6 +21,18 @@ NetAddress OwnAddressToward(const TAddress& own, NetAddress destination)
                    [&](NetAddress address) { return address.Boss() == destination.Boss(); });
 }
 
+uint16_t ZoneOfPacket(const TAddress& own, NetAddress destination)
+{
+    if (destination.Zone != 0)
+        return destination.Zone;
+    return FirstOr(own, own.Main(),
+                   [&](NetAddress address) {
+                       address.Zone = 0;
+                       return address == destination;
+                   })
+        .Zone;
+}
+
 NetAddress ParseInOwnZone(const TAddress& own, std::string_view text)
 {
     return own.WithZone(ParseAddress(text));

@@ -120,6 +120,16 @@ bool PACKET::LoadEnvelope()
     return true;
 }
 
+void PACKET::AssumeZone(uint16_t zone)
+{
+    for (NetAddress* end : {&Envelope.Origin, &Envelope.Destination}) {
+        if (end->Zone == 0)
+            end->Zone = zone;
+    }
+    FromAddress = WithDomain(Envelope.Origin, Envelope.OriginDomain);
+    ToAddress = WithDomain(Envelope.Destination, Envelope.DestinationDomain);
+}
+
 // Behind damage the walk tries again after each NUL, where the next message may begin.
 PACKET::Walk PACKET::WalkMessages()
 {
@@ -147,8 +157,8 @@ PACKET::Walk PACKET::WalkMessages()
 
 void PACKET::Close()
 {
+    // A failure sets LostGathered, which the next Sync reports, also after the packet is opened again.
     std::ignore = WriteGathered();
-    LostGathered = false;
     PktFile.Close();
     Forget();
     MsgList.Assign({});

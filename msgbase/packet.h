@@ -41,6 +41,9 @@ public:
     // The addresses in the packet's header, which unlike FromAddress and ToAddress outlast a read.
     NetAddress Origin() const { return Envelope.Origin; }
     NetAddress Destination() const { return Envelope.Destination; }
+    // Puts the packet, and the messages read from it, in `zone` where its header names none, as the header
+    // of plain type 2 need not.
+    void AssumeZone(uint16_t zone);
     // Whether reading has met anything but whole messages and the closing zero word, so that the file may
     // hold mail that was not delivered.
     bool Damaged() const { return Damage; }
@@ -61,7 +64,7 @@ public:
 
     // Keeps what Add is given in memory, and writes it with one write at the next StartSync, Sync or Close,
     // or as soon as it grows past `bound` bytes. A write that fails leaves the file as the last Sync left
-    // it, without the messages added since; the next Sync reports that once.
+    // it, without the messages added since; the next Sync reports that once, be it after Close and Open.
     void Gather(size_t bound) { GatherBound = bound; }
     // The bytes that Add appends for a message, in place of what `bytes` held. Those of echomail are the
     // same for every packet but for the addresses in their header, which AddPacked sets.

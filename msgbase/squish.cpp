@@ -3,6 +3,7 @@
 #include "msgbase/storage/file_window.h"
 #include "records/support/record_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -81,6 +82,10 @@ bool SQUISH::GetHWM(uint32_t& mark)
 {
     const bool known = Refresh();
     mark = known ? BaseHdr.HighWaterMark.Value() : 0;
+    // No number is given twice, so a mark that stands above the highest message only because the newest
+    // were deleted means that one. Above every number given, it is wrong, and the caller is to say so.
+    if (mark < BaseHdr.NextNumber)
+        mark = std::min(mark, Highest());
     return known;
 }
 

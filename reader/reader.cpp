@@ -129,7 +129,12 @@ void TReader::Write(Draft draft)
     GoTo(Number);
 }
 
+// The message shown may have been deleted or packed away since it was read, and then there is nothing to
+// answer: a new message in its place would go to All, without its subject and its link.
 void TReader::Reply(Quoting quoting)
 {
-    Write(Draft::Reply(Cfg, Area, Number, quoting).value_or(Draft::New(Cfg)));
+    if (std::optional<Draft> draft = Draft::Reply(Cfg, Area, Number, quoting))
+        return Write(std::move(*draft));
+    DisplayError("That message isn't available.");
+    GoTo(Number);
 }

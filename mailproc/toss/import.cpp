@@ -91,13 +91,14 @@ bool TMailProcessor::OpenNextPacket(Toss& toss)
 void TMailProcessor::TossPacket(Toss& toss)
 {
     PACKET& packet = toss.Packet;
+    packet.AssumeZone(ZoneOfPacket(Cfg.Addresses, packet.Destination()));
     ++PacketCount;
     Display.ClearList();
     const MDATE& date = packet.PacketDate;
     Log.Write("+%s, %02d/%02d/%d, %02d:%02d", strupr(toss.PacketName), date.Month, date.Day, date.Year, date.Hour,
               date.Minute);
     Log.Write(":Orig: %s, Dest: %s", packet.FromAddress, packet.ToAddress);
-    const NetAddress origin = Cfg.Addresses.WithZone(packet.Origin());
+    const NetAddress origin = packet.Origin();
     // The link may only have changed its password.
     if (Cfg.SecureMail && !toss.HasPasswordOf(origin)) {
         Log.Write("!Invalid Packet Password, kept as %s", toss.PacketPath);

@@ -118,8 +118,6 @@ void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const 
                               .OrigNet = route.Origin.Net,
                               .DestNet = route.Destination.Net,
                               .Attribute = static_cast<uint16_t>(WithFlags(FidoFlags, header))};
-    MDATE written = header.Written;
-    written.Second = 0;
 
     // Room for all but the lines that netmail may gain, and for the zero word that ends a packet.
     size_t length = sizeof(packed) + 20 + header.To.size() + header.From.size() + header.Subject.size() + 4 + 2;
@@ -127,7 +125,7 @@ void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const 
         length += line.size() + 1;
     bytes.reserve(bytes.size() + length);
     bytes.append(AsBytes(packed));
-    AppendString(bytes, FidoDateText(written));
+    AppendString(bytes, FidoDateText(header.Written));
     AppendString(bytes, header.To.View().substr(0, MaxNameLength));
     AppendString(bytes, header.From.View().substr(0, MaxNameLength));
     AppendString(bytes, header.Subject);

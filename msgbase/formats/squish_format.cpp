@@ -28,6 +28,17 @@ MDATE FromDosDate(uint32_t stored)
             .Second = static_cast<uint8_t>(bits(16, 5) * 2)};
 }
 
+// The date field keeps the time in units of two seconds. The text beside it keeps the date as the message
+// came, which other programs write too; it is taken where it agrees with the field.
+MDATE WrittenDate(uint32_t stored, const FixedString<20>& text)
+{
+    const MDATE date = FromDosDate(stored);
+    if (text.empty())
+        return date;
+    const MDATE written = ParseFidoDate(text.View(), date);
+    return written.Text.empty() && DosDate(written) != stored ? date : written;
+}
+
 } // namespace
 
 void SquishMessageHeader::Update(const MessageHeader& header)
@@ -45,7 +56,7 @@ void SquishMessageHeader::CopyTo(MessageHeader& header) const
     header.Subject = Subject.View();
     header.FromAddress = Origin.Text();
     header.ToAddress = Destination.Text();
-    header.Written = FromDosDate(Written);
+    header.Written = WrittenDate(Written, DateText);
     header.Arrived = FromDosDate(Arrived);
     header.ReplyTo = ReplyTo;
     header.NextReply = Replies[0];
@@ -72,7 +83,8 @@ void AppendSquishFrame(std::string& bytes, const MessageHeader& header, const Te
                                .Destination = StoredAddress::From(header.ToAddress),
                                .Written = DosDate(header.Written),
                                .Arrived = DosDate(header.Arrived),
-                               .Number = number};
+                               .Number = number,
+                               .DateText = FixedString<20>(FidoDateText(header.Written))};
     stored.Update(header);
 
     // The leading control lines, then the text. The frame is put together in place, as every message that

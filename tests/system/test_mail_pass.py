@@ -64,7 +64,7 @@ def test_echomail_crosses_a_pass_through_hub_once(tmp_path):
 def test_mail_goes_both_ways_with_crashmail(board, tmp_path):
     peer = CrashMail(tmp_path / "peer", THEM, [US], ["TEST"], Storage.MSG, password="SECRET", zipped=True)
     board.nodes.add(Address=THEM, InPacketPassword="SECRET", OutPacketPassword="SECRET")
-    written = datetime(2021, 7, 5, 0, 15)
+    written = datetime(2021, 7, 5, 12, 34, 56)  # both ways to the second
 
     def echo(origin):
         return Message(subject=f"From {origin}", text=[f"\x01MSGID: {origin} 1", LONG_LINE], origin=origin,

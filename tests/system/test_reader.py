@@ -111,6 +111,21 @@ def test_a_full_disk_returns_the_text_to_the_editor(board, talk):
     assert talk.messages()[-1].body[0] == "Keep me. Please. Hello, All!"
 
 
+def test_a_reply_to_a_message_that_was_packed_away_is_refused(board, talk):
+    plums = talk.messages()[-1]
+    with board.terminal("vread") as reader:
+        enter_talk(reader)
+        go_through(reader, (CTRL_END, "Plums are ripe."))
+        talk.delete(plums.number)
+        talk.pack()
+        go_through(reader, ("r", "That message isn't available."))
+        reader.send(ENTER)
+        reader.wait_gone("isn't available")
+        assert "New Message" not in reader.text()
+        leave(reader)
+    assert talk.subjects() == ["Apples", "Pears"]
+
+
 @pytest.mark.parametrize("end", [Terminal.hang_up, lambda reader: reader.process.kill(signal.SIGTERM)],
                          ids=["hang-up", "SIGTERM"])
 def test_an_end_in_the_editor_keeps_the_pointer(board, talk, end):

@@ -78,6 +78,39 @@ TEST_F(Exporting, EveryBaseSendsEachMessageOnce)
     }
 }
 
+TEST_F(Exporting, EveryBasePassesOnTheDateToTheSecond)
+{
+    const struct {
+        StorageType Storage;
+        const char* Dates; // as they leave
+    } cases[] = {
+        {StorageType::Jam, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Squish, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Msg, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::Adept, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        {StorageType::PassThrough, " 1 Jan 27  00:00:01| 1 Jan 27  12:34:56"},
+        // The format keeps the time to the minute.
+        {StorageType::Hudson, " 1 Jan 27  00:00:00| 1 Jan 27  12:34:00"},
+    };
+    for (const auto& [storage, dates] : cases) {
+        const std::string tag = Format("A%d", storage);
+        AddArea(tag, "2:999/20 30", storage);
+        std::vector<Mail> received;
+        for (const MDATE written : {MDATE{1, 1, 2027, 0, 0, 1}, MDATE{1, 1, 2027, 12, 34, 56}}) {
+            received.push_back(Echo(tag, FidoDateText(written), "2:999/30", "SEEN-BY: 999/30"));
+            received.back().Written = written;
+        }
+        Receive(received);
+        Toss();
+        Processor.Export();
+        std::string sent;
+        for (const Mail& mail : PacketMail("out/03e70014.xpr"))
+            sent += (sent.empty() ? "" : "|") + FidoDateText(mail.Written);
+        EXPECT_EQ(sent, dates) << StorageName(storage) << Log.Text;
+        BuildEmptyPath("out");
+    }
+}
+
 TEST_F(Exporting, ARealFirstMessageMakesRoomForTheMark)
 {
     const MESSAGE area = AddArea("A", "2:999/20", StorageType::Msg);
@@ -107,9 +140,13 @@ TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
     Write(AddArea("A", "2:999/20"), LocalMail("old"));
     TMsgData area;
     ASSERT_TRUE(area.ReadEcho("A") && area.Amend([](MESSAGE& record) { record.HighWaterMark = 9; }));
+    Write(AddArea("B", "2:999/20", StorageType::Squish), LocalMail("old"));
+    ASSERT_TRUE(OpenMsgBase(Cfg, Area("B"))->SetHWM(9));
     Processor.Export();
-    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/a)\n"));
+    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/a)\n")) << Log.Text;
+    EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/b)\n")) << Log.Text;
     EXPECT_EQ(Area("A").HighWaterMark, 1u);
+    EXPECT_EQ(Area("B").HighWaterMark, 1u);
 }
 
 TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
@@ -193,4 +230,19 @@ TEST_F(Exporting, NetmailStaysUnsentUntilAllOfItIsWritten)
     Processor.ExportNetMail();
     EXPECT_EQ(In(SpecialArea::NetMail).size(), 0u);
     EXPECT_EQ(Contents("out/03e70014.flo"), "a.zip\r\n");
+}
+
+TEST_F(Exporting, DeletingTheNewestSentMessageIsNoError)
+{
+    const MESSAGE area = AddArea("A", "2:999/20", StorageType::Squish);
+    for (const char* subject : {"1", "2", "3"})
+        Write(area, LocalMail(subject));
+    Processor.Export();
+    // The newest that was sent goes, and a base that never gives a number twice has no error in its mark.
+    ASSERT_TRUE(OpenMsgBase(Cfg, area)->Delete(3));
+    Processor.Export();
+    Write(area, LocalMail("4"));
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3 4");
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }

@@ -155,6 +155,45 @@ TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
     }
 }
 
+TEST_F(Tossing, APacketWithoutZonesLiesInTheZoneOfTheAddressItIsFor)
+{
+    Cfg.SecureMail = 1;
+    Cfg.Addresses.Add("3:33/5");
+    AddArea("A", "3:33/7 2:33/8");
+    AddNode("3:33/7", [](NODES& node) { node.InPacketPassword = "PW"; });
+    AddNode("2:33/8", [](NODES& node) { node.InPacketPassword = "PW8"; });
+    const struct {
+        const char *Origin, *Destination, *Password, *Sender;
+    } cases[] = {
+        {"33/7", "33/5", "PW", "3:33/7.0"},
+        {"33/7", "33/5", "PW8", nullptr},
+        {"33/7", "3:33/5", "PW", "3:33/7.0"},
+        // For none of our addresses: in the main one's zone.
+        {"33/8", "33/6", "PW8", "2:33/8.0"},
+    };
+    for (int serial = 0; const auto& [origin, destination, password, sender] : cases) {
+        const std::string subject = Format("m%d", ++serial);
+        PACKET packet;
+        packet.FromAddress = origin;
+        packet.ToAddress = destination;
+        packet.Password = password;
+        ASSERT_TRUE(packet.Open(Format("in/%08x.pkt", serial), PacketScan::No));
+        Store(packet, Echo("A", subject, origin, "SEEN-BY: 33/7"));
+        packet.Close();
+        Toss();
+        if (!sender) {
+            EXPECT_TRUE(Log.Has("!Invalid Packet Password")) << Log.Text;
+            RemoveFile("in/bad_pkt.001");
+            continue;
+        }
+        EXPECT_TRUE(Log.Has(Format(":Orig: %s, Dest: ", sender))) << Log.Text;
+        ASSERT_FALSE(In("A").empty());
+        EXPECT_EQ(In("A").back().Subject, subject) << Log.Text;
+        EXPECT_EQ(In("A").back().FromAddress, sender);
+    }
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
 TEST_F(Tossing, NewAreasGetKeysAndBasesOfTheirOwn)
 {
     AddNode("2:999/20", [](NODES& node) { node.NewEchoMail = 1; });

@@ -137,7 +137,7 @@ TEST(Squish, IsWrittenByteForByte)
     const Bytes frame = Bytes(28).Put32(0, 0xAFAE4453).Put32(12, length).Put32(16, length).Put32(20, 6);
     Bytes message = Bytes(238).Put32(0, 0x20103).Put(4, "Ann").Put(40, "Bob").Put(76, "Hi");
     message.Put16(148, 2).Put16(150, 250).Put16(152, 12).Put16(154, 3).Put16(156, 2).Put16(158, 999).Put16(160, 1);
-    message.Put32(164, date).Put32(168, date).Put32(174, 7).Put32(178, 9).Put32(214, 1);
+    message.Put32(164, date).Put32(168, date).Put32(174, 7).Put32(178, 9).Put32(214, 1).Put(218, DateText);
     EXPECT_EQ(Contents("Area.sqd"), header + frame + message + body);
     EXPECT_EQ(Contents("Area.sqi"), Bytes(12).Put32(0, 256).Put32(4, 1).Put32(8, ('b' * 16 + 'o') * 16 + 'b'));
     EXPECT_EQ(SQUISH::Hash("ZZZZZZZZ"), 0x22222A3Au);
@@ -157,6 +157,32 @@ TEST(Squish, IsWrittenByteForByte)
     const std::string data = Contents("Area.sqd");
     EXPECT_TRUE(data.ends_with("\x01\0plain\r\x01PATH\r"s));
     EXPECT_EQ(NumberAt(data, data.size() - 14 - 238 - 8, 4), 2u);
+}
+
+TEST(Squish, KeepsTheSecondsOfADateInItsText)
+{
+    const size_t text = 256 + 28 + 218;
+    SQUISH base("a");
+    Compose(base, "a");
+    base.Written = {1, 1, 2027, 0, 0, 1};
+    ASSERT_TRUE(base.Add() && base.ReadHeader(1));
+    EXPECT_EQ(FidoDateText(base.Written), " 1 Jan 27  00:00:01");
+
+    // Another program's text is taken where it agrees with the date, and kept where it names none.
+    const struct {
+        std::string_view Stored, Read;
+    } cases[] = {
+        {" 1 Jan 27  00:00:00", " 1 Jan 27  00:00:00"},
+        {" 1 Jan 27  00:01:01", " 1 Jan 27  00:00:00"},
+        {"Sometime", "Sometime"},
+        {"", " 1 Jan 27  00:00:00"},
+    };
+    for (const auto& [stored, read] : cases) {
+        Patch("a.sqd", text, std::string(stored) + std::string(20 - stored.size(), '\0'));
+        SQUISH other("a");
+        ASSERT_TRUE(other.ReadHeader(1));
+        EXPECT_EQ(FidoDateText(other.Written), read) << stored;
+    }
 }
 
 // The offsets of the frames in one chain, whose links back and whose end in the base header are checked too.

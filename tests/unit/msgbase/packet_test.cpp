@@ -13,11 +13,12 @@ Bytes PlainHeader()
 }
 
 // From 250/12 to 999/1.
-std::string Packed(std::string_view subject, std::string_view text, uint16_t attribute = 0)
+std::string Packed(std::string_view subject, std::string_view text, uint16_t attribute = 0,
+                   std::string_view date = " 5 Jul 21  00:15:00")
 {
     const Bytes header =
         Bytes(14).Put16(0, 2).Put16(2, 12).Put16(4, 1).Put16(6, 250).Put16(8, 999).Put16(10, attribute);
-    return header + " 5 Jul 21  00:15:00\0Bob\0Ann\0"s + std::string(subject) + '\0' + std::string(text) + '\0';
+    return header + std::string(date) + "\0Bob\0Ann\0"s + std::string(subject) + '\0' + std::string(text) + '\0';
 }
 
 Strings StreamSubjects(PACKET& packet)
@@ -48,14 +49,17 @@ TEST(Packet, IsWrittenByteForByte)
     packet.FromAddress = "1:250/12.5";
     packet.Private = packet.Hold = true;
     ASSERT_TRUE(packet.Add() && packet.Sync());
-    EXPECT_EQ(Contents("a.pkt"), header + Packed("echo", "AREA:A\r\x01TOPT 9\r") +
+    EXPECT_EQ(Contents("a.pkt"), header + Packed("echo", "AREA:A\r\x01TOPT 9\r", 0, " 5 Jul 21  00:15:30") +
                                      Packed("net", "\x01INTL 2:999/1 1:250/12\r\001FMPT 5\rHi\r", 0x201) + ZeroWord);
 
     packet.New();
     packet.From = std::string(50, 'n');
     ASSERT_TRUE(packet.Add() && packet.Read(3, 79));
     EXPECT_EQ(packet.From, std::string(35, 'n'));
-    EXPECT_EQ(packet.Written, (MDATE{9, 3, 2001, 8, 7, 0}));
+    EXPECT_EQ(packet.Written, (MDATE{9, 3, 2001, 8, 7, 6})) << "a message without a date is dated now";
+    std::string packed;
+    PACKET::PackMessage(packed, MessageHeader{}, {});
+    EXPECT_EQ(packed.substr(14, 19), " 9 Mar 01  08:07:06");
 }
 
 TEST(Packet, AllThreeHeadersAreRead)
@@ -261,6 +265,25 @@ TEST(Packet, GatheredMessagesGoOutInOneWriteOrNotAtAll)
     EXPECT_FALSE(gathering.Sync());
     EXPECT_TRUE(Post(gathering, "m5") && gathering.Sync());
     EXPECT_EQ(SubjectsOf(gathering), (Strings{"m1", "m2", "m3", "m4", "m5"}));
+}
+
+TEST(Packet, AGatheredWriteThatFailsAtCloseIsToldByTheNextSync)
+{
+    PACKET packet("a.pkt");
+    packet.Gather(1 << 20);
+    PostSeveral(packet, 2);
+    ASSERT_TRUE(packet.Sync());
+    const std::string before = Contents("a.pkt");
+    ASSERT_TRUE(Post(packet, "lost"));
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        packet.Close();
+    }
+    EXPECT_EQ(Contents("a.pkt"), before);
+    ASSERT_TRUE(packet.Open("a.pkt", PacketScan::Yes));
+    EXPECT_FALSE(packet.Sync());
+    EXPECT_TRUE(packet.Sync()) << "the loss is told once";
+    EXPECT_EQ(SubjectsOf(packet), (Strings{"m1", "m2"}));
 }
 
 TEST(Packet, EchomailPackedOnceIsWhatAddWouldWriteForEachRoute)
