@@ -13,14 +13,14 @@ from harness.msgbase import Message
 HUB, LEAF = "2:999/1", "2:999/2"
 
 
-def ask(leaf, hub, robot, password, *commands):
+def ask(leaf, hub, robot, password, *commands, refused=False):
     """Sends a request from the leaf, and returns the bodies of the replies by their subjects."""
     netmail = special_base(leaf, "NetMail")
     netmail.post(Message(receiver=robot, subject=password, text=commands, origin=LEAF, destination=HUB, flags={"local"}))
     known = len(netmail.messages())
     process(leaf)
     carry(leaf, HUB, hub / "protected")
-    process(hub)
+    process(hub, status=int(refused))
     carry(hub, LEAF, leaf / "protected")
     process(leaf)
     return {reply.subject: "\n".join(reply.body) for reply in netmail.messages()[known:]}
@@ -33,7 +33,7 @@ def test_a_node_links_itself(board, tmp_path):
     board.file_areas.set("GENERAL", EchoTag="FILES")
 
     for password in "guess", "":
-        replies = ask(leaf, board, "Areafix", password, "+SAMPLE.ECHO")
+        replies = ask(leaf, board, "Areafix", password, "+SAMPLE.ECHO", refused=True)
         assert "isn't authorized" in replies["EchoMail changes report"]
     assert board.links("SAMPLE.ECHO").all() == []
 
@@ -106,3 +106,4 @@ def test_a_node_that_a_diff_brings_is_dialled(board, cleanup):
     modem = Modem(cleanup.enter_context(Line(board, "poll", "300/100")))
     modem.initialise()
     assert modem.command() == "ATDT555-0199"
+
