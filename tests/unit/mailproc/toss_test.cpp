@@ -353,6 +353,39 @@ TEST_F(Tossing, BadMailIsTossedAgainOnceItsAreaExists)
     }
 }
 
+TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
+{
+    Cfg.SecureMail = 1;
+    Cfg.ProtectedInbound = "protected/";
+    AddArea("A", "2:999/20 >21 30");
+    AddNode("2:999/30", [](NODES& node) { node.SessionPassword = "SESSION"; });
+    Mail forged = Echo("A", "forged note", "2:999/99");
+    forged.Text.insert(forged.Text.begin() + 1, "\1SETASIDE: 2:999/20 (Bad area)");
+    for (const Mail& mail : {Echo("A", "unsecured", "2:999/30"), Echo("A", "stranger", "2:999/99"),
+                             Echo("A", "receive only", "2:999/21"), forged, Echo("NEW", "new area")})
+        Receive({mail});
+    Toss();
+    Mail old = Echo("NEW", "from before");
+    Write(SpecialArea::Bad, old);
+    ASSERT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note new area from before");
+    EXPECT_EQ(In(SpecialArea::Bad).at(0).Text.at(1), "\1SETASIDE: 2:999/30 (Unsecured)");
+
+    AddArea("NEW", "2:999/20");
+    Log.Text.clear();
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note");
+    EXPECT_EQ(Subjects(In("NEW")), "new area from before");
+    EXPECT_EQ(Subjects(In("A")), "");
+    EXPECT_TRUE(Log.Has("!#1 of bad_msgs stays there: from 2:999/30, (Unsecured)\n"
+                        "!#2 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"
+                        "!#3 of bad_msgs stays there: from 2:999/21, (Receive only)\n"
+                        "!#4 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"))
+        << Log.Text;
+    for (const Mail& stored : In("NEW"))
+        EXPECT_FALSE(
+            std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
+}
+
 TEST_F(Tossing, WhatALineIsStillReceivingIsLeftAlone)
 {
     PutFile("in/1.mo0", "half");
