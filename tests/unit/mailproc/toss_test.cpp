@@ -246,6 +246,28 @@ TEST_F(Tossing, WhatCannotBeStoredGoesToTheBadBaseOrStaysInItsPacket)
     EXPECT_EQ(Subjects(In("A")), "a2") << "it must not have become a duplicate";
 }
 
+TEST_F(Tossing, WhatTheBasesLostIsNoDuplicateWhenItComesAgain)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const std::string tag = Format("A%d", storage);
+        AddArea(tag, "2:999/20", storage);
+        std::vector<Mail> mail{Echo(tag, "1"), Echo(tag, "2")};
+        for (Mail& message : mail)
+            message.Text.insert(message.Text.begin() + 2, std::string(3000, 'x'));
+        Receive(mail);
+        {
+            // Room for the duplicate ring, and not for the messages, which the bases write at the commit.
+            const FileSizeLimit full(5000);
+            Toss();
+        }
+        ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"}) << Log.Text;
+        ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+        Toss();
+        EXPECT_EQ(Subjects(In(tag)), "1 2");
+        EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+    }
+}
+
 // Stands for a kill: the process ends where it would write a line that begins so.
 class LogThatDiesAt : public MemoryLog {
 public:
