@@ -90,17 +90,18 @@ TEST_F(Tossing, EchomailOfALinkWithASessionPasswordIsTrustedOnlyFromTheProtected
     // The packet's origin speaks for its mail, and so does each message's.
     Receive(forged("1"));
     Receive({Echo("A", "a2")}, "", "2:999/99");
+    Receive({Echo("A", "a2", "2:999/30")}, "", "2:999/20");
     Toss();
     EXPECT_EQ(Subjects(In("A")), "");
-    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1 p1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1 p1 a2 a2");
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "mail");
     EXPECT_EQ(ListDirectory("out"), Strings{});
     EXPECT_TRUE(Log.Has(":Orig: 2:999/20.0, Dest: 2:999/5.0\n!Not from a protected session\n")) << Log.Text;
-    EXPECT_EQ(std::tuple(Processor.BadCount, Processor.DupeCount), std::tuple(3, 0));
+    EXPECT_EQ(std::tuple(Processor.BadCount, Processor.DupeCount), std::tuple(4, 0));
 
     // The same from the protected inbound, or from an inbound that is the protected one.
     Receive(forged("3"));
-    ASSERT_TRUE(RenameFile("in/00000003.pkt", "protected/00000003.pkt"));
+    ASSERT_TRUE(RenameFile("in/00000004.pkt", "protected/00000004.pkt"));
     Processor.Inbound = "protected";
     Toss();
     Cfg.ProtectedInbound = "./in";
