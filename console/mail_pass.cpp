@@ -53,7 +53,8 @@ public:
     {
     }
 
-    void Run()
+    // Whether all echomail went where it belongs.
+    bool Run()
     {
         if (Asks(MailSteps::Import))
             Import();
@@ -69,6 +70,7 @@ public:
             Processor.Export();
         if (Asks(MailSteps::Pack))
             Pack();
+        return Processor.BadCount == 0;
     }
 
 private:
@@ -122,17 +124,19 @@ private:
 
 } // namespace
 
-void MailProcessorThread(MailSteps steps)
+bool MailProcessorThread(MailSteps steps)
 {
+    const uint32_t errors = Log->ErrorCount();
     if (HasAny(steps, MailSteps::Tic))
         ProcessTics();
-    MailPass(steps).Run();
+    const bool filed = MailPass(steps).Run();
     if (HasAny(steps, MailSteps::Pack))
         BuildOutboundQueue();
     if (!HasAny(steps, MailSteps::NoRefresh)) {
         Log->WriteBlank();
         RefreshOutbound();
     }
+    return filed && Log->ErrorCount() == errors;
 }
 
 void BuildNodelistIndex()

@@ -15,20 +15,23 @@
 
 namespace {
 
-void RunBatch(const CommandLine& command)
+// False when something was set aside or could not be written, which cron and systemd are to learn of.
+bool RunBatch(const CommandLine& command)
 {
+    const uint32_t errors = Log->ErrorCount();
     if (command.Nodelist)
         BuildNodelistIndex();
-    if (command.Steps != MailSteps::None)
-        MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
+    const bool passed = command.Steps == MailSteps::None ||
+                        MailProcessorThread(command.Steps | MailSteps::BuiltInOnly | MailSteps::NoRefresh);
+    return passed && Log->ErrorCount() == errors;
 }
 
-// False only for a poll that did not become a mail session.
+// False for a batch pass that left something undone, and for a poll that did not become a mail session.
 bool Run(const CommandLine& command)
 {
-    if (command.IsBatch()) {
-        RunBatch(command);
-    } else if (command.Local) {
+    if (command.IsBatch())
+        return RunBatch(command);
+    if (command.Local) {
         if (StartTerminal())
             LocalThread();
     } else if (command.Poll) {

@@ -42,7 +42,7 @@ void OpenLog()
 bool ClaimDevice()
 {
     const std::string_view device = Cfg->ModemPort.View();
-    if (DeviceClaim.emplace().Claim(device))
+    if (DeviceClaim.emplace().Claim(device, Cfg->SystemDirectory()))
         return true;
     const pid_t holder = DeviceClaim->Holder();
     const std::string notice = holder != 0 ? Format("vandrel: %s is in use by process %d\n", device, holder)

@@ -80,6 +80,7 @@ private:
     Verdict Judge(Toss& toss, NetAddress sender);
     Stored StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position);
     bool SetMessageAside(Toss& toss, Verdict verdict, uint32_t position);
+    bool MayTossAgain(TMsgBase& message, uint32_t position);
     bool OpenArea(Toss& toss, std::string_view tag);
     void CloseArea(Toss& toss);
     void ListStored(uint32_t position, std::string_view area, std::string_view status, TMsgBase& base);

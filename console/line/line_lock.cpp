@@ -9,10 +9,10 @@
 
 #include <cerrno>
 
-bool LineLock::Claim(std::string_view device)
+bool LineLock::Claim(std::string_view device, std::string_view directory)
 {
-    const std::string_view name = FileNameOf(device);
-    const std::string path = Format("%s.lck", name);
+    const std::string name(FileNameOf(FollowLinks(device)));
+    const std::string path = JoinPath(directory, Format("%s.lck", name));
     // Reading is enough for the lock, when another account made the file; only the number is then left out.
     if (name.empty() || !(Record.Open(path, OpenMode::OpenOrCreate, PublicFile) || Record.Open(path, OpenMode::Read)))
         return true;

@@ -11,6 +11,12 @@ constexpr std::string_view SeenByStart = "SEEN-BY: ";
 constexpr std::string_view PathStart = "\x01PATH: ";
 constexpr std::string_view TearStart = "---";
 constexpr size_t TrailWidth = 70;
+constexpr std::string_view SetAsideKeyword = "SETASIDE: ";
+
+bool IsSetAsideNote(std::string_view line)
+{
+    return IsKludge(line, SetAsideKeyword);
+}
 
 bool IsTrailLine(std::string_view line)
 {
@@ -68,6 +74,28 @@ void ReplaceTearLine(TextLines& text, std::string_view tearline)
             return;
         }
     }
+}
+
+void AddSetAsideNote(TextLines& text, const SetAsideNote& note)
+{
+    text.RemoveIf(IsSetAsideNote);
+    std::string line = std::string(1, KludgeMark).append(SetAsideKeyword);
+    line.append(note.Origin.Text()).append(" ").append(note.Reason);
+    if (HasAreaLine(text))
+        text.Insert(std::move(line));
+    else
+        PrependLine(text, std::move(line));
+}
+
+std::optional<SetAsideNote> TakeSetAsideNote(TextLines& text)
+{
+    std::string_view value = KludgeValue(text, SetAsideKeyword);
+    if (value.empty())
+        return std::nullopt;
+    const NetAddress origin = ParseAddress(NextWord(value));
+    SetAsideNote note{origin, std::string(Trim(value))};
+    text.RemoveIf(IsSetAsideNote);
+    return note;
 }
 
 bool EchoTrail::Take(std::string_view line)

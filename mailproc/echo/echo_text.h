@@ -16,6 +16,17 @@ void RaiseAreaLine(TextLines& text);
 // Replaces the last tear line. "%1" in `tearline` stands for the version.
 void ReplaceTearLine(TextLines& text, std::string_view tearline);
 
+// Why the toss set a message aside, and the origin of the packet that brought it. The toss writes it into the
+// message, behind its AREA line, so that a later toss of the bad base knows what it may take again.
+struct SetAsideNote {
+    NetAddress Origin;
+    std::string Reason; // as the toss lists it, such as "(Bad area)"
+};
+// In place of any note that the message came with, which anyone can write.
+void AddSetAsideNote(TextLines& text, const SetAsideNote& note);
+// Takes the note out of the text. Nothing for a message that has none.
+std::optional<SetAsideNote> TakeSetAsideNote(TextLines& text);
+
 // Where a message has been: the systems that have seen it, and those that it passed through.
 class EchoTrail {
 public:

@@ -103,6 +103,9 @@ private:
         const auto text = ReadFile(PathOf(name));
         if (!text)
             return Log.Write("!Unable to open %s", name);
+        // Damaged or not, it is the best list there is.
+        if (const auto crc = CheckListCrc(*text); crc && !crc->Holds())
+            Log.Write("!%s has the CRC %05u, not %05u", name, crc->Computed, crc->Stated);
 
         NODESIDX section;
         section.Name = name;

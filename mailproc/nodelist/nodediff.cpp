@@ -1,6 +1,7 @@
 #include "mailproc/nodelist/nodediff.h"
 
 #include "records/support/clock.h"
+#include "records/support/crc.h"
 #include "records/support/path.h"
 #include "records/support/text.h"
 
@@ -9,6 +10,8 @@ namespace {
 constexpr int DaysPerWeek = 7, DaysPerYear = 365, HalfAYear = 180;
 constexpr int FirstTmYear = 1900;
 constexpr size_t DayDigits = 3;
+constexpr char EndOfFile = '\x1a';
+constexpr size_t CrcDigits = 5;
 
 // Takes whole lines, with their ends, off the front of `rest`. Nothing when it has fewer.
 std::optional<std::string_view> TakeLines(std::string_view& rest, int64_t count)
@@ -82,9 +85,24 @@ bool ApplyNextDiff(std::string_view directory, DayFile& list, std::string_view d
 
     const std::string listPath = JoinPath(directory, list.Name());
     const auto old = ReadFile(listPath);
-    const auto updated = old ? ApplyNodediff(*old, *diff, status) : std::nullopt;
-    if (!updated) {
-        log.Write("!%s is damaged, or does not belong to %s", FileNameOf(diffPath), list.Name());
+    if (!old) {
+        log.Write("!Unable to read %s", list.Name());
+        return false;
+    }
+    const auto updated = ApplyNodediff(*old, *diff, status);
+    const auto crc = updated ? CheckListCrc(*updated) : std::nullopt;
+    if (!updated || (crc && !crc->Holds())) {
+        if (!updated)
+            log.Write("!%s is damaged, or does not belong to %s", FileNameOf(diffPath), list.Name());
+        else
+            log.Write("!%s makes %s with the CRC %05u, not %05u", FileNameOf(diffPath), next.Name(), crc->Computed,
+                      crc->Stated);
+        // Tried again, it would fail again.
+        const std::string aside = diffPath + ".bad";
+        if (RenameFile(diffPath, aside))
+            log.Write(":%s stays, and the diff is kept as %s", list.Name(), FileNameOf(aside));
+        else
+            log.Write("!Unable to rename %s", FileNameOf(diffPath));
         return false;
     }
     if (!ReplaceFile(JoinPath(directory, next.Name()), *updated, PublicFile)) {
@@ -122,7 +140,23 @@ std::optional<std::string> ApplyNodediff(std::string_view list, std::string_view
     }
     if (result.empty())
         return std::nullopt;
+    if (!result.ends_with(EndOfFile))
+        result += EndOfFile;
     return result;
+}
+
+std::optional<ListCrc> CheckListCrc(std::string_view list)
+{
+    const std::string_view first = FirstLine(list);
+    const size_t colon = first.rfind(':');
+    const std::string_view digits = colon == std::string_view::npos ? "" : Trim(first.substr(colon + 1));
+    if (digits.empty() || digits.size() > CrcDigits || !std::ranges::all_of(digits, IsDigit) ||
+        LeadingNumber(digits) > UINT16_MAX)
+        return std::nullopt;
+    const size_t lineEnd = list.find('\n');
+    std::string_view rest = lineEnd == std::string_view::npos ? "" : list.substr(lineEnd + 1);
+    rest = rest.substr(0, rest.find(EndOfFile));
+    return ListCrc{static_cast<uint16_t>(LeadingNumber(digits)), StringCrc16(rest)};
 }
 
 int NextNodelistDay(int day, int currentYear)

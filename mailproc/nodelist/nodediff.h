@@ -5,8 +5,19 @@
 #include "records/support/hooks.h"
 #include "records/support/log.h"
 
-// The list that a nodediff makes of `list`. Nothing when the diff belongs to another list or is damaged.
+// The list that a nodediff makes of `list`, with the end-of-file byte that closes a list. Nothing when the
+// diff belongs to another list or is damaged.
 std::optional<std::string> ApplyNodediff(std::string_view list, std::string_view diff, TStatus& status);
+
+// A published list names at the end of its first line, behind a colon, the CRC-16 of all that follows that
+// line up to the end-of-file byte.
+struct ListCrc {
+    uint16_t Stated, Computed;
+
+    bool Holds() const { return Stated == Computed; }
+};
+// Nothing for a list whose first line names no CRC.
+std::optional<ListCrc> CheckListCrc(std::string_view list);
 
 // The day a week later. A list of a year's last week is taken to be last year's.
 int NextNodelistDay(int day, int currentYear);

@@ -168,14 +168,14 @@ void TMailProcessor::ImportBad()
     AnnounceNewMail();
 }
 
-// The operator has asked for it, so neither the origin nor the duplicate ring is looked at.
+// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays.
 bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
 {
     ++MessageCount;
     ClearTransportFlags(message);
     RaiseAreaLine(message.Text);
     const auto tag = EchoTagOf(message.Text);
-    if (!tag)
+    if (!tag || !MayTossAgain(message, position))
         return false;
     if (OpenArea(toss, *tag) && StoreEchoMail(toss, message, position) == Stored::Yes) {
         ++toss.TossCount;

@@ -12,6 +12,11 @@ namespace {
 constexpr std::string_view VerdictTexts[] = {
     "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)"};
 
+constexpr std::string_view TextOf(auto verdict)
+{
+    return VerdictTexts[static_cast<size_t>(verdict)];
+}
+
 // With the sender in its SEEN-BY lines, a message is never sent back. The trail is the toss's, whose lists
 // keep their room from message to message.
 void ExtendTrail(EchoTrail& trail, TextLines& text, NetAddress sender, NetAddress own)
@@ -99,17 +104,29 @@ TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& messa
     return Stored::Yes;
 }
 
-// The message keeps its AREA line, so that it can be tossed again.
+// The message keeps its AREA line, so that it can be tossed again, and gets a note of why it was not.
 bool TMailProcessor::SetMessageAside(Toss& toss, Verdict verdict, uint32_t position)
 {
     const bool duplicate = verdict == Verdict::Duplicate;
     ++(duplicate ? DupeCount : BadCount);
+    AddSetAsideNote(toss.Packet.Text, {Cfg.Addresses.WithZone(toss.Packet.Origin()), std::string(TextOf(verdict))});
     TMsgBase* base = duplicate ? toss.Store.StoreIn(SpecialArea::Dupes, toss.Packet) : nullptr;
     if (!base)
         base = toss.Store.StoreIn(SpecialArea::Bad, toss.Packet);
     if (base)
-        ListStored(position, *toss.Area, VerdictTexts[static_cast<size_t>(verdict)], *base);
+        ListStored(position, *toss.Area, TextOf(verdict), *base);
     return base != nullptr;
+}
+
+// Only what had no area may go in once it has one. A message from before the toss wrote notes has none, and
+// was set aside for that reason or not at all, since only the bad base is tossed again.
+bool TMailProcessor::MayTossAgain(TMsgBase& message, uint32_t position)
+{
+    const auto note = TakeSetAsideNote(message.Text);
+    if (!note || note->Reason == TextOf(Verdict::BadArea))
+        return true;
+    Log.Write("!#%lu of %s stays there: from %s, %s", position, Cfg.BadPath, note->Origin.Text(), note->Reason);
+    return false;
 }
 
 // Begins a run of messages with this tag, unless that is under way. Returns whether the tag has an area.

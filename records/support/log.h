@@ -21,9 +21,14 @@ public:
     template <typename... Arguments>
     void Write(std::string_view format, const Arguments&... arguments)
     {
-        WriteMessage(Format(format, arguments...));
+        const std::string message = Format(format, arguments...);
+        Errors += message.starts_with('!');
+        WriteMessage(message);
     }
     virtual void WriteBlank();
+
+    // The lines marked as errors so far, whether or not they reached the file.
+    uint32_t ErrorCount() const { return Errors; }
 
     // Whether a subclass that has a screen shows the messages there.
     bool ShowLines = false;
@@ -38,4 +43,5 @@ protected:
 private:
     File LogStream;
     std::string LogName;
+    uint32_t Errors = 0;
 };

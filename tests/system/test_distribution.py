@@ -1,5 +1,6 @@
 """Between boards: links made by the robots, files that travel with a TIC, and nodelists."""
 
+import binascii
 import zlib
 from pathlib import Path
 
@@ -13,14 +14,14 @@ from harness.msgbase import Message
 HUB, LEAF = "2:999/1", "2:999/2"
 
 
-def ask(leaf, hub, robot, password, *commands):
+def ask(leaf, hub, robot, password, *commands, refused=False):
     """Sends a request from the leaf, and returns the bodies of the replies by their subjects."""
     netmail = special_base(leaf, "NetMail")
     netmail.post(Message(receiver=robot, subject=password, text=commands, origin=LEAF, destination=HUB, flags={"local"}))
     known = len(netmail.messages())
     process(leaf)
     carry(leaf, HUB, hub / "protected")
-    process(hub)
+    process(hub, status=int(refused))
     carry(hub, LEAF, leaf / "protected")
     process(leaf)
     return {reply.subject: "\n".join(reply.body) for reply in netmail.messages()[known:]}
@@ -33,7 +34,7 @@ def test_a_node_links_itself(board, tmp_path):
     board.file_areas.set("GENERAL", EchoTag="FILES")
 
     for password in "guess", "":
-        replies = ask(leaf, board, "Areafix", password, "+SAMPLE.ECHO")
+        replies = ask(leaf, board, "Areafix", password, "+SAMPLE.ECHO", refused=True)
         assert "isn't authorized" in replies["EchoMail changes report"]
     assert board.links("SAMPLE.ECHO").all() == []
 
@@ -106,3 +107,40 @@ def test_a_node_that_a_diff_brings_is_dialled(board, cleanup):
     modem = Modem(cleanup.enter_context(Line(board, "poll", "300/100")))
     modem.initialise()
     assert modem.command() == "ATDT555-0199"
+
+
+def published(day, *lines):
+    """A list as the network publishes it: the CRC-16 of what follows its first line, and the end-of-file byte."""
+    body = "".join(f"{line}\r\n" for line in lines).encode("cp437")
+    return f";A Nodelist for day {day} : {binascii.crc_hqx(body, 0):05d}\r\n".encode() + body + b"\x1a"
+
+
+def test_a_diff_gives_the_published_list_or_none(board):
+    directory = board / board.config().NodelistPath
+    nodes = [f",{node},Board,Here,Sue,555-{node:04d},9600,CM" for node in range(1, 40)]
+    old = published(100, "Zone,2,Zone,Here,Zed,555-0000,9600", "Host,999,Net,Here,Hal,555-0001,9600", *nodes)
+    new = published(107, "Zone,2,Zone,Here,Zed,555-0000,9600", "Host,999,Net,Here,Hal,555-0001,9600", *nodes[1:],
+                    ",100,New,Here,Ned,555-0199,9600")
+    first_line = old.split(b"\r\n")[0]
+    diff = b"\r\n".join([first_line, b"D1", b"A1", new.split(b"\r\n")[0], b"C2", b"D1", b"C38", b"A1",
+                          b",100,New,Here,Ned,555-0199,9600", b"\x1a"])
+    board.nodelists.add(Nodelist="nodelist", Nodediff="nodediff")
+
+    (directory / "nodelist.100").write_bytes(old)
+    (directory / "nodediff.107").write_bytes(diff.replace(b"Ned,", b"Ted,"))
+    process(board, "nodelist", status=1)
+    assert sorted(path.name for path in directory.glob("node*.1*")) == ["nodediff.107.bad", "nodelist.100"]
+    assert (directory / "nodelist.100").read_bytes() == old
+    assert "nodediff.107 makes nodelist.107 with the CRC" in board.log()
+    assert "nodelist.100 stays, and the diff is kept as nodediff.107.bad" in board.log()
+
+    (directory / "nodediff.107").write_bytes(diff)
+    process(board, "nodelist")
+    assert sorted(path.name for path in directory.glob("node*.1*")) == ["nodediff.107.bad", "nodelist.107"]
+    assert (directory / "nodelist.107").read_bytes() == new
+
+    # A list that comes whole is compiled whatever its CRC, and the log says so.
+    (directory / "nodelist.114").write_bytes(new.replace(b"Ned,", b"Ted,"))
+    process(board, "nodelist", status=1)
+    assert "nodelist.114 has the CRC" in board.log()
+    assert "41 total nodes, 2 record(s) written" in board.log()

@@ -75,7 +75,7 @@ def test_mail_reaches_the_server_once(board, monkeypatch):
 
     with SmtpServer() as server:
         for _ in range(2):
-            process(board, "mail")
+            process(board, "mail", status=1)
 
     assert [(envelope.mail_from, *envelope.rcpt_tos) for envelope in server.envelopes] == [
         ("ann@bbs.example", "jo@example.org"), ("anonymous@bbs.example", long_address),
@@ -108,7 +108,7 @@ def test_mailboxes_are_emptied_once(board):
     with Pop3Server() as server:
         server.mailboxes.update(ann=[MAIL, "Subject: Bare\n"], node=["INTL 2:999/9 2:999/8\n" + MAIL])
         for _ in range(2):
-            process(board, "mail", "pack")
+            process(board, "mail", "pack", status=1)
         assert server.mailboxes == dict(ann=[], node=[])
 
     mail, bare, copy = special_base(board, "EMail").messages()
@@ -125,7 +125,7 @@ def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
     ask_for_mailbox(board)
     with Pop3Server() as server:
         server.mailboxes["ann"] = [MAIL + "Filling\n" * 20000, MAIL]
-        board.run("/bin/sh", "-c", 'trap "" XFSZ; ulimit -f 100; exec "$0" mail -daemon', BIN / "vandrel")
+        board.run("/bin/sh", "-c", 'trap "" XFSZ; ulimit -f 100; exec "$0" mail -daemon', BIN / "vandrel", status=1)
         assert len(server.mailboxes["ann"]) == 1 and "Unable to store message #1" in board.log()
         process(board, "mail")
     assert [len(message.body) for message in special_base(board, "EMail").messages()] == [3, 20003]
@@ -134,12 +134,12 @@ def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
 def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
     ask_for_mailbox(board)
     base = special_base(board, "EMail").post(Message(receiver="jo@example.org", flags=LOCAL))
-    process(board, "mail")
+    process(board, "mail", status=1)
     assert f"Unable to reach {HOST}" in board.log() and "Unable to open the mailbox" in board.log()
 
     with scripted(SMTP, "220-Hello\n220 there", "250 Hi", "250 Ok", "250 Ok", "354 Go on"), \
          scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "+OK\nSubject: Half\n\nof a"):
-        process(board, "mail")
+        process(board, "mail", status=1)
     assert f"Connection lost to {HOST}" in board.log() and "Unable to read message #1" in board.log()
     assert [message.flags for message in base.messages()] == [LOCAL]
 
@@ -179,8 +179,8 @@ def test_a_refused_posting_is_kept_and_passed_over(board, news):
     area = gated_area(board).post(Message(flags=LOCAL))
     (news.path / ".nopost").touch()
     with news.running():
-        for _ in range(2):
-            process(board, "news")
+        for status in (1, 0):
+            process(board, "news", status=status)
     assert area.subjects() == ["Test"] and board.log().count("Server error: 4") == 1
 
 
@@ -188,16 +188,16 @@ def test_a_news_server_that_fails_moves_no_mark_past_a_message(board):
     area = gated_area(board).post(Message(flags=LOCAL))
     board.configure(NewsMaxMessages=50)
     board.areas.set("GATED", LastRetrieved=7)
-    process(board, "news")
+    process(board, "news", status=1)
     assert marks(board) == (0, 7) and f"Unable to select {GROUP}" in board.log()
 
     with scripted(NNTP, "200 Hello", "211 3 20 100", "340 Go on"):
-        process(board, "news")
+        process(board, "news", status=1)
     assert marks(board) == (0, 7) and f"Connection lost in {GROUP}" in board.log()
 
     with scripted(NNTP, "200 Hello", "211 3 20 22", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
                   "223 21", "430 Cancelled", "223 21", "223 22", "220 22\nSubject: Half\n\nof a"):
-        process(board, "news")
+        process(board, "news", status=1)
     assert marks(board) == (1, 21) and area.subjects() == ["Test", "Whole"]
 
 

@@ -125,7 +125,7 @@ def test_bad_mail_is_set_aside_and_the_good_mail_beside_it_is_tossed(board, tmp_
     damaged.write_bytes(damaged.read_bytes().replace(b"Hello", b"Jello"))
     board.write("inbound/4.sa5", "no archive")
 
-    process(board, "toss")
+    process(board, "toss", status=1)
 
     assert sorted(area_base(board, "TEST").subjects()) == ["before the cut", "climber", "same name", "shell name",
                                                            "waiting"]
@@ -142,12 +142,13 @@ def test_a_packet_with_a_wrong_password_is_kept_until_the_password_is_mended(boa
     board.configure(SecureMail=1)
     board.nodes.add(Address=THEM, InPacketPassword="NEW")
     make_packet(board / "inbound", echomail("TEST", "Sent with the old one", THEM, US), password="OLD")
-    process(board, "toss")
+    # For cron and systemd, until the operator has seen to it.
+    process(board, "toss", status=1)
     assert board.names("inbound") == ["bad_pkt.001"]
     assert "VAND Invalid Packet Password, kept as inbound/bad_pkt.001\n" in board.log()
     assert area_base(board, "TEST").subjects() == [] and "OLD" not in board.log()
 
-    process(board, "toss")
+    process(board, "toss", status=1)
     assert "VAND inbound/bad_pkt.001 was set aside by an earlier pass\n" in board.log()
     board.nodes.set(THEM, InPacketPassword="OLD")
     (board / "inbound/bad_pkt.001").rename(board / "inbound/retry.pkt")
@@ -162,7 +163,7 @@ def test_echomail_that_names_a_protected_link_is_trusted_only_from_the_protected
                                                                                    destination="2:999/3"))
     for inbound in ("inbound", "known"):
         shutil.copy(forged, board / inbound)
-    process(board, "toss", "scan")
+    process(board, "toss", "scan", status=1)
     assert area_base(board, "TEST").subjects() == []
     assert special_base(board, "Bad").subjects() == ["Forged", "Forged"]
     assert special_base(board, "NetMail").subjects() == ["Note", "Note"]
@@ -205,7 +206,8 @@ def test_the_console_lists_each_message(board):
     netmail = Message(origin=THEM, destination="2:999/3")
     make_packet(board / "inbound", *(echomail(tag, "Listed", THEM, US) for tag in ("TEST", "TEST", "OTHER")), netmail)
     with board.terminal("vandrel", "toss", "scan", "pack") as console:
-        assert console.wait_exit() == 0
+        # OTHER has no area.
+        assert console.wait_exit() == 1
     assert [" ".join(line.split()) for line in board.read("process.log").splitlines()[3:-1]] == [
         "1 TEST JAM 1",
         "2 TEST (Duplicate) 1",

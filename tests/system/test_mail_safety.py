@@ -123,6 +123,8 @@ def test_writes_that_fail(hub, tmp_path, step, file_size):
     steps = ["toss", "scan", "pack"]
     if earlier := steps[:steps.index(step)]:
         process(hub, *earlier)
-    process(hub, step, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size)))
+    # A disk that leaves room for no file is always met, and cron learns of it.
+    process(hub, step, status=1 if file_size == 100 else None,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size)))
     # Echomail that its own base cannot take is safe in the bad base.
     assert_all_arrives(hub, tmp_path / "leaf", tolerate_bad=step == "toss")

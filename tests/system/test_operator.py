@@ -8,7 +8,7 @@ from harness.board import Board
 from harness.console import ENTRIES, MENU_BAR, Operator
 from harness.foreign_jam import BODY, KLUDGE_LINES, write_base
 from harness.line import Line, connect
-from harness.mail import add_echo, area_base, carry, process
+from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
 from harness.msgbase import Base, Message, Packet, Storage
 from harness.terminal import DOWN, ENTER, ESC, LEFT, Terminal, alt
 
@@ -220,6 +220,23 @@ def test_a_rescan_packs_the_named_areas_for_the_node(board, operator):
     packet = Packet(board / "outbound/03e70002.xpr", "2:999/1", FAR)
     assert [(message.subject, message.text[0]) for message in packet.messages()] == [
         ("Three", "AREA:THREE"), ("One", "AREA:ONE")]
+
+
+def test_bad_mail_goes_back_to_its_area_only_if_it_had_none(board, operator):
+    board.nodes.add(Address=FAR, SessionPassword="SESSION")
+    add_echo(board, "TEST", FAR)
+    make_packet(board / "inbound", echomail("TEST", "Forged", FAR, "2:999/1"))
+    make_packet(board / "known", echomail("LATER", "Later", "2:999/3", "2:999/1"))
+    process(board, "toss", status=1)
+    add_echo(board, "LATER", "2:999/3")
+
+    operator.open("Import from bad msgs.")
+    operator.send(alt("x"))
+    assert operator.terminal.wait_exit() == 0
+    assert "#1 of msgbase/bad_msgs stays there: from 2:999/2, (Unsecured)" in board.log()
+    assert special_base(board, "Bad").subjects() == ["Forged"]
+    assert area_base(board, "LATER").subjects() == ["Later"]
+    assert area_base(board, "TEST").subjects() == []
 
 
 def test_a_base_that_another_program_wrote_is_scanned_and_rescanned_with_its_kludges(board, operator, tmp_path):

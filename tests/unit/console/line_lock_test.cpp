@@ -10,20 +10,37 @@ namespace {
 TEST(LineLock, KeepsADeviceToOneHolderWhichItNames)
 {
     std::optional<LineLock> first;
-    ASSERT_TRUE(first.emplace().Claim("line1"));
+    ASSERT_TRUE(first.emplace().Claim("line1", ""));
     EXPECT_EQ(Contents("line1.lck"), Format("%d\n", getpid()));
 
     for (const std::string_view device : {"line1", "/somewhere/else/line1"}) {
         LineLock second;
-        EXPECT_FALSE(second.Claim(device)) << device;
+        EXPECT_FALSE(second.Claim(device, "")) << device;
         EXPECT_EQ(second.Holder(), getpid());
     }
-    EXPECT_TRUE(LineLock().Claim("line2"));
-    EXPECT_TRUE(LineLock().Claim("")) << "there is nothing to keep";
+    EXPECT_TRUE(LineLock().Claim("line2", ""));
+    EXPECT_TRUE(LineLock().Claim("", "")) << "there is nothing to keep";
 
     first.reset();
     EXPECT_EQ(Contents("line1.lck"), "");
-    EXPECT_TRUE(LineLock().Claim("line1"));
+    EXPECT_TRUE(LineLock().Claim("line1", ""));
+}
+
+TEST(LineLock, IsTakenForTheDeviceBehindItsNamesInTheGivenDirectory)
+{
+    PutFile("dev/ttyUSB0", "");
+    BuildPath("dev/serial/by-id");
+    ASSERT_EQ(symlink("../../ttyUSB0", "dev/serial/by-id/usb-modem"), 0);
+    BuildPath("system");
+
+    LineLock first;
+    ASSERT_TRUE(first.Claim("dev/serial/by-id/usb-modem", "system"));
+    EXPECT_EQ(Contents("system/ttyUSB0.lck"), Format("%d\n", getpid()));
+    EXPECT_FALSE(LineLock().Claim("dev/ttyUSB0", "system"));
+    EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
+    // Where the directory is missing, nothing is claimed anywhere else.
+    EXPECT_TRUE(LineLock().Claim("dev/ttyUSB0", "missing"));
+    EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
 }
 
 } // namespace

@@ -39,3 +39,15 @@ TEST_F(MailPass, TheOperatorsCommandsStandInForTheSteps)
     EXPECT_TRUE(Logged("Building the outbound queue"));
     EXPECT_FALSE(Exists("rescan.now"));
 }
+
+TEST_F(MailPass, SaysWhetherItSetAnythingAside)
+{
+    EXPECT_TRUE(MailProcessorThread(MailSteps::Import | MailSteps::Export)) << Contents("vand1.log");
+    PutFile("inbound/00000001.pkt", "not a packet");
+    EXPECT_FALSE(MailProcessorThread(MailSteps::Import));
+    EXPECT_TRUE(Logged("kept as inbound/bad_pkt.001"));
+    // Until the operator has seen to it.
+    EXPECT_FALSE(MailProcessorThread(MailSteps::Import));
+    RemoveFile("inbound/bad_pkt.001");
+    EXPECT_TRUE(MailProcessorThread(MailSteps::Import));
+}

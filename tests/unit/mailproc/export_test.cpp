@@ -1,5 +1,8 @@
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <optional>
+#include <set>
+
 namespace {
 
 Mail LocalMail(std::string_view subject, std::string_view to = "All")
@@ -176,6 +179,47 @@ TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
         EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), subjects) << tag;
         BuildEmptyPath("out");
     }
+}
+
+// Stands for a disk that is full for a moment: room comes back once a write has failed.
+class LogThatFreesTheDisk : public MemoryLog {
+public:
+    std::optional<FileSizeLimit> Full;
+
+protected:
+    void WriteMessage(std::string_view message) override
+    {
+        if (message.starts_with("!Unable to write"))
+            Full.reset();
+        MemoryLog::WriteMessage(message);
+    }
+};
+
+TEST_F(Exporting, AScanStopsWhereItsPacketsCouldNotBeSynced)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    std::set<std::string> subjects;
+    // So small that the packet is written only where the mark is stored.
+    for (int n = 1; n <= 350; ++n) {
+        Mail mail = LocalMail(std::to_string(n));
+        mail.Text.emplace_back(400, 'x');
+        Write(area, mail);
+        subjects.insert(mail.Subject.Str());
+    }
+    {
+        LogThatFreesTheDisk log;
+        log.Full.emplace(75'000);
+        TMailProcessor processor(Cfg, log);
+        processor.Export();
+        ASSERT_TRUE(log.Has("!Unable to write to out/03e70014.xpr")) << log.Text;
+    }
+    // Had it gone on, the mark would have passed what was lost.
+    EXPECT_EQ(Area("A").HighWaterMark, 100u);
+    Processor.Export();
+    std::set<std::string> sent;
+    for (const Mail& mail : PacketMail("out/03e70014.xpr"))
+        sent.insert(mail.Subject.Str());
+    EXPECT_EQ(sent, subjects);
 }
 
 TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)

@@ -63,20 +63,44 @@ TEST_F(Nodelist, DiffsAreAppliedInWhateverCaseTheyCame)
 TEST_F(Nodelist, ABadDiffOrAFullDiskChangesNothing)
 {
     Put("nodelist.100", OldList);
-    const auto expectUnchanged = [&](const std::string& diff) {
+    const auto expectUnchanged = [&](const std::string& diff, std::string_view kept) {
         EXPECT_EQ(UpdateNodelist("nodes", "nodelist", "nodediff", Log, Status), "nodelist.100") << diff;
-        EXPECT_EQ(ListDirectory("nodes"), (Strings{"nodediff.107", "nodelist.100"}));
+        EXPECT_EQ(ListDirectory("nodes"), (Strings{std::string(kept), "nodelist.100"}));
         EXPECT_EQ(Contents("nodes/nodelist.100"), OldList);
         EXPECT_NE(std::exchange(Log.Text, "").find("\n!"), std::string::npos);
+        RemoveFile(JoinPath("nodes", kept));
     };
+    // The CRC-16 of 123456789 is 12739.
     for (const std::string diff : {";A day 93\r\nC4\r\n", ";A day 100\r\nC5\r\n", ";A day 100\r\nC4\r\nA2\r\nx\r\n",
-                                   ";A day 100\r\nC1\r\nD99999999999999999999\r\n", ";A day 100\r\n", ""}) {
+                                   ";A day 100\r\nC1\r\nD99999999999999999999\r\n", ";A day 100\r\n", "",
+                                   ";A day 100\r\nD4\r\nA2\r\n;A day 107 : 12739\r\n123456780\x1a"}) {
         Put("nodediff.107", diff);
-        expectUnchanged(diff);
+        expectUnchanged(diff, "nodediff.107.bad");
     }
     Put("nodediff.107", Diff);
     const FileSizeLimit full(20);
-    expectUnchanged(Diff);
+    expectUnchanged(Diff, "nodediff.107");
+}
+
+TEST_F(Nodelist, TheCrcOfAListIsCheckedBeforeADiffReplacesIt)
+{
+    Configure("nodelist", "nodediff");
+    Put("nodelist.100", OldList);
+    Put("nodediff.107", ";A day 100\r\nD4\r\nA2\r\n;A day 107 : 12739\r\n123456780\x1a");
+    Compile();
+    EXPECT_TRUE(Log.Has("!nodediff.107 makes nodelist.107 with the CRC 41194, not 12739\n"
+                        ":nodelist.100 stays, and the diff is kept as nodediff.107.bad\n+Compiling nodelist.100\n"))
+        << Log.Text;
+
+    // One that comes whole is the best there is, whatever its CRC.
+    Put("nodelist.107", ";A day 107 : 12739\r\n123456789\x1a");
+    Put("nodelist.114", ";A day 114 : 12739\r\nZone,2,Zone,Here,Zed,1,9600\r\n\x1a");
+    Compile();
+    EXPECT_TRUE(Log.Has("+Compiling nodelist.114\n!nodelist.114 has the CRC "));
+    EXPECT_TRUE(Log.Has(", not 12739\n+1 total nodes, 1 record(s) written")) << Log.Text;
+    RemoveFile("nodes/nodelist.114");
+    Compile();
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }
 
 TEST_F(Nodelist, TheYearWraps)

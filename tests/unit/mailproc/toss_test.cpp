@@ -90,17 +90,18 @@ TEST_F(Tossing, EchomailOfALinkWithASessionPasswordIsTrustedOnlyFromTheProtected
     // The packet's origin speaks for its mail, and so does each message's.
     Receive(forged("1"));
     Receive({Echo("A", "a2")}, "", "2:999/99");
+    Receive({Echo("A", "a2", "2:999/30")}, "", "2:999/20");
     Toss();
     EXPECT_EQ(Subjects(In("A")), "");
-    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1 p1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1 p1 a2 a2");
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "mail");
     EXPECT_EQ(ListDirectory("out"), Strings{});
     EXPECT_TRUE(Log.Has(":Orig: 2:999/20.0, Dest: 2:999/5.0\n!Not from a protected session\n")) << Log.Text;
-    EXPECT_EQ(std::tuple(Processor.BadCount, Processor.DupeCount), std::tuple(3, 0));
+    EXPECT_EQ(std::tuple(Processor.BadCount, Processor.DupeCount), std::tuple(4, 0));
 
     // The same from the protected inbound, or from an inbound that is the protected one.
     Receive(forged("3"));
-    ASSERT_TRUE(RenameFile("in/00000003.pkt", "protected/00000003.pkt"));
+    ASSERT_TRUE(RenameFile("in/00000004.pkt", "protected/00000004.pkt"));
     Processor.Inbound = "protected";
     Toss();
     Cfg.ProtectedInbound = "./in";
@@ -285,6 +286,28 @@ TEST_F(Tossing, WhatCannotBeStoredGoesToTheBadBaseOrStaysInItsPacket)
     EXPECT_EQ(Subjects(In("A")), "a2") << "it must not have become a duplicate";
 }
 
+TEST_F(Tossing, WhatTheBasesLostIsNoDuplicateWhenItComesAgain)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const std::string tag = Format("A%d", storage);
+        AddArea(tag, "2:999/20", storage);
+        std::vector<Mail> mail{Echo(tag, "1"), Echo(tag, "2")};
+        for (Mail& message : mail)
+            message.Text.insert(message.Text.begin() + 2, std::string(3000, 'x'));
+        Receive(mail);
+        {
+            // Room for the duplicate ring, and not for the messages, which the bases write at the commit.
+            const FileSizeLimit full(5000);
+            Toss();
+        }
+        ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"}) << Log.Text;
+        ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+        Toss();
+        EXPECT_EQ(Subjects(In(tag)), "1 2");
+        EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+    }
+}
+
 // Stands for a kill: the process ends where it would write a line that begins so.
 class LogThatDiesAt : public MemoryLog {
 public:
@@ -390,6 +413,39 @@ TEST_F(Tossing, BadMailIsTossedAgainOnceItsAreaExists)
         EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "passing");
         EXPECT_TRUE(Contents("echotoss.log").find(tag) != std::string::npos);
     }
+}
+
+TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
+{
+    Cfg.SecureMail = 1;
+    Cfg.ProtectedInbound = "protected/";
+    AddArea("A", "2:999/20 >21 30");
+    AddNode("2:999/30", [](NODES& node) { node.SessionPassword = "SESSION"; });
+    Mail forged = Echo("A", "forged note", "2:999/99");
+    forged.Text.insert(forged.Text.begin() + 1, "\1SETASIDE: 2:999/20 (Bad area)");
+    for (const Mail& mail : {Echo("A", "unsecured", "2:999/30"), Echo("A", "stranger", "2:999/99"),
+                             Echo("A", "receive only", "2:999/21"), forged, Echo("NEW", "new area")})
+        Receive({mail});
+    Toss();
+    Mail old = Echo("NEW", "from before");
+    Write(SpecialArea::Bad, old);
+    ASSERT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note new area from before");
+    EXPECT_EQ(In(SpecialArea::Bad).at(0).Text.at(1), "\1SETASIDE: 2:999/30 (Unsecured)");
+
+    AddArea("NEW", "2:999/20");
+    Log.Text.clear();
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note");
+    EXPECT_EQ(Subjects(In("NEW")), "new area from before");
+    EXPECT_EQ(Subjects(In("A")), "");
+    EXPECT_TRUE(Log.Has("!#1 of bad_msgs stays there: from 2:999/30, (Unsecured)\n"
+                        "!#2 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"
+                        "!#3 of bad_msgs stays there: from 2:999/21, (Receive only)\n"
+                        "!#4 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"))
+        << Log.Text;
+    for (const Mail& stored : In("NEW"))
+        EXPECT_FALSE(
+            std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
 }
 
 TEST_F(Tossing, WhatALineIsStillReceivingIsLeftAlone)

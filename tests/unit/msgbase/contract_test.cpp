@@ -249,6 +249,49 @@ TEST_P(Contract, AReaderSeesEveryRewriteOfAHeader)
     EXPECT_TRUE(Base->UnLock());
 }
 
+TEST_P(Contract, APackInABatchKeepsWhatTheBatchAdded)
+{
+    PostSeveral(*Base, 3);
+    ASSERT_TRUE(Base->Delete(2));
+    ASSERT_TRUE(Base->Lock() && Post(*Base, "newest", {"newest"}));
+    ASSERT_TRUE(Base->Pack() && Base->UnLock() && Base->Sync());
+    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m1", "m3", "newest"}));
+    EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m3", "newest"}));
+}
+
+TEST_P(Contract, AReaderForgetsWhatItReadAheadOnceAnotherHasPackedTheBase)
+{
+    PostSeveral(*Base, 6);
+    const auto expectTexts = [&](const Strings& subjects) {
+        Strings texts;
+        for (const uint32_t number : NumbersOf(*Base)) {
+            const Strings text = TextOf(*Base, number);
+            texts.push_back(Base->Subject.Str() + "=" + (text.empty() ? "" : text.front()));
+        }
+        Strings expected;
+        for (const std::string& subject : subjects)
+            expected.push_back(subject + "=" + subject);
+        EXPECT_EQ(texts, expected);
+    };
+    // Outside a batch every read looks at the files. In a batch only the next lock, or a change by another
+    // object of the process, does.
+    expectTexts({"m1", "m2", "m3", "m4", "m5", "m6"});
+    ASSERT_TRUE(Base->Lock());
+    expectTexts({"m1", "m2", "m3", "m4", "m5", "m6"});
+    ASSERT_TRUE(Base->UnLock());
+    ASSERT_TRUE(InProcesses(1, [&](int) {
+        const auto other = Open();
+        return other->Delete(other->MsgnToUid(1)) && other->Delete(other->MsgnToUid(2)) && other->Pack();
+    }));
+    ASSERT_TRUE(Base->Lock());
+    expectTexts({"m2", "m4", "m5", "m6"});
+    const auto other = Open();
+    ASSERT_TRUE(other->Delete(other->MsgnToUid(1)) && other->Pack());
+    expectTexts({"m4", "m5", "m6"});
+    ASSERT_TRUE(Base->UnLock());
+    expectTexts({"m4", "m5", "m6"});
+}
+
 TEST_P(Contract, ThreeProcessesAddAtOnce)
 {
     constexpr int Each = 150;
@@ -381,6 +424,28 @@ TEST_P(Contract, ABaseThatCannotBeWrittenSaysSo)
     const auto base = Open();
     EXPECT_FALSE(base && (Post(*base, "new") || base->WriteHeader(1) || base->Delete(1)));
     chmod("Mail", 0700);
+}
+
+TEST(KeptBack, WhatABatchLosesOnTheWayIsReportedByTheNextUnLockOrSync)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        for (const bool unlock : {true, false}) {
+            SCOPED_TRACE(Format("%d %d", storage, unlock));
+            const std::string directory = Format("%d%d/", storage, unlock);
+            BuildPath(directory);
+            const auto base = OpenMsgBase({storage, directory + "a"});
+            PostSeveral(*base, 2);
+            ASSERT_TRUE(base->Lock() && Post(*base, "lost", {std::string(3000, 'l')}));
+            {
+                const FileSizeLimit full(2000);
+                // What the batch kept back is written before anything is read.
+                EXPECT_TRUE(base->ReadHeader(1));
+            }
+            ASSERT_TRUE(Post(*base, "later"));
+            EXPECT_FALSE(unlock ? base->UnLock() : base->Sync());
+            EXPECT_EQ(SubjectsOf(*OpenMsgBase({storage, directory + "a"})), (Strings{"m1", "m2", "later"}));
+        }
+    }
 }
 
 // The files of a base in the order in which a pack renames them, each with the name of its work file.

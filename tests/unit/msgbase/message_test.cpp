@@ -7,6 +7,8 @@
 #include "records/support/crc.h"
 #include "tests/unit/msgbase/messages.h"
 
+#include <unistd.h>
+
 namespace {
 
 TEST(MessageText, IsSplitAndBroken)
@@ -222,6 +224,26 @@ TEST_F(Dupes, AnIdentityIsFoundWhereverItIsInTheRingAndNotOnceItIsOverwritten)
     EXPECT_TRUE(dupes.Check("A", WithId(7)) && dupes.Check("A", WithId(-1)) && dupes.Check("A", WithId(-3)));
     ASSERT_TRUE(dupes.Save());
     EXPECT_TRUE(TDupes().Check("A", WithId(8)) && !TDupes().Check("A", WithId(6)));
+}
+
+TEST_F(Dupes, TheChainsStayWholeWhileTheRingIsWrittenOverAgainAndAgain)
+{
+    constexpr int Added = 5 * DUPES::Slots;
+    // Apart, because a chain that has become a loop would never let the check end.
+    EXPECT_TRUE(InProcesses(1, [&](int) {
+        alarm(60);
+        TDupes dupes;
+        // The first check makes the lookup, which every Add then keeps up to date.
+        if (dupes.Check("A", WithId(-1)))
+            return false;
+        for (int id = 0; id < Added; ++id)
+            dupes.Add("A", WithId(id));
+        for (int id = 0; id < Added; ++id) {
+            if (dupes.Check("A", WithId(id)) != (id >= Added - DUPES::Slots))
+                return false;
+        }
+        return true;
+    }));
 }
 
 TEST_F(Dupes, WhatIsDiscardedOrNotSavedIsForgotten)
