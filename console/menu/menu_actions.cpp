@@ -60,7 +60,7 @@ void WriteAreasBbs()
         Log->Write("!No AREAS.BBS file is set");
         Refuse(title, "No AREAS.BBS file is set !");
     } else if (CheckWritten(title, TAreaManager(*Cfg, *Log).UpdateAreasBBS())) {
-        Log->Write("+%s has been written", Cfg->InSystemDirectory(Cfg->AreasBbs));
+        Log->Write("+%s has been written", Cfg->AreasBbs);
         Tell(title, Format("%s has been written", Cfg->AreasBbs));
     }
 }
