@@ -126,8 +126,10 @@ bool Attach(const Order& order)
     std::vector<FlowEntry> files;
     for (const std::string_view name : SplitWords(order.Words)) {
         // The session would pass over it, and the operator would never learn of it.
-        if (!IsRegularFile(name))
-            return Refuse(AttachTitle, Format("File not found: %s", name)) || true;
+        if (!IsRegularFile(name)) {
+            Refuse(AttachTitle, Format("File not found: %s", name));
+            return true; // which the operator has been told
+        }
         files.push_back({std::string(name)});
     }
     return AddToFlowList(Outbound->Layout().FlowFile(order.Node, order.Flavour), files) && Poll(order);
@@ -196,15 +198,21 @@ bool ChangeLinks(const Order& order)
     std::vector<LinkChange> changes;
     for (const LinkOrder& linkOrder : *orders)
         std::ranges::move(Apply(manager, linkOrder, order.Node.String), std::back_inserter(changes));
-    if (std::ranges::find(changes, LinkResult::Failed, &LinkChange::Result) != changes.end())
-        return false;
 
     std::string shown;
+    bool stored = true;
     for (const LinkChange& change : changes) {
+        // A failure has been logged already, and is shown as one.
+        if (change.Result == LinkResult::Failed) {
+            stored = false;
+            continue;
+        }
         const std::string line(TrimRight(DescribeChange(change), "\n"));
         Log->Write("+Links of %s: %s", order.Node.String, line);
         shown.append(shown.empty() ? "" : " ").append(line);
     }
+    if (!stored)
+        return false;
     if (changes.empty()) {
         shown = Format("%s was linked to no area", order.Node.String);
         Log->Write("+%s", shown);
