@@ -18,7 +18,7 @@ constexpr int QuotedWidth = 72;
 TMsgEditor::TMsgEditor(const BbsContext& context, const MESSAGE& area, TMsgBase& base) :
     TLetterEditor(context, area.Display, "edithlp"), Area(area), Msg(base)
 {
-    if (const std::string own = OwnAddressIn(Cfg, Area); Area.EchoMailKludges && !own.empty())
+    if (const std::string own = OwnAddressIn(Cfg, Area); !own.empty())
         Address = own;
 }
 
@@ -84,9 +84,14 @@ bool TMsgEditor::InputForwardTo()
 
 void TMsgEditor::PrintNotice()
 {
-    Embedded.BufferedPrintf("\n" IN_LIGHT_RED "You are entering a message into an " IN_LIGHT_MAGENTA
-                            "ECHOMAIL " IN_LIGHT_RED "conference which is to be\n"
-                            "transmitted and read on other BBSes\n\n");
+    if (Area.IsEchoMail())
+        Embedded.BufferedPrintf("\n" IN_LIGHT_RED "You are entering a message into an " IN_LIGHT_MAGENTA
+                                "ECHOMAIL " IN_LIGHT_RED "conference which is to be\n"
+                                "transmitted and read on other BBSes\n\n");
+    else
+        Embedded.BufferedPrintf("\n" IN_LIGHT_RED "You are entering a message into a " IN_LIGHT_MAGENTA
+                                "LOCAL " IN_LIGHT_RED "conference which is read\n"
+                                "only on this BBS\n\n");
     PrintField("From", From);
 }
 

@@ -56,6 +56,8 @@ void TIrcClient::TakeKey(uint8_t key)
 {
     if (key == Code::Return) {
         SendTyped();
+    } else if (key == Code::Escape) {
+        Embedded.GetEscapedKey();
     } else if ((key == Code::Backspace || key == Code::Delete) && !Typed.empty()) {
         Typed.pop_back();
         Embedded.RubOut();

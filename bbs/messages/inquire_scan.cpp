@@ -12,10 +12,12 @@ namespace {
 
 constexpr unsigned MessagesPerKeyCheck = 16;
 
-// Any other key that waits is dropped.
+// Any other key that waits is dropped, and so is a sequence, which may hold any letter.
 bool StopKeyPressed(TEmbedded& terminal)
 {
     const char key = terminal.KBHit() ? ToUpper(static_cast<char>(terminal.GetByte().value_or(0))) : '\0';
+    if (key == Code::Escape)
+        terminal.GetEscapedKey();
     return key == 'S' || key == 'C' || key == Ctrl('C');
 }
 

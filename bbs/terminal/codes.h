@@ -17,6 +17,7 @@ constexpr uint8_t CtrlR = 0x12; // the system's names
 constexpr uint8_t Avatar = 0x16;
 constexpr uint8_t CtrlW = 0x17; // links, and more data
 constexpr uint8_t Repeat = 0x19;
+constexpr uint8_t EndOfFile = 0x1A; // what follows in a file is not for the caller, as a SAUCE record
 constexpr uint8_t Escape = 0x1B, Delete = 0x7F;
 
 // Behind Avatar.

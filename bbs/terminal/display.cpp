@@ -50,6 +50,7 @@ bool TDisplay::Open(std::string_view name)
     Terminal.Log.Write(":Display File %s", name);
     Text = TDisplayText(source->Contents, source->MecFile ? TDisplayText::Keywords::Yes : TDisplayText::Keywords::No);
     IsFile = true;
+    AfterReturn = false;
     Prompt.reset();
     LineCount = NewPage;
     return true;
@@ -80,6 +81,7 @@ void TDisplay::ShowByte(uint8_t byte)
     } else {
         Terminal.BufferByte(byte);
     }
+    AfterReturn = byte == Code::Return;
 }
 
 void TDisplay::ShowPromptCode(uint8_t byte)
@@ -96,7 +98,7 @@ void TDisplay::ShowPromptCode(uint8_t byte)
 
 void TDisplay::NewLine()
 {
-    Terminal.BufferBytes(IsFile ? "\n" : "\r\n");
+    Terminal.BufferBytes(IsFile && AfterReturn ? "\n" : "\r\n");
     LineCount = Terminal.MoreQuestion(LineCount);
     StopDisplay = LineCount == PagingStopped;
 }
@@ -125,6 +127,10 @@ void TDisplay::ProcessControl(uint8_t code)
     case Code::Escape: Terminal.BufferByte(code); break;
     case Code::LineFeed: NewLine(); break;
     case Code::Repeat: RepeatCharacter(); break;
+    case Code::EndOfFile:
+        if (IsFile)
+            Text.End();
+        break;
     case Code::CtrlF: ProcessControlF(); break;
     case Code::CtrlK: ShowValue(ValueFamily::CtrlK, Selector(), Terminal); break;
     case Code::CtrlO: ProcessControlO(); break;

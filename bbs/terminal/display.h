@@ -57,7 +57,8 @@ private:
     TDisplayText Text;
     std::optional<PromptColors> Prompt;
     bool Hilighted = false;
-    bool IsFile = false; // a file brings its own carriage returns
+    bool IsFile = false;      // a file brings its own carriage returns
+    bool AfterReturn = false; // but one saved on Unix does not
     bool IsLink = false;
     bool StopDisplay = false;
     bool ExitLinks = false;

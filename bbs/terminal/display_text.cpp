@@ -169,6 +169,13 @@ void TDisplayText::Seek(size_t offset)
     Decoded.clear();
 }
 
+void TDisplayText::End()
+{
+    Index = Stretches.size();
+    Offset = 0;
+    Decoded.clear();
+}
+
 std::string TDisplayText::Bytes() const
 {
     std::string bytes;

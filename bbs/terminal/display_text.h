@@ -63,6 +63,8 @@ public:
     void SkipPast(uint8_t first, uint8_t second);
     // Goes on at this byte of a file.
     void Seek(size_t offset);
+    // Leaves nothing more to be read.
+    void End();
 
     // All bytes as they stand, whether read or not.
     std::string Bytes() const;

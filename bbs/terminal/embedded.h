@@ -44,9 +44,11 @@ struct PagingPrompt {
 };
 
 // What followed an ESC. A terminal's keys, and its answers to queries, send ESC, "[" or "O", parameters and a
-// final byte, all in one burst. Any other ESC stands alone, and leaves the byte behind it to be read.
+// final byte, all in one burst. Its answers to queries of its colours and settings are strings: ESC "]" or
+// ESC "P", then any bytes up to a BEL or up to ESC and a backslash. Nothing of them is kept. Any other ESC stands
+// alone, and leaves the byte behind it to be read.
 struct EscapedKey {
-    uint8_t Introducer = 0;      // '[' or 'O'; 0 for an ESC that stands alone
+    uint8_t Introducer = 0;      // '[', 'O', ']' or 'P'; 0 for an ESC that stands alone
     std::string Parameters;      // of a '[' sequence, as "6;1"; only the first few are kept
     uint8_t Final = 0;           // 0 when the sequence broke off
     std::optional<uint8_t> Next; // behind an ESC that stands alone: the byte that came with it, still unread
@@ -200,6 +202,7 @@ private:
     std::string EditLine(size_t length, unsigned flags);
     // The next byte if it comes in the burst of a sequence; it stays unread.
     std::optional<uint8_t> ByteInBurst();
+    void SkipControlString();
     bool CarrierLost();
 
     bool Aborted = false;

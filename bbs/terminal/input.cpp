@@ -13,6 +13,7 @@ constexpr uint8_t PlainColor = 7;
 // A sequence's bytes come together, even over a slow modem; a caller who presses Esc and then types takes longer.
 constexpr int64_t SequenceGap = OneSecond;
 constexpr size_t KeptParameters = 16;
+constexpr uint8_t OperatingSystemCommand = ']', DeviceControlString = 'P', StringTerminator = '\\';
 
 // Of a '[' sequence: the parameter bytes, and the intermediate bytes that may stand between them and the final.
 bool IsParameterByte(uint8_t byte)
@@ -107,6 +108,11 @@ EscapedKey TEmbedded::GetEscapedKey()
 {
     EscapedKey key;
     std::optional<uint8_t> byte = ByteInBurst();
+    if (byte == OperatingSystemCommand || byte == DeviceControlString) {
+        key.Introducer = GetByte().value_or(0);
+        SkipControlString();
+        return key;
+    }
     if (byte != '[' && byte != 'O') {
         key.Next = byte;
         return key;
@@ -121,6 +127,21 @@ EscapedKey TEmbedded::GetEscapedKey()
     if (byte && IsFinalByte(*byte))
         key.Final = GetByte().value_or(0);
     return key;
+}
+
+// A string that breaks off ends with its burst.
+void TEmbedded::SkipControlString()
+{
+    while (const std::optional<uint8_t> byte = ByteInBurst()) {
+        GetByte();
+        if (byte == Code::Bell)
+            return;
+        if (byte == Code::Escape) {
+            if (ByteInBurst() == StringTerminator)
+                GetByte();
+            return;
+        }
+    }
 }
 
 std::string TEmbedded::Input(size_t length, unsigned flags)

@@ -121,7 +121,8 @@ MailSteps StepsAfterMail(const EVENT& event)
 {
     using enum MailSteps;
     return (event.ImportNormal ? ImportNormal : None) | (event.ImportKnown ? ImportKnown : None) |
-           (event.ImportProtected ? ImportProtected : None) | (event.ExportMail ? Export | Pack : None);
+           (event.ImportProtected ? ImportProtected : None) | (event.ExportMail ? Export | Pack : None) |
+           (event.ProcessTic ? Tic : None);
 }
 
 // A call that this system placed reached a mail system, so it has no after-caller command.

@@ -59,7 +59,8 @@ void WriteAreasBbs()
     if (Cfg->AreasBbs.empty()) {
         Log->Write("!No AREAS.BBS file is set");
         Refuse(title, "No AREAS.BBS file is set !");
-    } else {
-        CheckWritten(title, TAreaManager(*Cfg, *Log).UpdateAreasBBS());
+    } else if (CheckWritten(title, TAreaManager(*Cfg, *Log).UpdateAreasBBS())) {
+        Log->Write("+%s has been written", Cfg->AreasBbs);
+        Tell(title, Format("%s has been written", Cfg->AreasBbs));
     }
 }

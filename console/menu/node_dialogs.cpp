@@ -5,8 +5,10 @@
 #include "console/typed_address.h"
 #include "console/widgets/look.h"
 #include "mailproc/robots/area_manager.h"
+#include "mailproc/robots/request.h"
 #include "records/areas/message_areas.h"
 #include "records/nodes/nodes.h"
+#include "records/support/path.h"
 #include "records/support/text.h"
 #include "window/output.h"
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr size_t AnswerLength = 37;
 constexpr InputWindow NodeAddressWindow{{10, 15, 12, 65}, " Address ", {AnswerLength}};
+// Room for paths as long as the system takes, which scroll through the field.
+constexpr TextFieldShape WordsField{4096, AnswerLength};
 constexpr TextAttribute NodeColour = Colour::Blue | Colour::OnLightGrey;
 constexpr int RuleRow = 2, FirstQuestionRow = 3, AnswerColumn = 11;
 
@@ -24,7 +28,7 @@ struct PriorityQuestion {
 constexpr PriorityQuestion CallPriority{"Priority:   (Normal/Crash/Direct/Immediate)", "cdin", "i"};
 constexpr PriorityQuestion SendPriority{"Priority:   (Normal/Crash/Direct/Hold)", "cdhn", "h"};
 
-constexpr std::string_view LinkTitle = " New Echomail Link ";
+constexpr std::string_view AttachTitle = " File Attach ", LinkTitle = " New Echomail Link ";
 
 // What the operator has asked for.
 struct Order {
@@ -77,7 +81,7 @@ bool AskForOrder(const NodeDialog& dialog, const NODES& node, Order& order)
         wprints(lastRow, 1, DialogColour::Window, dialog.Priority->Prompt);
 
     if (asksWords) {
-        order.Words = ReadTextField(FirstQuestionRow, AnswerColumn, "", {AnswerLength}).value_or("");
+        order.Words = ReadTextField(FirstQuestionRow, AnswerColumn, "", WordsField).value_or("");
         if (order.Words.empty())
             return false;
     }
@@ -120,8 +124,14 @@ bool Request(const Order& order)
 bool Attach(const Order& order)
 {
     std::vector<FlowEntry> files;
-    for (const std::string_view name : SplitWords(order.Words))
+    for (const std::string_view name : SplitWords(order.Words)) {
+        // The session would pass over it, and the operator would never learn of it.
+        if (!IsRegularFile(name)) {
+            Refuse(AttachTitle, Format("File not found: %s", name));
+            return true; // which the operator has been told
+        }
         files.push_back({std::string(name)});
+    }
     return AddToFlowList(Outbound->Layout().FlowFile(order.Node, order.Flavour), files) && Poll(order);
 }
 
@@ -168,22 +178,47 @@ std::optional<std::vector<LinkOrder>> LinkOrders(std::string_view words)
     return changes;
 }
 
+std::vector<LinkChange> Apply(TAreaManager& manager, const LinkOrder& order, std::string_view node)
+{
+    switch (order.Change) {
+    case LinkOrder::Kind::RemoveAll: return manager.RemoveAll(node);
+    case LinkOrder::Kind::Remove: return {{order.Tag, manager.RemoveArea(node, order.Tag)}};
+    case LinkOrder::Kind::Add: break;
+    }
+    return {{order.Tag, manager.AddArea(node, order.Tag)}};
+}
+
+// Each change is logged, and the operator is shown all of them on one line.
 bool ChangeLinks(const Order& order)
 {
-    const auto changes = LinkOrders(order.Words);
-    if (!changes)
+    const auto orders = LinkOrders(order.Words);
+    if (!orders)
         return true; // which the operator has been told
     TAreaManager manager(*Cfg, *Log);
+    std::vector<LinkChange> changes;
+    for (const LinkOrder& linkOrder : *orders)
+        std::ranges::move(Apply(manager, linkOrder, order.Node.String), std::back_inserter(changes));
+
+    std::string shown;
     bool stored = true;
-    for (const auto& [change, tag] : *changes) {
-        if (change == LinkOrder::Kind::RemoveAll)
-            manager.RemoveAll(order.Node.String);
-        else if (change == LinkOrder::Kind::Remove)
-            manager.RemoveArea(order.Node.String, tag);
-        else
-            stored &= manager.AddArea(order.Node.String, tag) != LinkResult::Failed;
+    for (const LinkChange& change : changes) {
+        // A failure has been logged already, and is shown as one.
+        if (change.Result == LinkResult::Failed) {
+            stored = false;
+            continue;
+        }
+        const std::string line(TrimRight(DescribeChange(change), "\n"));
+        Log->Write("+Links of %s: %s", order.Node.String, line);
+        shown.append(shown.empty() ? "" : " ").append(line);
     }
-    return stored;
+    if (!stored)
+        return false;
+    if (changes.empty()) {
+        shown = Format("%s was linked to no area", order.Node.String);
+        Log->Write("+%s", shown);
+    }
+    Tell(LinkTitle, shown);
+    return true;
 }
 
 } // namespace
@@ -200,7 +235,7 @@ void CRequestDlg()
 
 void CAttachDlg()
 {
-    Run({" File Attach ", "File(s):", &SendPriority, Attach});
+    Run({AttachTitle, "File(s):", &SendPriority, Attach});
 }
 
 void CRescanDlg()

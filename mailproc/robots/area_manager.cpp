@@ -51,13 +51,12 @@ LinkResult TAreaManager::AddArea(std::string_view address, std::string_view tag)
     return Subscriptions(Cfg, Log, EchoKind::Mail, address).AddArea(tag);
 }
 
-bool TAreaManager::RemoveArea(std::string_view address, std::string_view tag)
+LinkResult TAreaManager::RemoveArea(std::string_view address, std::string_view tag)
 {
-    return Subscriptions(Cfg, Log, EchoKind::Mail, address).RemoveArea(tag) == LinkResult::Removed;
+    return Subscriptions(Cfg, Log, EchoKind::Mail, address).RemoveArea(tag);
 }
 
-bool TAreaManager::RemoveAll(std::string_view address)
+std::vector<LinkChange> TAreaManager::RemoveAll(std::string_view address)
 {
-    const auto changes = Subscriptions(Cfg, Log, EchoKind::Mail, address).RemoveAll();
-    return std::ranges::count(changes, LinkResult::Removed, &LinkChange::Result) != 0;
+    return Subscriptions(Cfg, Log, EchoKind::Mail, address).RemoveAll();
 }

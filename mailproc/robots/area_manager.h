@@ -21,10 +21,10 @@ public:
     void ProcessAreafix(TMsgBase& netmail);
     void ProcessRaid(TMsgBase& netmail);
 
-    // The links of echomail areas. The last two are true when a link was removed.
+    // The links of echomail areas. RemoveAll gives one change for each area to which the system was linked.
     LinkResult AddArea(std::string_view address, std::string_view tag);
-    bool RemoveArea(std::string_view address, std::string_view tag);
-    bool RemoveAll(std::string_view address);
+    LinkResult RemoveArea(std::string_view address, std::string_view tag);
+    std::vector<LinkChange> RemoveAll(std::string_view address);
 
     // Adds every message of the area to the node's export packet, whether the node has seen it or not.
     void Rescan(std::string_view tag, std::string_view address);

@@ -121,10 +121,15 @@ void RobotRequest::TakeCommand(std::string_view word, std::string_view argument)
         SetPacker(argument);
 }
 
-void RobotRequest::Note(const LinkChange& change, std::string_view state)
+std::string DescribeChange(const LinkChange& change, std::string_view state)
 {
     const auto* line = std::ranges::find_if(ReportLines, [&](const auto& row) { return row.first == change.Result; });
-    Report.push_back(Format(line->second, strupr(change.Tag), state));
+    return Format(line->second, strupr(change.Tag), state);
+}
+
+void RobotRequest::Note(const LinkChange& change, std::string_view state)
+{
+    Report.push_back(DescribeChange(change, state));
     Changed = true;
 }
 

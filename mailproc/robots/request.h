@@ -6,6 +6,10 @@
 #include <functional>
 #include <set>
 
+// The line of a report that tells of the change: "Area ECHO has been added.", and so on. A switch names the
+// state, "passive" or "active".
+std::string DescribeChange(const LinkChange& change, std::string_view state = {});
+
 // The replies that a request can ask for, in the order in which they are sent.
 enum class Listing { Available, Linked, Unlinked, Help };
 

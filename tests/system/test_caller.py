@@ -140,3 +140,43 @@ def test_hostile_texts_by_iemsi_run_nothing_and_show_literally(board):
             caller.log_off()
         assert "secret is out" not in caller.text()
     assert not any((board / name).exists() for name in ("ran", "victim", "owned"))
+
+
+def sauce_record(title):
+    """What drawing programs put behind the ^Z of a picture: a comment block, then the record itself."""
+    fields = title.ljust(35) + "Ann Artist".ljust(20) + "The Group".ljust(20) + "20261229"
+    record = b"SAUCE00" + fields.encode() + (300).to_bytes(4, "little") + bytes([1, 1, 80, 0, 25, 0, 0, 0, 0, 0, 1, 0])
+    return b"\x1a" + b"COMNT" + b"Drawn for this board".ljust(64) + record + b"IBM VGA".ljust(22, b"\0")
+
+
+def test_art_with_its_sauce_record_and_art_saved_on_unix_reach_the_caller_as_drawn(board):
+    add_user(board, "Ann Smith")
+    for name, art in [("logo", b"\x1b[1;33m\xdb\xdb\xdb LOGO\r\n\x1b[0m" + sauce_record("Logo")),
+                      ("welcome", b"\x1b[36mWelcome in\nthree lines\nfrom Unix\n" + sauce_record("Welcome"))]:
+        board.write(f"misc/{name}.ans", art)
+    with Line(board) as line:
+        caller = Caller(line)
+        shown = caller.expect("your name")
+        assert "LOGO" in shown and "Press" not in shown and "Drawn" not in shown and "SAUCE" not in shown
+        caller.wire.type("Ann Smith")
+        caller.answer("[Y,n]?")
+        caller.answer("Password:", PASSWORD)
+        caller.expect("from Unix")
+        caller.at_prompt("Main")
+        caller.log_off()
+    received = caller.wire.received
+    assert b"Welcome in\r\nthree lines\r\nfrom Unix\r\n" in received and b"COMNT" not in received
+
+
+def test_a_terminals_answers_to_queries_are_taken_for_no_keys(board):
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = Caller(line).log_in("Ann Smith")
+        # DECRQSS and XTVERSION answers, at the main menu
+        caller.press("\x1bP1$r0m\x1b\\\x1bP>|xterm(390)\x1b\\")
+        caller.choose("Y", "Main")
+        caller.enter_area("LOCAL")
+        # The background and foreground colours, at the prompt of a message area
+        caller.press("\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\\x1b]10;rgb:ffff/ffff/ffff\x07")
+        caller.choose("?", "Messages LOCAL")
+        caller.log_off()

@@ -4,6 +4,7 @@ import random
 import re
 import subprocess
 import zipfile
+import zlib
 
 import pytest
 from harness import wait_until
@@ -193,3 +194,28 @@ def test_exchanging_mail_with_ifcico(board, tmp_path, cleanup, emsi, we_call):
     assert set(files_in(peer.inbound).values()) == sent, peer.log()
     assert not (peer.outbound / "attach.bin").exists()
     assert (board / "lastemsi.dat").exists() == emsi
+
+
+@pytest.mark.parametrize("process_tic", [1, 0])
+def test_a_file_echo_that_a_session_brings_is_filed_when_the_event_says_so(board, far, poll, process_tic):
+    befriend(board, FAR)
+    befriend(far, HOME)
+    board.file_areas.set("GENERAL", EchoTag="FILES")
+    board.file_links("FILES").add(Address=FAR)
+    board.events.set("All day", ProcessTic=process_tic)
+    contents = random.Random(2).randbytes(5000)
+    outbound = far / "outbound"
+    (outbound / "tool.zip").write_bytes(contents)
+    (outbound / "0001abcd.tic").write_text(
+        f"Area FILES\r\nFrom {FAR}\r\nFile TOOL.ZIP\r\nDesc A tool\r\nCRC {zlib.crc32(contents):08X}\r\n")
+    (outbound / node_file(HOME, "hlo")).write_text(f"^{outbound / '0001abcd.tic'}\n^{outbound / 'tool.zip'}\n")
+
+    exchange(*poll())
+    board.wait_for_log("Building the outbound queue", count=2)
+    if process_tic:
+        board.wait_for_log("Deleting")
+        assert (board / "files/general/tool.zip").read_bytes() == contents
+        assert board.names("protected") == []
+    else:
+        assert board.names("protected") == ["0001abcd.tic", "tool.zip"]
+        assert "Processing inbound TICs" not in board.log()

@@ -200,3 +200,24 @@ def test_two_lines_post_while_the_tosser_runs(board, cleanup, storage):
     assert tossed
     stored = [subject for subject in mail.area_base(board, "BUSY").subjects() if subject.startswith(("tossed", *names))]
     assert sorted(stored) == sorted(tossed + [f"{name} {post}" for name in names for post in range(posts)])
+
+
+def test_a_message_of_the_local_area_is_said_to_stay_here_and_comes_from_here(board):
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = enter_area(line, "Ann Smith", "LOCAL")
+        for area, notice in [("LOCAL", "LOCAL conference which is read"), ("ECHO", "ECHOMAIL conference")]:
+            caller.press("W")
+            assert notice in caller.answer("To:", "All").replace("\n", " ")
+            caller.answer("Subject:", f"Hello {area}")
+            caller.confirm("Type your message", "Hi\r/SAVE\r")
+            caller.expect("WRITTEN TO DISK")
+            caller.at_prompt(f"Messages {area}")
+            if area == "LOCAL":
+                caller.press("A")
+                caller.answer("? for a list", "ECHO")
+        caller.log_off()
+    (local,) = mail.area_base(board, "LOCAL").messages()
+    (echo,) = mail.area_base(board, "ECHO").messages()
+    assert (local.origin, local.destination, local.text) == (BOARD, BOARD, ["Hi"])
+    assert echo.origin == BOARD and echo.text[-1] == f" * Origin: Vandrel Sample Board ({BOARD})"

@@ -22,7 +22,7 @@ TITLES = {
 }
 # Those that open none, and what they log.
 COMMANDS = {
-    "Rebuild Outbound": "queue record(s)", "Write AREAS.BBS": "", "Build nodelist index": "",
+    "Rebuild Outbound": "queue record(s)", "Write AREAS.BBS": "areas.bbs has been written", "Build nodelist index": "",
     "Import Mail": "Import From", "Export echomail": "Scanning messages", "Pack NetMail": "queue record(s)",
     "Process ECHOmail": "Import From", "Process NEWSgroups": "", "Process E-Mail": "", "Process TIC files": "",
     "Import from bad msgs.": "Import From", "User Limits": "", "External Protocols": "",
@@ -70,6 +70,10 @@ def test_every_command_runs(board, line, operator):
         before = board.log().count(logged)
         operator.open(entry)
         board.wait_for_log(logged, count=before + bool(logged))
+        if entry == "Write AREAS.BBS":
+            operator.wait_for("areas.bbs has been written")
+            operator.send(ENTER)
+            operator.wait_closed()
     assert "SAMPLE.ECHO" in board.read("areas.bbs")
 
     operator.open("Local Login")
@@ -282,16 +286,41 @@ def test_a_change_to_a_user_undoes_nothing_of_a_call_made_meanwhile(board, opera
 
 def test_a_link_names_its_area_by_key_or_tag_and_a_name_of_none_changes_nothing(board, operator):
     board.nodes.add(Address=FAR, SystemName="Far Away")
-    for words, refusal in [("ECHO", ""), ("-sample.echo nowhere", "Area nowhere not found !")]:
+    add_echo(board, "OTHER")
+    for words, shown, links in [
+            ("ECHO +other", "Area SAMPLE.ECHO has been added. Area OTHER has been added.", [FAR]),
+            ("-sample.echo nowhere", "Area nowhere not found !", [FAR]),
+            ("sample.echo", "Area SAMPLE.ECHO already linked.", [FAR]),
+            ("-ECHO", "Area SAMPLE.ECHO has been removed.", []),
+            ("%-all", "Area OTHER has been removed.", []),
+            ("%-ALL", f"{FAR} was linked to no area", [])]:
         operator.open("New ECHOmail link")
         operator.send("2", ENTER)
         operator.wait_for("Far Away")
         operator.send(words, ENTER)
-        if refusal:
-            operator.wait_for(refusal)
-            operator.send(ENTER)
+        operator.wait_for(shown)
+        operator.send(ENTER)
         operator.wait_closed()
-        assert [link.Address for link in board.links("SAMPLE.ECHO").all()] == [FAR]
+        assert [link.Address for link in board.links("SAMPLE.ECHO").all()] == links
+    logged = [line.split(" VAND ")[1] for line in board.log().splitlines() if "Links of" in line or "no area" in line]
+    assert logged == [f"Links of {FAR}: Area {tag} {done}." for tag, done in [
+        ("SAMPLE.ECHO", "has been added"), ("OTHER", "has been added"), ("SAMPLE.ECHO", "already linked"),
+        ("SAMPLE.ECHO", "has been removed"), ("OTHER", "has been removed")]] + [f"{FAR} was linked to no area"]
+
+
+def test_send_files_queues_a_long_path_whole_and_nothing_when_a_file_is_missing(board, operator):
+    board.nodes.add(Address=FAR, SystemName="Far Away")
+    letter = board.write("a-directory-with-a-long-name/and-one-more-below-it/letter.txt", "Dear all")
+    for words, shown in [(f"{letter} missing.txt", "File not found: missing.txt"), (str(letter), "0   0      H ")]:
+        operator.send(alt("s"), "2", ENTER)
+        operator.wait_for("Far Away")
+        operator.send(words, ENTER, "h", ENTER)
+        operator.wait_for(shown)
+        if "not found" in shown:
+            operator.send(ENTER)
+            operator.wait_closed()
+            assert board.names("outbound") == []
+    assert board.read("outbound/03e70002.hlo") == f"{letter}\r\n"
 
 
 def test_writing_areas_bbs_says_why_it_cannot(board, operator):

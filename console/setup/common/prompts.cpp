@@ -18,9 +18,14 @@ bool AreYouSure(std::string_view title)
     return MessageBox(title, "Are you really sure ?");
 }
 
+void Tell(std::string_view title, std::string_view text)
+{
+    MessageBox(title, text);
+}
+
 bool Refuse(std::string_view title, std::string_view reason)
 {
-    MessageBox(title, reason);
+    Tell(title, reason);
     return false;
 }
 

@@ -19,6 +19,8 @@ constexpr InputWindow SearchWindow{{10, 19, 12, 60}, " String ", {27}};
 std::optional<std::string> AskForText(std::string_view title, const InputWindow& window);
 
 bool AreYouSure(std::string_view title);
+// Says what has been done.
+void Tell(std::string_view title, std::string_view text);
 // Says why something cannot be done, and returns false.
 bool Refuse(std::string_view title, std::string_view reason);
 // Passes the result of a write on, after telling the operator of a failure.

@@ -115,6 +115,29 @@ TEST_F(Displays, TypeFilesAsDataPageByPage)
     ExpectNoHarm();
 }
 
+TEST_F(Displays, EndAtTheFirstEndOfFileAndEndEachLineWithAReturn)
+{
+    // A ^Z that a code takes as its operand ends nothing, and one in a chain ends only its own file.
+    PutDisplayFile("next.bbs", "next\x1a not");
+    PutDisplayFile("codes.bbs", "\x16\x01\x1a"
+                                "a\x19-\x1a\x0f"
+                                "Fnext b\x1a not");
+    Terminal.Avatar = true;
+    EXPECT_EQ(Send("codes"), "\x16\x01\x1a"
+                             "a" +
+                                 std::string(26, '-') + "bnext");
+
+    // As drawing programs save art: behind the ^Z a comment block and the SAUCE record, whose bytes hold ^A ^A.
+    std::string record = "SAUCE00Logo" + std::string(31, ' ') + "Ann" + std::string(17, ' ');
+    record += "\x01\x01\x01\x01\x50\x00\x19\x00"s + std::string(80, '\0');
+    PutDisplayFile("art.ans", "\x1b[1;33mTOP\r\nUnix\nend\x1a"
+                              "COMNT" +
+                                  std::string(64, ' ') + record);
+    Terminal.Avatar = false;
+    EXPECT_EQ(Send("art"), "\x1b[1;33mTOP\r\nUnix\r\nend");
+    EXPECT_FALSE(Terminal.AbortSession()); // it has waited for no key
+}
+
 TEST_F(Displays, StopOnlyTheTextThatWasStopped)
 {
     PutDisplayFile("next.bbs", "next");

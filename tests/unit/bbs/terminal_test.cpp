@@ -80,6 +80,9 @@ TEST_F(Terminals, ReadLines)
         // A terminal's late answer to the cursor query, and the keys of a VT terminal, leave nothing behind.
         {"\x1b[6;1Ran\x1bOH\x1b[3~n\x1b\x1b[5~ \x1b[1;5Ds\x1b[2~\x1bxy\r", 20, InputCapitalize, "Ann Sxy", "ann sxy\n"},
         {"\x1b[6;1R\x1b[7;1Ry", 9, InputHotKey, "y", "y\n"},
+        // Its answers to queries of its colours and settings, ended by BEL or by ESC backslash.
+        {"\x1b]11;rgb:1e1e/1e1e/1e1e\x07\x1b]10;rgb:ffff/ffff/ffff\x1b\\\x1bP1$r0m\x1b\\\x1bP>|xterm(390)\x1b\\y", 9,
+         InputHotKey, "y", "y\n"},
     };
     for (const auto& test : cases) {
         Line.Feed(test.Typed);
@@ -107,6 +110,7 @@ TEST_F(Terminals, DecodeTheKeysOfVtAndAnsiTerminals)
         // Dropped whole: other keys, a cursor report, a sequence that breaks off, a long one.
         {"\x1b[2~\x1b[5~\x1b[6~\x1b[11~\x1bOP\x1b[6;1R\x1b[?1;2cx", {KeyOf('x')}},
         {"\x1b[6\r\x1b[" + std::string(300, '1') + "~y", {Enter, KeyOf('y')}},
+        {"\x1b]11;rgb:0/0/0\x07\x1bP1$r0m\x1b\\\x1b]4;1;?\x1b\\\x1b[A", {Up}},
         // ESC with another key behind it stands for nothing but that key.
         {"\x1bx\x1b\x1b[B\x1b~", {KeyOf('x'), Down, KeyOf('~')}},
     };

@@ -55,16 +55,24 @@ protected:
 
 TEST_F(MessageEditor, OnlyEchomailGetsKludgesTearLineAndOrigin)
 {
-    EXPECT_TRUE(Has(Write("All\rHi\rHello\r/OK\rJNews\rTS"), "CONFIRMED: MESSAGE #1 WRITTEN"));
+    // A local area's message stays on this system, which is where it comes from.
+    Cfg.Addresses.Add("2:240/5");
+    std::string shown = Write("All\rHi\rHello\r/OK\rJNews\rTS");
+    EXPECT_TRUE(Has(shown, "CONFIRMED: MESSAGE #1 WRITTEN"));
+    EXPECT_TRUE(Has(shown, "LOCAL conference")) << shown;
+    EXPECT_FALSE(Has(shown, "ECHOMAIL"));
     EXPECT_EQ(LastText(), Strings{"Hello"});
-    EXPECT_EQ(Format("%s|%s|%s|%d", Msg->From, Msg->To, Msg->Subject, Msg->Local), "Ann Smith|All|News|1");
+    EXPECT_EQ(
+        Format("%s|%s|%s|%d|%s>%s", Msg->From, Msg->To, Msg->Subject, Msg->Local, Msg->FromAddress, Msg->ToAddress),
+        "Ann Smith|All|News|1|2:240/5>2:240/5");
     EXPECT_EQ(Msg->Written, MDATE::FromTime(Noon));
 
-    Cfg.Addresses.Add("2:240/5");
+    Record.EchoTag = "NEWS";
     Record.EchoMailKludges = 1;
     Record.Address = "9:1/1";
     const std::string id = Format("\x01MSGID: 2:240/5 %08lx", Now());
-    Write("All\rHi\rHello\r/SAVE\r");
+    shown = Write("All\rHi\rHello\r/SAVE\r");
+    EXPECT_TRUE(Has(shown, "ECHOMAIL conference")) << shown;
     EXPECT_EQ(LastText(), (Strings{id, "\x01PID: Vandrel/LINUX", "Hello", "", "--- Vandrel v2.99.39",
                                    " * Origin: Test Board (9:1/1)"}));
     EXPECT_TRUE(Log.Has(":Written message #2 (2)"));

@@ -58,7 +58,8 @@ TEST_F(Irc, ServerLinesAreShownAndAnswered)
 TEST_F(Irc, TypedLinesFollowTheCallersNicknameAndChannel)
 {
     Play(":irc.test 001 annie :Welcome", "/join #a\r");
-    Play(":annie!a@h JOIN :#a", "ox\bne\r");
+    // A terminal's answer to a query, and a cursor key, are no text.
+    Play(":annie!a@h JOIN :#a", "o\x1b]11;rgb:0/0/0\x07\x1b[Dx\bne\r");
     Play(":annie!a@h NICK :anna");
     Play(":anna!a@h PART #b", "two\r");
     Play(":anna!a@h PART #a", "three\r/Quit\r");

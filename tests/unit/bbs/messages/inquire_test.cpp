@@ -92,6 +92,12 @@ TEST_F(Searching, AKeyStopsALongScan)
         Post("filler");
     EXPECT_EQ(SubjectsIn(Search("arpork\rs")), "");
     EXPECT_EQ(SubjectsIn(Search("arpork\rzx")), "pork");
+
+    // Nor does the answer of a terminal with a light grey background, which holds a 'c' in its tenth byte. The
+    // scan looks for a key once in 16 messages, and here 14 times.
+    for (int count = 0; count < 200; ++count)
+        Post("filler");
+    EXPECT_EQ(SubjectsIn(Search("arpork\r\x1b]11;rgb:cccc/cccc/cccc\x07" + std::string(13, 'z') + "x")), "pork");
 }
 
 TEST_F(Searching, TheCurrentAreaIsNotSearchedOnceItIsClosed)
