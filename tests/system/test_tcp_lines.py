@@ -1,0 +1,90 @@
+"""Two boards on one machine, each on a TCP line of its own, set up as the guide says and left to their events."""
+
+import pytest
+from harness import mail, wait_until
+from harness.board import Board
+from harness.caller import Caller, add_user, keep_midnight_away
+from harness.msgbase import Message
+from harness.tcp_line import TcpLine
+
+ALPHA, BETA = "2:999/1", "2:999/2"
+PORTS = {ALPHA: 2331, BETA: 2332}
+DEFAULT_HANGUP = "v~^~+++~~ATH"  # a modem's, which opens a pty again: no carrier may be reported for that
+
+
+def join(board, uplink):
+    """The guide's steps: the other board as a node that is dialled at its port, linked to the sample echo."""
+    board.nodes.add(Address=uplink, SystemName="Uplink", Phone=str(PORTS[uplink]), SessionPassword="SESSION",
+                    InPacketPassword="PACKET", OutPacketPassword="PACKET", AreaMgrPassword="FIX", Compressor="Z")
+    board.link("SAMPLE.ECHO", uplink)
+    board.events.set("All day", CallDelay=1)
+    keep_midnight_away(board)
+    add_user(board, "Ann Smith")
+
+
+def callers_get_in(line):
+    """One right after another."""
+    for _ in range(2):
+        Caller(line).log_in("Ann Smith").log_off()
+
+
+def netmail(board, origin, destination, subject):
+    mail.special_base(board, "NetMail").post(Message(
+        sender="Sysop", receiver="Sysop", subject=subject, text=[subject], origin=origin, destination=destination,
+        flags={"local", "private"}))
+    mail.process(board, "scan", "pack")
+
+
+def wait_for_mail(arrived, *boards):
+    wait_until(arrived, lambda: "\n".join(["mail:", *(board.log() for board in boards)]), patience=120)
+
+
+def received(board, base, subject):
+    return any(message.subject == subject for message in base.messages())
+
+
+@pytest.mark.private_network
+@pytest.mark.timeout(600)
+def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers_get_in(tmp_path, cleanup):
+    alpha = Board(tmp_path / "Alpha", HangupCommand=DEFAULT_HANGUP)
+    beta = Board(tmp_path / "Beta", BETA)
+    beta.write("route.cfg", beta.read("route.cfg").replace("2:999/1.*", "2:999/2.*"))
+    join(alpha, BETA)
+    join(beta, ALPHA)
+    lines = {board: cleanup.enter_context(TcpLine(board, PORTS[address]))
+             for board, address in ((alpha, ALPHA), (beta, BETA))}
+    running = {board: cleanup.enter_context(board.start("vandrel", "-daemon")) for board in lines}
+    for board, line in lines.items():
+        callers_get_in(line)
+
+    # Netmail from Alpha, by an event's call.
+    netmail(alpha, ALPHA, BETA, "Hello Beta")
+    wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "Hello Beta"), alpha, beta)
+    callers_get_in(lines[alpha])
+    callers_get_in(lines[beta])
+
+    # Echomail written by a caller at Beta, by Beta's event.
+    caller = Caller(lines[beta]).log_in("Ann Smith").enter_area("ECHO")
+    caller.press("WAll\rWeather\rIs it warm up there?\r/SAVE\r")
+    caller.expect("WRITTEN TO DISK")
+    caller.at_prompt("Messages")
+    caller.log_off()
+    mail.process(beta, "scan", "pack")
+    wait_for_mail(lambda: [m.body[0] for m in mail.area_base(alpha, "ECHO").messages()] == ["Is it warm up there?"],
+                  alpha, beta)
+    callers_get_in(lines[beta])
+
+    # A reply by a poll from Beta, whose line is stopped for it.
+    running[beta].terminate()
+    assert running[beta].wait() == 0
+    netmail(beta, BETA, ALPHA, "Hello Alpha")
+    beta.run("vandrel", "poll", ALPHA, "-daemon")
+    wait_for_mail(lambda: received(alpha, mail.special_base(alpha, "NetMail"), "Hello Alpha"), alpha, beta)
+    running[beta] = cleanup.enter_context(beta.start("vandrel", "-daemon"))
+    callers_get_in(lines[alpha])
+    callers_get_in(lines[beta])
+
+    for board in alpha, beta:
+        log = board.log()
+        assert "Unable" not in log and "Answer timer expired" not in log, log
+        assert not mail.special_base(board, "Bad").messages()
