@@ -13,10 +13,9 @@ DEFAULT_HANGUP = "v~^~+++~~ATH"  # a modem's, which opens a pty again: no carrie
 
 
 def join(board, uplink):
-    """The guide's steps: the other board as a node that is dialled at its port, linked to the sample echo."""
+    """The guide's steps: the other board as a node that is dialled at its port."""
     board.nodes.add(Address=uplink, SystemName="Uplink", Phone=str(PORTS[uplink]), SessionPassword="SESSION",
                     InPacketPassword="PACKET", OutPacketPassword="PACKET", AreaMgrPassword="FIX", Compressor="Z")
-    board.link("SAMPLE.ECHO", uplink)
     board.events.set("All day", CallDelay=1)
     keep_midnight_away(board)
     add_user(board, "Ann Smith")
@@ -28,10 +27,10 @@ def callers_get_in(line):
         Caller(line).log_in("Ann Smith").log_off()
 
 
-def netmail(board, origin, destination, subject):
+def netmail(board, origin, destination, subject, receiver="Sysop", text=()):
     mail.special_base(board, "NetMail").post(Message(
-        sender="Sysop", receiver="Sysop", subject=subject, text=[subject], origin=origin, destination=destination,
-        flags={"local", "private"}))
+        sender="Sysop", receiver=receiver, subject=subject, text=list(text or [subject]), origin=origin,
+        destination=destination, flags={"local", "private"}))
     mail.process(board, "scan", "pack")
 
 
@@ -51,6 +50,7 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
     beta.write("route.cfg", beta.read("route.cfg").replace("2:999/1.*", "2:999/2.*"))
     join(alpha, BETA)
     join(beta, ALPHA)
+    beta.link("SAMPLE.ECHO", ALPHA)  # Alpha's end is asked for by an area-manager request
     lines = {board: cleanup.enter_context(TcpLine(board, PORTS[address]))
              for board, address in ((alpha, ALPHA), (beta, BETA))}
     running = {board: cleanup.enter_context(board.start("vandrel", "-daemon")) for board in lines}
@@ -62,6 +62,11 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
     wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "Hello Beta"), alpha, beta)
     callers_get_in(lines[alpha])
     callers_get_in(lines[beta])
+
+    # Beta asks Alpha's area manager for the echo, and the answer comes back.
+    netmail(beta, BETA, ALPHA, "fix", receiver="Areafix", text=["+SAMPLE.ECHO"])
+    wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "EchoMail changes report"), alpha, beta)
+    assert [link.Address for link in alpha.links("SAMPLE.ECHO").all()] == [BETA]
 
     # Echomail written by a caller at Beta, by Beta's event.
     caller = Caller(lines[beta]).log_in("Ann Smith").enter_area("ECHO")
