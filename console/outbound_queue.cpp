@@ -22,6 +22,16 @@ std::string OutboundFingerprint()
     return fingerprint;
 }
 
+// Puts the cursor back on a node after a redraw, or on the first when it is gone.
+void ReturnTo(NetAddress turn)
+{
+    for (bool more = Outbound->FirstNode(); more; more = Outbound->NextNode()) {
+        if (Outbound->Numbers() == turn)
+            return;
+    }
+    Outbound->FirstNode();
+}
+
 void ReadOutbound(const std::function<void()>& amend)
 {
     Log->Write("+Building the outbound queue");
@@ -98,11 +108,14 @@ void FollowOutbound()
         return;
     const NetAddress turn = Outbound->Numbers();
     RebuildOutboundQueue();
-    for (bool more = Outbound->FirstNode(); more; more = Outbound->NextNode()) {
-        if (Outbound->Numbers() == turn)
-            return;
-    }
-    Outbound->FirstNode();
+    ReturnTo(turn);
+}
+
+void ShowAttempts()
+{
+    const NetAddress turn = Outbound->Numbers();
+    RefreshOutbound();
+    ReturnTo(turn);
 }
 
 void RefreshOutbound()

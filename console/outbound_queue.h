@@ -18,6 +18,8 @@ void AnswerRescanRequest();
 // Rebuilds the queue when the tree has changed since the last rebuild, as when another line or program has sent
 // mail or queued some. The turn stays with the node that had it, while that has mail.
 void FollowOutbound();
+// Redraws the pane after a call has been counted. The turn stays where it was.
+void ShowAttempts();
 
 // Draws the pane, unless this is a daemon. The queue's cursor stays on the last node shown.
 void RefreshOutbound();

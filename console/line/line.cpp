@@ -204,7 +204,7 @@ void TLine::NoteFailedCall(std::string_view status)
     if (!IsNodeAddress(PollNode))
         return;
     Outbound->AddAttempt(PollNode, true, status);
-    RefreshOutbound();
+    ShowAttempts();
 }
 
 // Runs the session of an incoming call, if that is what the response announces.

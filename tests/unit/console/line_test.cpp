@@ -193,13 +193,15 @@ TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
 
 TEST_F(RunningLine, CountsEachFailedCallAndStopsAtTheEventsMaxTryOrMaxFailed)
 {
+    Daemon = false; // the pane shows each count, and the turns go on all the same
     for (const auto file : {"03e70002.clo", "03e70003.clo"})
         PutFile(JoinPath("outbound", file), "");
     AddNodes({"2:999/2", "2:999/3"});
     Events->SendCrash = 1;
     Events->MaxTry = 2;
     SaveEvent();
-    EXPECT_EQ(Calls(6), (Strings{"2:999/2", "2:999/3", "2:999/2", "2:999/3"}));
+    // The pane leaves the cursor on the last node that it shows.
+    EXPECT_EQ(Calls(6), (Strings{"2:999/3", "2:999/2", "2:999/3", "2:999/2"}));
     const auto attempts = FromBytes<OUTATTEMPT>(Contents("outbound/03e70003.$$2"));
     EXPECT_EQ(attempts.Attempts, 2);
     EXPECT_EQ(attempts.Status.Str(), "Busy");
