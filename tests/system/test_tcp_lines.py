@@ -1,11 +1,16 @@
-"""Two boards on one machine, each on a TCP line of its own, set up as the guide says and left to their events."""
+"""TCP lines: two boards on one machine, each on a line of its own, set up as the guide says and left to their
+events; and the line itself, as an operator starts and stops it."""
+
+import os
+import signal
+import subprocess
 
 import pytest
 from harness import mail, wait_until
 from harness.board import Board
 from harness.caller import Caller, add_user, keep_midnight_away
 from harness.msgbase import Message
-from harness.tcp_line import TcpLine
+from harness.tcp_line import SCRIPT, TcpLine
 
 ALPHA, BETA = "2:999/1", "2:999/2"
 PORTS = {ALPHA: 2331, BETA: 2332}
@@ -93,3 +98,21 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
         log = board.log()
         assert "Unable" not in log and "Answer timer expired" not in log, log
         assert not mail.special_base(board, "Bad").messages()
+
+
+@pytest.mark.private_network
+def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    second = subprocess.run([SCRIPT, "serve", "2323", "line2"], cwd=board.path, capture_output=True, text=True,
+                            timeout=10)
+    assert second.returncode == 1 and second.stderr == "tcp-line: port 2323 is in use\n"
+    assert not (board / "line2").exists()
+
+    # Started from a shell without job control, the line shares its process group with what the shell runs next.
+    shell = subprocess.Popen(["sh", "-c", f"{SCRIPT} serve 2324 line3 & echo $! >pid; exec sleep 60"],
+                             cwd=board.path, start_new_session=True)
+    cleanup.callback(shell.kill)
+    wait_until(lambda: (board / "line3").exists() and (board / "pid").read_text().strip(), "the line to start")
+    os.kill(int(board.read("pid")), signal.SIGTERM)
+    wait_until(lambda: not (board / "line3").exists(), "the line to end")
+    assert shell.poll() is None, "the line ended its whole process group"
