@@ -24,6 +24,9 @@ public:
 
     // There is none while Abort is set, so that a session winds up.
     bool Carrier() override;
+    // False for a pty, whose carrier only says whether it is open: after a hang-up that opens it again, such
+    // as a modem's "v~^ATH", it is up without a call.
+    bool HasCarrierLine() const { return HasModemLines; }
 
     std::string Device = "/dev/modem";
     uint32_t Speed = 19200;

@@ -8,22 +8,58 @@ namespace {
 constexpr std::string_view RescanRequest = "rescan.now";
 constexpr int TextColumn = 2, EmptyNoticeRow = 17;
 
+// What the tree held at the last rebuild. The line's own attempt files leave it be.
+std::string BuiltFrom;
+
+std::string OutboundFingerprint()
+{
+    std::string fingerprint;
+    for (const OutboundFile& file : Outbound->Layout().AllFiles()) {
+        const auto status = StatusOf(file.Path);
+        if (file.Type != OutboundFile::Kind::Attempt && status)
+            fingerprint += Format("%s %llu %lld\n", file.Path, status->Size, static_cast<int64_t>(status->Modified));
+    }
+    return fingerprint;
+}
+
+// Puts the cursor back on a node after a redraw, or on the first when it is gone.
+void ReturnTo(NetAddress turn)
+{
+    for (bool more = Outbound->FirstNode(); more; more = Outbound->NextNode()) {
+        if (Outbound->Numbers() == turn)
+            return;
+    }
+    Outbound->FirstNode();
+}
+
 void ReadOutbound(const std::function<void()>& amend)
 {
     Log->Write("+Building the outbound queue");
     // Afresh, because the operator may have changed the directory or the system's zone.
     *Outbound = TOutbound(*Cfg);
+    // Before the rebuild, so that a change made during it shows at the next look.
+    BuiltFrom = OutboundFingerprint();
     Outbound->BuildQueue();
     if (amend)
         amend();
     Log->Write("+%u queue record(s) in database", Outbound->NodeCount());
 }
 
+bool TriedOften(const NodeSummary& node, const EVENT& event)
+{
+    return event.MaxTry != 0 && node.Attempts >= event.MaxTry;
+}
+
+bool FailedOften(const NodeSummary& node, const EVENT& event)
+{
+    return event.MaxFailed != 0 && node.Failures >= event.MaxFailed;
+}
+
 std::string_view StatusText(const NodeSummary& node, const EVENT& event)
 {
-    if (event.MaxTry != 0 && node.Attempts >= event.MaxTry)
+    if (TriedOften(node, event))
         return "Undialable (Attempts)";
-    if (event.MaxFailed != 0 && node.Failures >= event.MaxFailed)
+    if (FailedOften(node, event))
         return "Undialable (Failures)";
     if (IsCallable(node, event))
         return node.LastStatus;
@@ -66,6 +102,22 @@ void AnswerRescanRequest()
         BuildOutboundQueue();
 }
 
+void FollowOutbound()
+{
+    if (OutboundFingerprint() == BuiltFrom)
+        return;
+    const NetAddress turn = Outbound->Numbers();
+    RebuildOutboundQueue();
+    ReturnTo(turn);
+}
+
+void ShowAttempts()
+{
+    const NetAddress turn = Outbound->Numbers();
+    RefreshOutbound();
+    ReturnTo(turn);
+}
+
 void RefreshOutbound()
 {
     if (Daemon)
@@ -85,6 +137,8 @@ void RefreshOutbound()
 
 bool IsCallable(const NodeSummary& node, const EVENT& event)
 {
+    if (TriedOften(node, event) || FailedOften(node, event))
+        return false;
     return (node.Crash && event.SendCrash) || (node.Direct && event.SendDirect) || (node.Normal && event.SendNormal) ||
            (node.Immediate && event.SendImmediate);
 }

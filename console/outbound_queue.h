@@ -15,9 +15,15 @@ void RebuildOutboundQueue(const std::function<void()>& amend = {});
 // At the start and after a session: the turns begin again with the first node, and rescan.now is left alone.
 void RestartOutboundQueue();
 void AnswerRescanRequest();
+// Rebuilds the queue when the tree has changed since the last rebuild, as when another line or program has sent
+// mail or queued some. The turn stays with the node that had it, while that has mail.
+void FollowOutbound();
+// Redraws the pane after a call has been counted. The turn stays where it was.
+void ShowAttempts();
 
 // Draws the pane, unless this is a daemon. The queue's cursor stays on the last node shown.
 void RefreshOutbound();
 
-// Whether the node has mail of a flavour that the event sends. No event sends hold mail.
+// Whether the node has mail of a flavour that the event sends, and has not yet been tried or failed as often as
+// the event allows. No event sends hold mail.
 bool IsCallable(const NodeSummary& node, const EVENT& event);

@@ -22,8 +22,10 @@ void TLine::ModemTimer()
 {
     using enum LineState;
     if (Status != Start && Status != AfterCall && Status != PortClosed && !Modem->Serial.IsOpen()) {
-        if (Status == Dialling)
+        if (Status == Dialling) {
+            NoteFailedCall("Line lost");
             StartCallDelay();
+        }
         Modem->Serial.ClearInbound();
         Enter(PortClosed, ReopenInterval);
     }
@@ -182,14 +184,27 @@ void TLine::AwaitRemote()
     if (response == ModemResponse::Connect) {
         const CallResult result = MailerThread(*Modem, PollNode);
         ReachedMailer = result == CallResult::MailSession || result == CallResult::MailReceived;
+        if (!ReachedMailer)
+            NoteFailedCall("No mail session");
         Enter(LineState::AfterCall);
     } else if (response != ModemResponse::None) {
+        NoteFailedCall(Modem->LastResponse);
         Restart();
         StartCallDelay();
     } else if (TimeUp(TimeOut)) {
         Log->Write("!Dialing timer expired");
+        NoteFailedCall("Timeout");
         Enter(LineState::AfterCall);
     }
+}
+
+// A session clears the count of its node, so what is counted is the tries since the last one.
+void TLine::NoteFailedCall(std::string_view status)
+{
+    if (!IsNodeAddress(PollNode))
+        return;
+    Outbound->AddAttempt(PollNode, true, status);
+    ShowAttempts();
 }
 
 // Runs the session of an incoming call, if that is what the response announces.

@@ -2,9 +2,6 @@
 
 #include "mailer/modem/modem.h"
 
-// Logged with the address of a node that cannot be called. Its mail stays queued for when it calls.
-constexpr std::string_view NoNumberNotice = "!No number to dial for %s";
-
 enum class LineState {
     Start,
     SendInit,
@@ -51,6 +48,8 @@ private:
     void AwaitCaller();
     void AwaitRemote();
     bool TakeCall(ModemResponse response);
+    // Counts a call to a node that did not become a mail session, as a try and a failure.
+    void NoteFailedCall(std::string_view status);
 
     std::optional<TModem> Modem;
     std::string PollNode; // what was dialled last

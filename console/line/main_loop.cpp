@@ -38,8 +38,8 @@ void ServeLine()
 
 bool PollOnce(std::string_view target)
 {
-    if (!HasNumberToDial(*Cfg, target)) {
-        Log->Write(NoNumberNotice, target);
+    if (const DialResult callee = CheckCallee(*Cfg, target); callee != DialResult::Dialled) {
+        Log->Write(NotDialledNotice(callee), target);
         return false;
     }
     TLine line;
@@ -55,8 +55,8 @@ bool PollOnce(std::string_view target)
             if (std::exchange(placed, true))
                 break;
             if (const DialResult result = line.Dial(target); result != DialResult::Dialled) {
-                if (result == DialResult::NoNumber)
-                    Log->Write(NoNumberNotice, target);
+                if (const std::string_view notice = NotDialledNotice(result); !notice.empty())
+                    Log->Write(notice, target);
                 break;
             }
         }

@@ -117,7 +117,7 @@ void Scheduler::StartEvent()
         RunCommand(event.Command);
     }
     RunProcessingCommands(event);
-    Unnumbered.clear();
+    Uncallable.clear();
 
     RebuildOutboundQueue([&] {
         if (event.ForcedPoll && !event.ReservedFor.empty())
@@ -132,6 +132,8 @@ void Scheduler::StartEvent()
 
 void Scheduler::PlaceCall()
 {
+    // Another line may have delivered the mail in the meantime, or queued some.
+    FollowOutbound();
     const bool reserved = !Events->ReservedFor.empty();
     const NetAddress only = CompleteAddress(Events->ReservedFor);
     if (!(reserved ? SeekNode(true, [&] { return Outbound->Numbers() == only; }) : Outbound->CurrentNode()))
@@ -142,11 +144,13 @@ void Scheduler::PlaceCall()
         SeekNode(true, CursorIsCallable);
 }
 
-// A node without a number is passed over as one that did not answer. Said at every turn, that would fill the
-// log, so it is said once while the node stays queued, and again when an event starts.
+// A node that is not to be called (no number, down or held) is passed over as one that did not answer. Said at
+// every turn, that would fill the log, so it is said once while the node stays queued, and again when an event
+// starts.
 void Scheduler::CallCursorNode()
 {
-    std::erase_if(Unnumbered, [](NetAddress node) { return !IsQueued(node); });
-    if (Line.Dial(Outbound->Address) == DialResult::NoNumber && Unnumbered.insert(Outbound->Numbers()).second)
-        Log->Write(NoNumberNotice, Outbound->Address);
+    std::erase_if(Uncallable, [](NetAddress node) { return !IsQueued(node); });
+    const std::string_view notice = NotDialledNotice(Line.Dial(Outbound->Address));
+    if (!notice.empty() && Uncallable.insert(Outbound->Numbers()).second)
+        Log->Write(notice, Outbound->Address);
 }

@@ -21,6 +21,6 @@ private:
     void CallCursorNode();
 
     TLine& Line;
-    // The queued nodes that were found to have no number and said so.
-    std::set<NetAddress> Unnumbered;
+    // The queued nodes that were found not to be called, and said so.
+    std::set<NetAddress> Uncallable;
 };

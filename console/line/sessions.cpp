@@ -105,7 +105,7 @@ void RunFaxCommand(TSerial& port)
 void HangUp(TModem& modem)
 {
     modem.SendCommand(Cfg->HangupCommand);
-    if (modem.Serial.Carrier())
+    if (modem.Serial.HasCarrierLine() && modem.Serial.Carrier())
         Log->Write("!Unable to drop carrier");
 }
 

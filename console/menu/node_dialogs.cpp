@@ -4,6 +4,8 @@
 #include "console/setup/common/prompts.h"
 #include "console/typed_address.h"
 #include "console/widgets/look.h"
+#include "console/widgets/message_box.h"
+#include "mailer/modem/modem.h"
 #include "mailproc/robots/area_manager.h"
 #include "mailproc/robots/request.h"
 #include "records/areas/message_areas.h"
@@ -98,8 +100,13 @@ void Run(const NodeDialog& dialog)
     Order order{CompleteAddress(Trim(*typed))};
     TNodes node(Cfg->InSystemDirectory(Cfg->NodelistPath));
     if (!node.Read(order.Node, NodeLookup::WithNodelist))
-        Refuse(dialog.Title, Format("Node %s not found !", order.Node.String));
-    else if (AskForOrder(dialog, node, order) && !dialog.CarryOut(order))
+        return (void)Refuse(dialog.Title, Format("Node %s not found !", order.Node.String));
+    // A dialog that asks how urgent a call is queues one. It does so all the same, for when the node can be
+    // called, or for when it calls.
+    if (const std::string_view notice = NotDialledNotice(CheckCallee(*Cfg, order.Node.String));
+        dialog.Priority == &CallPriority && !notice.empty())
+        MessageBox(dialog.Title, Format(notice.substr(1), order.Node.String));
+    if (AskForOrder(dialog, node, order) && !dialog.CarryOut(order))
         Refuse(dialog.Title, dialog.Unwritten);
 }
 

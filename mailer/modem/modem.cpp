@@ -37,13 +37,25 @@ std::string_view WithoutPlus(std::string_view number)
     return number.starts_with('+') ? number.substr(1) : number;
 }
 
-// Reads the node that an address names. False when there is nothing to dial. A number that held modem commands
-// counts as one, so that Poll can say why it refuses it.
-bool ReadCallee(TNodes& node, std::string_view target)
+// A modem dials digits. A text without any, such as a private node's "-Unpublished-", is no number.
+bool HasDigit(std::string_view number)
+{
+    return std::ranges::any_of(number, IsDigit);
+}
+
+// Reads the node that an address names. A number that held modem commands counts as one, so that Poll can say
+// why it refuses it.
+DialResult ReadCallee(TNodes& node, std::string_view target)
 {
     if (!IsNodeAddress(target))
-        return !WithoutPlus(target).empty();
-    return node.Read(target, NodeLookup::WithNodelist) && (!node.Phone.empty() || node.SuspectPhone);
+        return HasDigit(target) ? DialResult::Dialled : DialResult::NoNumber;
+    if (!node.Read(target, NodeLookup::WithNodelist))
+        return DialResult::NoNumber;
+    if (EqualsNoCase(node.ListedAs, "Down"))
+        return DialResult::Down;
+    if (EqualsNoCase(node.ListedAs, "Hold"))
+        return DialResult::Held;
+    return HasDigit(node.Phone) || node.SuspectPhone ? DialResult::Dialled : DialResult::NoNumber;
 }
 
 } // namespace
@@ -140,8 +152,10 @@ ModemResponse TModem::EndLine()
     const ModemResponse response = Classify(line);
     if (response == ModemResponse::Connect)
         Speed = ConnectSpeed(line);
-    if (response != ModemResponse::None && response != ModemResponse::Ok && response != ModemResponse::Error)
-        Log.Write("+%s", Capitalised(line));
+    if (response != ModemResponse::None && response != ModemResponse::Ok && response != ModemResponse::Error) {
+        LastResponse = Capitalised(line);
+        Log.Write("+%s", LastResponse);
+    }
     return response;
 }
 
@@ -175,8 +189,8 @@ DialResult TModem::Poll(std::string_view target)
 {
     const std::string directory = Cfg.InSystemDirectory(Cfg.NodelistPath);
     TNodes node(directory);
-    if (!ReadCallee(node, target))
-        return DialResult::NoNumber;
+    if (const DialResult callee = ReadCallee(node, target); callee != DialResult::Dialled)
+        return callee;
 
     std::string command = Cfg.DialCommand.Str();
     std::string number(WithoutPlus(target));
@@ -205,7 +219,17 @@ std::string TModem::DialCommandFor(const TNodes& node) const
     return flags.Read(node.NodelistFlags) && !flags.Command.empty() ? flags.Command.Str() : Cfg.DialCommand.Str();
 }
 
-bool HasNumberToDial(const TConfig& cfg, std::string_view target)
+std::string_view NotDialledNotice(DialResult result)
+{
+    switch (result) {
+    case DialResult::NoNumber: return "!No number to dial for %s";
+    case DialResult::Down: return "!%s is down in the nodelist, not dialing";
+    case DialResult::Held: return "!%s is held in the nodelist, its mail waits until it calls";
+    default: return {};
+    }
+}
+
+DialResult CheckCallee(const TConfig& cfg, std::string_view target)
 {
     TNodes node(cfg.InSystemDirectory(cfg.NodelistPath));
     return ReadCallee(node, target);

@@ -19,9 +19,14 @@ enum class ModemResponse {
 
 enum class DialResult {
     Dialled,
-    NoNumber, // a node without a phone number, or an address that neither the records nor the nodelist know
+    NoNumber, // no digit to dial (a private node's "-Unpublished-"), or an address that nobody knows
+    Down,     // the nodelist says that the node is down
+    Held,     // the nodelist holds the node: its mail waits until it calls
     Refused,  // the number is not safe to dial
 };
+
+// What the log says of a node that is not called, with its address; nothing for a call that is placed.
+std::string_view NotDialledNotice(DialResult result);
 
 // The Hayes modem of a line, and the serial channel through which every session of that line talks. On a
 // direct line there is no modem, and with Emulation set this object plays its part for the other end.
@@ -50,6 +55,8 @@ public:
     bool Emulation = false;
     uint32_t Speed;
     TSerial Serial;
+    // The last line that meant something beyond OK and ERROR, as the log has it: "No Carrier".
+    std::string LastResponse;
 
 private:
     void Echo(char byte);
@@ -70,5 +77,5 @@ constexpr bool IsNodeAddress(std::string_view target)
     return target.find_first_of("/:") != std::string_view::npos;
 }
 
-// Whether Poll would find something to dial for the target. It reads the node records and the nodelist.
-bool HasNumberToDial(const TConfig& cfg, std::string_view target);
+// Whether Poll would dial the target, or why not. It reads the node records and the nodelist.
+DialResult CheckCallee(const TConfig& cfg, std::string_view target);

@@ -85,11 +85,9 @@ ListedNode ParseNodelistLine(std::string_view line)
         fields[Flags] = line.substr(fields[Flags].data() - line.data());
     fields.resize(FieldCount);
 
-    ListedNode node{WithBlanks(fields[SystemName]),
-                    WithBlanks(fields[Location]),
-                    WithBlanks(fields[SysopName]),
-                    WithBlanks(fields[Phone]),
-                    static_cast<uint32_t>(LeadingNumber(fields[Speed])),
+    ListedNode node{std::string(fields[Keyword]), WithBlanks(fields[SystemName]),
+                    WithBlanks(fields[Location]), WithBlanks(fields[SysopName]),
+                    WithBlanks(fields[Phone]),    static_cast<uint32_t>(LeadingNumber(fields[Speed])),
                     std::string(fields[Flags])};
     // The modem driver sends '|' as the end of a command.
     node.SuspectPhone = std::erase_if(node.Phone, [](char c) { return c == '|' || IsControl(c); }) != 0;

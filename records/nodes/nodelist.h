@@ -32,6 +32,7 @@ static_assert(sizeof(NODESIDXREC) == 10);
 
 // What a nodelist says of a node. Underscores have become blanks.
 struct ListedNode {
+    std::string Keyword; // empty for a plain node; Down, Hold, Pvt, Host and the like
     std::string SystemName, Location, SysopName;
     std::string Phone; // free of what would end a modem command
     uint32_t Speed = 0;

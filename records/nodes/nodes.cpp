@@ -69,6 +69,7 @@ bool TNodes::ReadNodelist(NetAddress address)
     FillIfEmpty(Location, listed->Location);
     FillIfEmpty(SysopName, listed->SysopName);
     SuspectPhone = Phone.empty() && listed->SuspectPhone;
+    ListedAs = listed->Keyword;
     FillIfEmpty(Phone, listed->Phone);
     FillIfEmpty(NodelistFlags, listed->Flags);
     if (Speed == 0)
@@ -90,6 +91,7 @@ void TNodes::New()
 {
     RecordCursor::New();
     HasRecord = SuspectPhone = false;
+    ListedAs.clear();
 }
 
 bool TNodes::Add()

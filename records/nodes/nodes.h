@@ -38,6 +38,8 @@ public:
     bool HasRecord = false;
     // Phone comes from a nodelist line that held modem commands. Whatever is left of it, do not dial it.
     bool SuspectPhone = false;
+    // The nodelist's keyword for the node, such as Down or Hold; empty when it is a plain node or not listed.
+    std::string ListedAs;
 
     explicit TNodes(std::string_view directory = {});
 

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 BUILD_PACKAGES=(g++ cmake ninja-build ccache libncurses-dev)
-RUN_PACKAGES=(socat zip unzip)
+RUN_PACKAGES=(python3 socat zip unzip)
 STYLE_PACKAGES=(clang-format)
 LINT_PACKAGES=(clang-tidy-19)
 FUZZ_PACKAGES=(clang-19 libclang-rt-19-dev llvm-19)

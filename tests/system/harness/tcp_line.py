@@ -45,8 +45,8 @@ class TcpLine:
         link = self.board / f"caller{next(self._calls)}"
         wire = Wire(link)
         self._stack.callback(wire.close)
-        # The port is closed for the moment between two calls in which the board takes up the next pty.
-        dialler = subprocess.Popen(["socat", f"OPEN:{link},rawer", f"TCP:127.0.0.1:{self.port},retry=600,interval=0.1"],
+        # Once: a caller who comes while the line is in a call is held until it is free, never turned away.
+        dialler = subprocess.Popen(["socat", f"OPEN:{link},rawer", f"TCP:127.0.0.1:{self.port}"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._stack.enter_context(dialler)
         self._stack.callback(dialler.kill)

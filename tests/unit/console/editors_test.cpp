@@ -344,11 +344,24 @@ TEST_F(Editors, OnlyAConfigurationThatWasSavedComesIntoForce)
     EXPECT_EQ(ListDirectory("Out"), Strings{"00050002.flo"});
 }
 
+TEST_F(Editors, AForcedPollOfANodeThatCannotBeCalledSaysSoFirstAndIsQueued)
+{
+    const std::string directory = Cfg->InSystemDirectory(Cfg->NodelistPath);
+    ASSERT_TRUE(BuildPath(directory));
+    TNodes node(directory);
+    node.Address = "2:5/2";
+    node.Phone = "-Unpublished-";
+    ASSERT_TRUE(node.Add());
+    Press("2:5/2", Key::Enter, Key::Esc, "c", Key::Enter);
+    CPollDlg();
+    EXPECT_EQ(ListDirectory(Cfg->OutboundPath), Strings{"00050002.clo"});
+}
+
 TEST_F(Editors, NothingIsQueuedForAnOrderThatIsNotComplete)
 {
     AddNode("3:1/2.5");
     const auto request = [](std::string_view address, KeyCode lastKey) {
-        Press(address, Key::Enter, "a b", Key::Enter, lastKey);
+        Press(address, Key::Enter, Key::Esc, "a b", Key::Enter, lastKey); // Esc: it has no number to dial
         CRequestDlg();
         while (kbmhit())
             NextKey();

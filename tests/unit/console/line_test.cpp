@@ -191,6 +191,53 @@ TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
     EXPECT_EQ(notices("2:999/3"), 1u);
 }
 
+TEST_F(RunningLine, CountsEachFailedCallAndStopsAtTheEventsMaxTryOrMaxFailed)
+{
+    Daemon = false; // the pane shows each count, and the turns go on all the same
+    for (const auto file : {"03e70002.clo", "03e70003.clo"})
+        PutFile(JoinPath("outbound", file), "");
+    AddNodes({"2:999/2", "2:999/3"});
+    Events->SendCrash = 1;
+    Events->MaxTry = 2;
+    SaveEvent();
+    // The pane leaves the cursor on the last node that it shows.
+    EXPECT_EQ(Calls(6), (Strings{"2:999/3", "2:999/2", "2:999/3", "2:999/2"}));
+    const auto attempts = FromBytes<OUTATTEMPT>(Contents("outbound/03e70003.$$2"));
+    EXPECT_EQ(attempts.Attempts, 2);
+    EXPECT_EQ(attempts.Status.Str(), "Busy");
+
+    Events->MaxTry = 0;
+    Events->MaxFailed = 3;
+    Events->Update();
+    ASSERT_TRUE(Events->Save());
+    Events->Load();
+    EXPECT_EQ(NextCommand(100), "ATDT555-2:999/3\r");
+    EXPECT_EQ(After("BUSY"), "ATZ\r");
+    EXPECT_EQ(After("OK", 100), "ATDT555-2:999/2\r");
+    EXPECT_EQ(After("NO CARRIER"), "ATZ\r");
+    EXPECT_EQ(After("OK", 100), "");
+    EXPECT_TRUE(Exists("outbound/03e70003.$$3"));
+    EXPECT_EQ(FromBytes<OUTATTEMPT>(Contents("outbound/03e70002.$$3")).Status.Str(), "No Carrier");
+}
+
+TEST_F(RunningLine, CallsForWhatTheOutboundHoldsNowThoughAnotherLineChangedIt)
+{
+    for (const auto file : {"03e70002.clo", "03e70003.clo"})
+        PutFile(JoinPath("outbound", file), "");
+    AddNodes({"2:999/2", "2:999/3", "2:999/4"});
+    Events->SendCrash = 1;
+    SaveEvent();
+    EXPECT_EQ(Calls(1), (Strings{"2:999/2"}));
+    RemoveFile("outbound/03e70003.clo"); // another line has delivered its mail
+    EXPECT_EQ(After("OK", 100), "ATDT555-2:999/2\r");
+    PutFile("outbound/03e70004.clo", ""); // and queued some
+    for (const std::string_view node : {"2:999/2", "2:999/4", "2:999/2"}) {
+        EXPECT_EQ(After("BUSY"), "ATZ\r");
+        EXPECT_EQ(After("OK", 100), Format("ATDT555-%s\r", node));
+    }
+    EXPECT_FALSE(Logged("rescan"));
+}
+
 TEST_F(RunningLine, LongDelaysAndTimeOutsHold)
 {
     PutFile("outbound/03e70002.flo", "");

@@ -4,6 +4,8 @@
 #include "records/nodes/nodes.h"
 #include "tests/support/pty.h"
 
+#include <ranges>
+
 namespace {
 
 TConfig LineSettings()
@@ -111,12 +113,35 @@ TEST_F(Modem, FindsNothingToDialForANodeWithoutANumber)
     node.Address = "2:1/1";
     ASSERT_TRUE(node.Add());
     for (const std::string_view target : {"2:1/1", "2:1/4", "+", ""}) {
-        EXPECT_FALSE(HasNumberToDial(Cfg, target)) << target;
+        EXPECT_EQ(CheckCallee(Cfg, target), DialResult::NoNumber) << target;
         EXPECT_EQ(Driver.Poll(target), DialResult::NoNumber) << target;
     }
     EXPECT_EQ(Port.Take(), "");
     EXPECT_EQ(Log.Text, "") << "how often to say so is the caller's choice";
-    EXPECT_TRUE(HasNumberToDial(Cfg, "+1"));
+    EXPECT_EQ(CheckCallee(Cfg, "+1"), DialResult::Dialled);
+}
+
+TEST_F(Modem, DoesNotDialAPrivateNodeNorOneThatIsDownOrHeld)
+{
+    PutFile("list", "Host,1,Net,Here,Ann,1-555,9600\n"
+                    "Pvt,2,Private,There,Bob,-Unpublished-,9600\n"
+                    "Down,3,Gone,There,Cy,1-556,9600\n"
+                    "Hold,4,Away,There,Di,1-557,9600\n");
+    PutFile("nodes.idx", std::string(AsBytes(NODESIDX{FixedString<14>("list"), 1})) += AsBytes(NODESIDXREC{2, 1}));
+    TNodes node;
+    node.Address = "2:1/3";
+    node.Phone = "1-600"; // the nodelist's word holds over the operator's number
+    ASSERT_TRUE(node.Add());
+
+    const std::pair<std::string_view, DialResult> cases[] = {
+        {"2:1/2", DialResult::NoNumber},         {"2:1/3", DialResult::Down},   {"2:1/4", DialResult::Held},
+        {"-Unpublished-", DialResult::NoNumber}, {"PVT", DialResult::NoNumber}, {"2:1/0", DialResult::Dialled},
+    };
+    for (const auto& [target, result] : cases)
+        EXPECT_EQ(CheckCallee(Cfg, target), result) << target;
+    for (const auto& [target, result] : cases | std::views::take(5))
+        EXPECT_EQ(Driver.Poll(target), result) << target;
+    EXPECT_EQ(Port.Take(), "");
 }
 
 TEST_F(Modem, DoesNotDialANodelistNumberThatHoldsACommand)
@@ -124,7 +149,7 @@ TEST_F(Modem, DoesNotDialANodelistNumberThatHoldsACommand)
     PutFile("list", "Host,1,Net,Here,Ann,1-555,9600\n,2,Evil,There,Eve,1|ATS0=1,9600\n");
     PutFile("nodes.idx", std::string(AsBytes(NODESIDX{FixedString<14>("list"), 1})) += AsBytes(NODESIDXREC{2, 1}));
     EXPECT_EQ(Dials("2:1/0"), "ATDT1-555\r");
-    EXPECT_TRUE(HasNumberToDial(Cfg, "2:1/2"));
+    EXPECT_EQ(CheckCallee(Cfg, "2:1/2"), DialResult::Dialled);
     EXPECT_EQ(Driver.Poll("2:1/2"), DialResult::Refused);
     EXPECT_EQ(Port.Take(), "");
     EXPECT_TRUE(Log.Has("!The nodelist's number for 2:1/2"));

@@ -1,0 +1,118 @@
+"""TCP lines: two boards on one machine, each on a line of its own, set up as the guide says and left to their
+events; and the line itself, as an operator starts and stops it."""
+
+import os
+import signal
+import subprocess
+
+import pytest
+from harness import mail, wait_until
+from harness.board import Board
+from harness.caller import Caller, add_user, keep_midnight_away
+from harness.msgbase import Message
+from harness.tcp_line import SCRIPT, TcpLine
+
+ALPHA, BETA = "2:999/1", "2:999/2"
+PORTS = {ALPHA: 2331, BETA: 2332}
+DEFAULT_HANGUP = "v~^~+++~~ATH"  # a modem's, which opens a pty again: no carrier may be reported for that
+
+
+def join(board, uplink):
+    """The guide's steps: the other board as a node that is dialled at its port."""
+    board.nodes.add(Address=uplink, SystemName="Uplink", Phone=str(PORTS[uplink]), SessionPassword="SESSION",
+                    InPacketPassword="PACKET", OutPacketPassword="PACKET", AreaMgrPassword="FIX", Compressor="Z")
+    board.events.set("All day", CallDelay=1)
+    keep_midnight_away(board)
+    add_user(board, "Ann Smith")
+
+
+def callers_get_in(line):
+    """One right after another."""
+    for _ in range(2):
+        Caller(line).log_in("Ann Smith").log_off()
+
+
+def netmail(board, origin, destination, subject, receiver="Sysop", text=()):
+    mail.special_base(board, "NetMail").post(Message(
+        sender="Sysop", receiver=receiver, subject=subject, text=list(text or [subject]), origin=origin,
+        destination=destination, flags={"local", "private"}))
+    mail.process(board, "scan", "pack")
+
+
+def wait_for_mail(arrived, *boards):
+    wait_until(arrived, lambda: "\n".join(["mail:", *(board.log() for board in boards)]), patience=120)
+
+
+def received(board, base, subject):
+    return any(message.subject == subject for message in base.messages())
+
+
+@pytest.mark.private_network
+@pytest.mark.timeout(600)
+def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers_get_in(tmp_path, cleanup):
+    alpha = Board(tmp_path / "Alpha", HangupCommand=DEFAULT_HANGUP)
+    beta = Board(tmp_path / "Beta", BETA)
+    beta.write("route.cfg", beta.read("route.cfg").replace("2:999/1.*", "2:999/2.*"))
+    join(alpha, BETA)
+    join(beta, ALPHA)
+    beta.link("SAMPLE.ECHO", ALPHA)  # Alpha's end is asked for by an area-manager request
+    lines = {board: cleanup.enter_context(TcpLine(board, PORTS[address]))
+             for board, address in ((alpha, ALPHA), (beta, BETA))}
+    running = {board: cleanup.enter_context(board.start("vandrel", "-daemon")) for board in lines}
+    for board, line in lines.items():
+        callers_get_in(line)
+
+    # Netmail from Alpha, by an event's call.
+    netmail(alpha, ALPHA, BETA, "Hello Beta")
+    wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "Hello Beta"), alpha, beta)
+    callers_get_in(lines[alpha])
+    callers_get_in(lines[beta])
+
+    # Beta asks Alpha's area manager for the echo, and the answer comes back.
+    netmail(beta, BETA, ALPHA, "fix", receiver="Areafix", text=["+SAMPLE.ECHO"])
+    wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "EchoMail changes report"), alpha, beta)
+    assert [link.Address for link in alpha.links("SAMPLE.ECHO").all()] == [BETA]
+
+    # Echomail written by a caller at Beta, by Beta's event.
+    caller = Caller(lines[beta]).log_in("Ann Smith").enter_area("ECHO")
+    caller.press("WAll\rWeather\rIs it warm up there?\r/SAVE\r")
+    caller.expect("WRITTEN TO DISK")
+    caller.at_prompt("Messages")
+    caller.log_off()
+    mail.process(beta, "scan", "pack")
+    wait_for_mail(lambda: [m.body[0] for m in mail.area_base(alpha, "ECHO").messages()] == ["Is it warm up there?"],
+                  alpha, beta)
+    callers_get_in(lines[beta])
+
+    # A reply by a poll from Beta, whose line is stopped for it.
+    running[beta].terminate()
+    assert running[beta].wait() == 0
+    netmail(beta, BETA, ALPHA, "Hello Alpha")
+    beta.run("vandrel", "poll", ALPHA, "-daemon")
+    wait_for_mail(lambda: received(alpha, mail.special_base(alpha, "NetMail"), "Hello Alpha"), alpha, beta)
+    running[beta] = cleanup.enter_context(beta.start("vandrel", "-daemon"))
+    callers_get_in(lines[alpha])
+    callers_get_in(lines[beta])
+
+    for board in alpha, beta:
+        log = board.log()
+        assert "Unable" not in log and "Answer timer expired" not in log, log
+        assert not mail.special_base(board, "Bad").messages()
+
+
+@pytest.mark.private_network
+def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    second = subprocess.run([SCRIPT, "serve", "2323", "line2"], cwd=board.path, capture_output=True, text=True,
+                            timeout=10)
+    assert second.returncode == 1 and second.stderr == "tcp-line: port 2323 is in use\n"
+    assert not (board / "line2").exists()
+
+    # Started from a shell without job control, the line shares its process group with what the shell runs next.
+    shell = subprocess.Popen(["sh", "-c", f"{SCRIPT} serve 2324 line3 & echo $! >pid; exec sleep 60"],
+                             cwd=board.path, start_new_session=True)
+    cleanup.callback(shell.kill)
+    wait_until(lambda: (board / "line3").exists() and (board / "pid").read_text().strip(), "the line to start")
+    os.kill(int(board.read("pid")), signal.SIGTERM)
+    wait_until(lambda: not (board / "line3").exists(), "the line to end")
+    assert shell.poll() is None, "the line ended its whole process group"
