@@ -31,7 +31,7 @@ protected:
 
     static std::string NameOf(std::string_view address)
     {
-        return FindInNodelists("nodes", ParseAddress(address)).value_or(ListedNode{"<none>"}).SystemName;
+        return FindInNodelists("nodes", ParseAddress(address)).value_or(ListedNode{.SystemName = "<none>"}).SystemName;
     }
 
     void Compile(::Compile when = Compile::Always)
