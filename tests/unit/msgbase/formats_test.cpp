@@ -43,7 +43,7 @@ TEST(Jam, IsWrittenByteForByte)
     const std::string subfields = Subfield(2, "Ann\0"s) + Subfield(3, "Bob\0"s) + Subfield(6, "Hi\0"s) +
                                   Subfield(0, "2:250/12.3@fidonet\0"s) + Subfield(1, "2:999/1\0"s);
     const uint32_t date = SummerNight.ToTime();
-    Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(32, 9);
+    Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(28, 9);
     header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 8);
     EXPECT_EQ(Bytes(Contents("a.jhr")).Put32(4, 0),
               Bytes(1024).Put(0, "JAM").Put32(12, 1).Put32(20, 1) + header + subfields);
@@ -94,6 +94,30 @@ TEST(Jam, ReadsWhatOtherProgramsLeave)
     PutFile("b.jhr", std::string(2000, 'x'));
     EXPECT_FALSE(JAM("b").IsOpen());
     EXPECT_EQ(Contents("b.jhr"), std::string(2000, 'x'));
+}
+
+TEST(Jam, AReplyIsTheFirstReplyAndTheNextReplyIsOnlyReadWhereThatIsMissing)
+{
+    JAM base("a");
+    ASSERT_TRUE(PostPrivate(base, {"one"}));
+    const auto links = [] {
+        return Numbers{NumberAt(Contents("a.jhr"), 1024 + 28, 4), NumberAt(Contents("a.jhr"), 1024 + 32, 4)};
+    };
+    EXPECT_EQ(links(), (Numbers{9, 0}));
+
+    // Bases written before kept the reply in the other field. Unless it changes, it stays there.
+    Patch("a.jhr", 1024 + 28, Bytes(8).Put32(4, 5));
+    ASSERT_TRUE(MarkReceived(base, 1));
+    EXPECT_EQ(base.NextReply, 5u);
+    EXPECT_EQ(links(), (Numbers{0, 5}));
+    ASSERT_TRUE(base.ReadHeader(1) && (base.NextReply = 6) && base.WriteHeader(1));
+    EXPECT_EQ(links(), (Numbers{6, 0}));
+
+    // Another program's link to the next reply to the same message is kept.
+    Patch("a.jhr", 1024 + 28, Bytes(8).Put32(0, 3).Put32(4, 4));
+    ASSERT_TRUE(base.ReadHeader(1) && base.NextReply == 3);
+    ASSERT_TRUE((base.NextReply = 8) && base.WriteHeader(1));
+    EXPECT_EQ(links(), (Numbers{8, 4}));
 }
 
 TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
