@@ -120,6 +120,53 @@ TEST(Jam, AReplyIsTheFirstReplyAndTheNextReplyIsOnlyReadWhereThatIsMissing)
     EXPECT_EQ(links(), (Numbers{8, 4}));
 }
 
+// The numbers that a program of the published format reads: the base number plus the place in the index, for
+// each entry that is not empty. The header must agree.
+Numbers NumberedByPlace(const std::string& prefix)
+{
+    const std::string headers = Contents(prefix + ".jhr"), index = Contents(prefix + ".jdx");
+    Numbers numbers;
+    for (size_t place = 0; place * 8 < index.size(); ++place) {
+        const uint32_t offset = NumberAt(index, place * 8 + 4, 4), number = NumberAt(headers, 20, 4) + place;
+        if (offset == UINT32_MAX) {
+            EXPECT_EQ(NumberAt(index, place * 8, 4), UINT32_MAX);
+            continue;
+        }
+        EXPECT_EQ(NumberAt(headers, offset + 48, 4), number);
+        if (!(NumberAt(headers, offset + 52, 4) & 0x80000000))
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
+{
+    JAM base("a");
+    PostSeveral(base, 6);
+    // Other programs' readers find a user's mail by these.
+    for (uint32_t place = 0; place < 6; ++place)
+        Patch("a.jdx", place * 8, Bytes(4).Put32(0, 0xC0DE0000 + place));
+    for (const uint32_t number : {1, 3, 6})
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack());
+    EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5}));
+    const std::string index = Contents("a.jdx");
+    EXPECT_EQ((Numbers{NumberAt(index, 0, 4), NumberAt(index, 16, 4), NumberAt(index, 24, 4)}),
+              (Numbers{0xC0DE0001, 0xC0DE0003, 0xC0DE0004}));
+    EXPECT_EQ(SubjectsOf(base), (Strings{"m2", "m4", "m5"}));
+
+    ASSERT_TRUE(Post(base, "new"));
+    EXPECT_EQ(NumbersOf(base), (Numbers{2, 4, 5, 7}));
+    EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5, 7}));
+
+    for (const uint32_t number : NumbersOf(base))
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack() && Post(base, "newer"));
+    JAM reopened("a");
+    EXPECT_EQ(NumbersOf(reopened), Numbers{8});
+    EXPECT_EQ(NumberedByPlace("a"), Numbers{8});
+}
+
 TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
 {
     JAM base("a");
@@ -148,6 +195,23 @@ TEST(Jam, WritesTheMessagesOfABatchAtOnce)
     EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3", "m4", "m5"}));
     EXPECT_EQ(NumberAt(Contents("a.jhr"), 12, 4), 5u);
     EXPECT_EQ(Contents("a.jdx").size(), 40u);
+}
+
+// The formats have 32 bits for an offset, and a file that another program has let grow past them takes no more.
+TEST(SharedBases, AFilePastFourGigabytesTakesNoMessage)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const MsgBaseLocation location{.Storage = storage, .Path = "a"};
+        ASSERT_TRUE(Post(*OpenMsgBase(location), "m1"));
+        const std::string file = storage == StorageType::Jam ? "a.jhr" : "a.sqd";
+        ASSERT_TRUE(File(file, OpenMode::Update).Truncate((uint64_t{1} << 32) + 1024));
+        const auto base = OpenMsgBase(location);
+        ASSERT_TRUE(base && base->Lock());
+        EXPECT_FALSE(Post(*base, "m2")) << file;
+        EXPECT_TRUE(base->UnLock() && base->Sync()) << file;
+        EXPECT_EQ(SubjectsOf(*base), Strings{"m1"});
+        RemoveFile(file);
+    }
 }
 
 TEST(Squish, IsWrittenByteForByte)
