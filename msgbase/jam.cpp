@@ -18,7 +18,7 @@ constexpr uint64_t HeaderReadAhead = 64 * 1024, TextReadAhead = 256 * 1024;
 
 bool JAM::Open(std::string_view prefix)
 {
-    if (!OpenFiles(prefix, FileNames))
+    if (!OpenFiles(prefix, FileNames, LockKind::WithFirstByte))
         return false;
     // A tosser that misses the file of last-read pointers takes the base for new, and empties it.
     File lastRead(std::string(prefix) + ".jlr", OpenMode::CreateNew);

@@ -16,7 +16,7 @@ constexpr uint32_t FirstFrame = sizeof(SquishBaseHeader);
 bool SQUISH::Open(std::string_view prefix)
 {
     const std::string path = AdjustPath(prefix);
-    if (!OpenFiles(path, FileNames))
+    if (!OpenFiles(path, FileNames, LockKind::WithFirstByte))
         return false;
     // The name is there for other programs, so the base can do without it.
     if (const FixedString<80> name(path); BaseHdr.Name != name) {

@@ -5,7 +5,12 @@
 #include "msgbase/hudson.h"
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
+#include "records/support/clock.h"
 #include "tests/unit/msgbase/messages.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +216,77 @@ TEST(SharedBases, AFilePastFourGigabytesTakesNoMessage)
         EXPECT_TRUE(base->UnLock() && base->Sync()) << file;
         EXPECT_EQ(SubjectsOf(*base), Strings{"m1"});
         RemoveFile(file);
+    }
+}
+
+// Takes the first byte of a file as another program locks a base. `kind` is F_OFD_SETLK, which this process can
+// hold against itself, or F_SETLK, which is how other programs do it.
+bool LockFirstByte(const File& file, int kind)
+{
+    struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+    return fcntl(file.Descriptor(), kind, &range) == 0;
+}
+
+TEST(SharedBases, WhileAnotherProgramHoldsTheFirstByteNothingIsWritten)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const std::string file = storage == StorageType::Jam ? "a.jhr" : "a.sqd";
+        const MsgBaseLocation location{.Storage = storage, .Path = "a"};
+        const auto base = OpenMsgBase(location);
+        ASSERT_TRUE(Post(*base, "m1") && Post(*base, "m2") && base->Delete(1));
+        const auto files = [] {
+            Strings contents;
+            for (const std::string& name : ListDirectory("."))
+                contents.push_back(name + ": " + Contents(name));
+            return contents;
+        };
+        const Strings before = files();
+        {
+            const TestClock clock;
+            const File other(file, OpenMode::Update);
+            ASSERT_TRUE(LockFirstByte(other, F_OFD_SETLK));
+            EXPECT_FALSE(Post(*base, "m3"));
+            EXPECT_TRUE(base->HeldElsewhere());
+            EXPECT_FALSE(base->Lock() || base->Pack());
+            bool heldElsewhere = false;
+            EXPECT_FALSE(OpenMsgBase(location, &heldElsewhere));
+            EXPECT_TRUE(heldElsewhere);
+            // Far longer than another program holds it to write a message.
+            EXPECT_GE(clock.Elapsed(), 5 * OneSecond);
+            EXPECT_EQ(files(), before);
+        }
+        ASSERT_TRUE(Post(*base, "m3"));
+        EXPECT_FALSE(base->HeldElsewhere());
+
+        // Each side waits for the other.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            const File other(file, OpenMode::Update);
+            const bool locked = LockFirstByte(other, F_SETLK);
+            std::ignore = write(ready[1], "x", 1);
+            usleep(300'000);
+            _exit(locked ? 0 : 1);
+        }
+        char signal = 0;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        ASSERT_TRUE(Post(*base, "m4"));
+        int status = 0;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        EXPECT_EQ(status, 0);
+        close(ready[0]);
+        close(ready[1]);
+        const auto othersMayLock = [&] {
+            return InProcesses(1, [&](int) { return LockFirstByte(File(file, OpenMode::Update), F_SETLK); });
+        };
+        ASSERT_TRUE(base->Lock());
+        // Closing another descriptor of the file does not let go of it.
+        ASSERT_TRUE(OpenMsgBase(location));
+        EXPECT_FALSE(othersMayLock());
+        ASSERT_TRUE(base->UnLock());
+        EXPECT_TRUE(othersMayLock());
+        EXPECT_EQ(SubjectsOf(*base), (Strings{"m2", "m3", "m4"}));
     }
 }
 
