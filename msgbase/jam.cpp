@@ -316,7 +316,7 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
         header->TextOffset = copies[Jdt].Size();
         header->TextLength = text.size();
         placeUpTo(entry->Number);
-        number = entry->Number + 1;
+        number = uint64_t{entry->Number} + 1;
         copies[Jdx].Append(
             AsBytes(JamIndexEntry{.ReceiverCrc = receiverCrcs[entry->Place], .Offset = copies[Jhr].Size()}));
         copies[Jhr].Append(AsBytes(*header));

@@ -170,6 +170,15 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
     JAM reopened("a");
     EXPECT_EQ(NumbersOf(reopened), Numbers{8});
     EXPECT_EQ(NumberedByPlace("a"), Numbers{8});
+
+    // The highest number that the format has room for.
+    ASSERT_TRUE(base.Delete(8) && Post(base, "last"));
+    Patch("a.jhr", NumberAt(Contents("a.jdx"), 12, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
+    JAM last("a");
+    ASSERT_TRUE(last.Pack());
+    EXPECT_EQ(NumbersOf(last), Numbers{UINT32_MAX});
+    EXPECT_EQ(Contents("a.jdx").size(), 8u);
+    EXPECT_FALSE(Post(last, "none"));
 }
 
 TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
