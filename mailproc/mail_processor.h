@@ -75,7 +75,7 @@ private:
 
     // toss/import_echomail.cpp
     enum class Verdict;
-    enum class Stored { Yes, No, NotForwarded };
+    enum class Stored { Yes, No, NotForwarded, HeldElsewhere };
     bool ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position);
     Verdict Judge(Toss& toss, NetAddress sender);
     Stored StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position);

@@ -4,6 +4,9 @@
 #include "records/support/clock.h"
 #include "records/support/record_file.h"
 
+#include <functional>
+#include <unordered_map>
+
 namespace {
 
 enum { Jdx, Jdt, Jhr };
@@ -15,7 +18,7 @@ constexpr uint64_t HeaderReadAhead = 64 * 1024, TextReadAhead = 256 * 1024;
 
 bool JAM::Open(std::string_view prefix)
 {
-    if (!OpenFiles(prefix, FileNames))
+    if (!OpenFiles(prefix, FileNames, LockKind::WithFirstByte))
         return false;
     // A tosser that misses the file of last-read pointers takes the base for new, and empties it.
     File lastRead(std::string(prefix) + ".jlr", OpenMode::CreateNew);
@@ -227,22 +230,32 @@ bool JAM::Erase(const Entry& entry)
     return Files[Jhr].WriteAt(entry.Place, AsBytes(*header)) && StoreActiveCount(Table.Count() - 1);
 }
 
+// Other programs number a message by the base number and its place in the index, and so the next one is the
+// number after the last place. That is never below the number after the highest message: a number once given is
+// not given again, not even when its message was deleted and packed away.
+uint64_t JAM::NextNumber() const
+{
+    const uint64_t places = (IndexEnd + Unwritten.Index.size()) / sizeof(JamIndexEntry);
+    return std::max(uint64_t{Table.HighestEver()} + 1, BaseHdr.BaseNumber + places);
+}
+
 bool JAM::Append(const TextLines& lines)
 {
-    const Entry entry{Table.HighestEver() + 1, static_cast<uint32_t>(HeaderEnd + Unwritten.Headers.size())};
+    const uint64_t number = NextNumber(), place = HeaderEnd + Unwritten.Headers.size();
     const size_t textStart = Unwritten.Texts.size(), headerStart = Unwritten.Headers.size();
     // Other programs pass an LF on as part of the next line.
     MakeRoom(Unwritten.Texts, JoinedLength(lines, "\r"));
     AppendLines(Unwritten.Texts, lines, "\r");
     const uint64_t textOffset = TextEnd + textStart, textLength = Unwritten.Texts.size() - textStart;
-    AppendJamHeader(Unwritten.Headers, *this, entry.Number, textOffset, textLength);
+    AppendJamHeader(Unwritten.Headers, *this, number, textOffset, textLength);
     // The formats have 32 bits for an offset.
-    if (entry.Number == 0 || textOffset + textLength > UINT32_MAX ||
-        entry.Place + (Unwritten.Headers.size() - headerStart) > UINT32_MAX) {
+    if (number > UINT32_MAX || textOffset + textLength > UINT32_MAX ||
+        place + (Unwritten.Headers.size() - headerStart) > UINT32_MAX) {
         Unwritten.Texts.resize(textStart);
         Unwritten.Headers.resize(headerStart);
         return false;
     }
+    const Entry entry{static_cast<uint32_t>(number), static_cast<uint32_t>(place)};
     Unwritten.Index += AsBytes(JamIndexEntry{.Offset = entry.Place});
     Table.Append(entry);
     Current = entry.Number;
@@ -264,29 +277,57 @@ bool JAM::WriteKeptBack()
 
 bool JAM::CopyLive(std::vector<PackedFile>& copies)
 {
+    // The receiver CRCs are other programs', whose readers find a user's mail by them.
+    const auto index = Files[Jdx].ReadAll();
+    if (!index)
+        return false;
+    std::unordered_map<uint32_t, uint32_t> receiverCrcs;
+    for (const JamIndexEntry& slot : ParseRecords<JamIndexEntry>(*index))
+        receiverCrcs.try_emplace(slot.Offset, slot.ReceiverCrc);
+    // An index entry twice is one message.
+    std::vector<const Entry*> live;
+    for (const Entry& entry : Table.All()) {
+        if (entry.Live && (live.empty() || live.back()->Place != entry.Place))
+            live.push_back(&entry);
+    }
+
+    // Each number from the first that is left to the last that was given keeps its place, with an empty entry
+    // where its message is gone, so that every program numbers the messages as before. Numbers that no program
+    // gave, in damaged headers, would make that index huge: such a base keeps only the places of its messages.
+    const uint64_t next = NextNumber(), first = live.empty() ? next : live.front()->Number;
+    const auto rises = [](const Entry* one, const Entry* other) { return one->Number < other->Number; };
+    const bool byPlace = std::ranges::adjacent_find(live, std::not_fn(rises)) == live.end() &&
+                         next - first <= 2 * (IndexEnd / sizeof(JamIndexEntry) + Table.All().size());
+    uint64_t number = first;
+    const auto placeUpTo = [&](uint64_t wanted) {
+        for (; byPlace && number < wanted; ++number)
+            copies[Jdx].Append(AsBytes(JamIndexEntry{.ReceiverCrc = UINT32_MAX, .Offset = UINT32_MAX}));
+    };
+
     FileWindow headers(Files[Jhr]), texts(Files[Jdt]);
     copies[Jhr].Append(headers.Bytes(0, JamFirstMessage));
-    for (const Entry& entry : Table.All()) {
-        if (!entry.Live)
-            continue;
-        auto header = headers.RecordAt<JamMessageHeader>(entry.Place);
+    for (const Entry* entry : live) {
+        auto header = headers.RecordAt<JamMessageHeader>(entry->Place);
         if (!header)
             return false;
-        const std::string_view subfields = headers.Bytes(entry.Place + sizeof(*header), header->SubfieldLength);
+        const std::string_view subfields = headers.Bytes(entry->Place + sizeof(*header), header->SubfieldLength);
         const std::string_view text = texts.Bytes(header->TextOffset, header->TextLength);
         header->SubfieldLength = subfields.size();
         header->TextOffset = copies[Jdt].Size();
         header->TextLength = text.size();
-        copies[Jdx].Append(AsBytes(JamIndexEntry{.Offset = copies[Jhr].Size()}));
+        placeUpTo(entry->Number);
+        number = uint64_t{entry->Number} + 1;
+        copies[Jdx].Append(
+            AsBytes(JamIndexEntry{.ReceiverCrc = receiverCrcs[entry->Place], .Offset = copies[Jhr].Size()}));
         copies[Jhr].Append(AsBytes(*header));
         copies[Jhr].Append(subfields);
         copies[Jdt].Append(text);
     }
+    placeUpTo(next);
 
     JamBaseHeader packed = BaseHdr;
-    packed.ActiveMessages = Table.Count();
-    // Without this, the next message that another program adds would get a number that is in use.
-    packed.BaseNumber = std::max<int64_t>(int64_t{Table.NumberAt(Table.Count())} - Table.Count() + 1, 1);
+    packed.ActiveMessages = live.size();
+    packed.BaseNumber = std::min<uint64_t>(first, UINT32_MAX);
     copies[Jhr].Overwrite(0, AsBytes(packed));
     return !headers.Failed() && !texts.Failed();
 }

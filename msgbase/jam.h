@@ -33,6 +33,7 @@ private:
     bool CopyLive(std::vector<PackedFile>& copies) override;
 
     bool LoadBaseHeader();
+    uint64_t NextNumber() const;
     bool IndexHeadersFrom(uint64_t offset);
     bool StoreActiveCount(uint32_t count);
     std::optional<JamMessageHeader> LiveHeader(const Entry& entry);

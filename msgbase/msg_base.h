@@ -79,6 +79,9 @@ public:
     virtual bool Lock() { return true; }
     // False when the batch could not be completed; what it added may then be missing.
     virtual bool UnLock() { return true; }
+    // Whether the last lock, or the open, gave up because another program kept the base locked all the while
+    // that it waited. Nothing was then written, and it may be tried again later.
+    virtual bool HeldElsewhere() const { return false; }
 
     // True when all that was changed through this object is on disk: only then may the source of a message
     // be removed. Once a change has been lost it stays false. One call may cover many batches, and it must

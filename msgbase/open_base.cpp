@@ -63,21 +63,25 @@ MsgBaseLocation LocationOf(const TConfig& config, SpecialArea area)
             .Kind = fields.Kind};
 }
 
-std::unique_ptr<TMsgBase> OpenMsgBase(const MsgBaseLocation& location)
+std::unique_ptr<TMsgBase> OpenMsgBase(const MsgBaseLocation& location, bool* heldElsewhere)
 {
     auto base = CreateEngine(location);
+    if (heldElsewhere)
+        *heldElsewhere = base && base->HeldElsewhere();
     return base && base->IsOpen() ? std::move(base) : nullptr;
 }
 
-std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, const MESSAGE& area)
+std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, const MESSAGE& area, bool* heldElsewhere)
 {
-    return OpenMsgBase(LocationOf(config, area));
+    return OpenMsgBase(LocationOf(config, area), heldElsewhere);
 }
 
-std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, SpecialArea area)
+std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, SpecialArea area, bool* heldElsewhere)
 {
     const MsgBaseLocation location = LocationOf(config, area);
-    return StoresMessages(location.Storage) ? OpenMsgBase(location) : nullptr;
+    if (heldElsewhere)
+        *heldElsewhere = false;
+    return StoresMessages(location.Storage) ? OpenMsgBase(location, heldElsewhere) : nullptr;
 }
 
 bool StoresMessages(StorageType storage)

@@ -36,11 +36,12 @@ struct MsgBaseLocation {
 MsgBaseLocation LocationOf(const TConfig& config, const MESSAGE& area);
 MsgBaseLocation LocationOf(const TConfig& config, SpecialArea area);
 
-// Opens a base, creating its files but not its directory. Null when that fails or the type is unknown.
-std::unique_ptr<TMsgBase> OpenMsgBase(const MsgBaseLocation& location);
-std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, const MESSAGE& area);
+// Opens a base, creating its files but not its directory. Null when that fails or the type is unknown;
+// `heldElsewhere` then says whether another program kept the base locked all the while.
+std::unique_ptr<TMsgBase> OpenMsgBase(const MsgBaseLocation& location, bool* heldElsewhere = nullptr);
+std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, const MESSAGE& area, bool* heldElsewhere = nullptr);
 // Also null when the configured type is not one that stores messages here.
-std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, SpecialArea area);
+std::unique_ptr<TMsgBase> OpenMsgBase(const TConfig& config, SpecialArea area, bool* heldElsewhere = nullptr);
 
 // Whether bases of this type are files on this machine, unlike newsgroups and pass-through areas.
 bool StoresMessages(StorageType storage);

@@ -17,7 +17,7 @@ constexpr uint32_t FirstFrame = sizeof(SquishBaseHeader);
 bool SQUISH::Open(std::string_view prefix)
 {
     const std::string path = AdjustPath(prefix);
-    if (!OpenFiles(path, FileNames))
+    if (!OpenFiles(path, FileNames, LockKind::WithFirstByte))
         return false;
     // The name is there for other programs, so the base can do without it.
     if (const FixedString<80> name(path); BaseHdr.Name != name) {
@@ -154,14 +154,15 @@ bool SQUISH::Append(const TextLines& lines)
 {
     const bool first = Unwritten.Frames.empty();
     SquishBaseHeader header = first ? BaseHdr : Unwritten.Header;
-    const SquishIndexEntry slot{.Offset = static_cast<uint32_t>(DataEnd + Unwritten.Frames.size()),
+    const uint64_t offset = DataEnd + Unwritten.Frames.size();
+    const SquishIndexEntry slot{.Offset = static_cast<uint32_t>(offset),
                                 .Number = std::max(header.NextNumber.Value(), Table.HighestEver() + 1),
                                 .ReceiverHash = Hash(To)};
     const size_t frameStart = Unwritten.Frames.size();
     AppendSquishFrame(Unwritten.Frames, *this, lines, slot.Number, header.LastFrame);
     const size_t frameSize = Unwritten.Frames.size() - frameStart;
     // The formats have 32 bits for an offset.
-    if (!slot.IsUsed() || uint64_t{slot.Offset} + frameSize > UINT32_MAX) {
+    if (!slot.IsUsed() || offset + frameSize > UINT32_MAX) {
         Unwritten.Frames.resize(frameStart);
         return false;
     }
@@ -187,7 +188,8 @@ bool SQUISH::Append(const TextLines& lines)
 bool SQUISH::WriteKeptBack()
 {
     const uint32_t firstNew = DataEnd;
-    uint64_t indexEnd = (Index.size() * sizeof(SquishIndexEntry)) - Unwritten.Index.size();
+    const uint64_t indexStart = (Index.size() * sizeof(SquishIndexEntry)) - Unwritten.Index.size();
+    uint64_t indexEnd = indexStart;
     Appends appends;
     bool written =
         appends.Write(Files[Sqd], DataEnd, Unwritten.Frames) && appends.Write(Files[Sqi], indexEnd, Unwritten.Index);
@@ -198,7 +200,7 @@ bool SQUISH::WriteKeptBack()
     if (written)
         appends.Keep();
     else
-        Index.resize(indexEnd / sizeof(SquishIndexEntry));
+        Index.resize(indexStart / sizeof(SquishIndexEntry));
     Empty(Unwritten.Frames);
     Empty(Unwritten.Index);
     return written;

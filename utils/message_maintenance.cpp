@@ -117,10 +117,14 @@ void MessageMaintenance::WorkOn(const Area& area, std::string_view verb, const W
     const std::string& path = area.Location.Path;
     if (!StatusOf(DirectoryOf(path)) && errno == ENOENT)
         return; // no message has ever been stored there
-    const auto base = OpenMsgBase(area.Location);
-    if (!base)
+    bool heldElsewhere = false;
+    const auto base = OpenMsgBase(area.Location, &heldElsewhere);
+    const bool done = base && work(area, *base) && base->Sync();
+    if (heldElsewhere || (!done && base && base->HeldElsewhere()))
+        Out.Fail("Cannot %s the area %s (%s): another program keeps it locked", verb, area.Record.Key, path);
+    else if (!base)
         Out.Fail("Cannot open the area %s (%s)", area.Record.Key, path);
-    else if (!work(area, *base) || !base->Sync())
+    else if (!done)
         Out.Fail("Cannot %s the area %s (%s)", verb, area.Record.Key, path);
 }
 

@@ -36,7 +36,7 @@ bool AreaLink::Wants(const MessageHeader& message) const
 }
 
 EchoArea::EchoArea(const TConfig& config, const MESSAGE& record, TEchoLink& links) :
-    Record(record), Base(OpenMsgBase(config, record))
+    Record(record), Base(OpenMsgBase(config, record, &HeldElsewhere))
 {
     for (bool more = links.First(); more; more = links.Next()) {
         const NetAddress address = config.Addresses.WithZone(links.Numbers());

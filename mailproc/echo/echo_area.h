@@ -35,6 +35,8 @@ struct EchoArea {
 
     MESSAGE Record; // without a key for an area that stands only in AREAS.BBS
     std::vector<AreaLink> Links;
+    // Another program kept the base locked: nothing is written to it in this pass.
+    bool HeldElsewhere = false;
     std::unique_ptr<TMsgBase> Base; // null when it cannot be opened
 
     // Of the message in hand, which an export fills anew for each: so their room is kept.

@@ -89,13 +89,19 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
 TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position)
 {
     EchoArea& area = *toss.Store.Area();
+    if (area.HeldElsewhere)
+        return Stored::HeldElsewhere;
     if (!area.Base)
         return Stored::No;
     message.Text.First();
     message.Text.Remove();
     if (!area.Base->Add(message)) {
-        Log.Write("!Unable to store a message in %s", area.Record.Path);
         AddAreaLine(message.Text, *toss.Area);
+        if (area.Base->HeldElsewhere()) {
+            toss.Store.KeepOut(area);
+            return Stored::HeldElsewhere;
+        }
+        Log.Write("!Unable to store a message in %s", area.Record.Path);
         return Stored::No;
     }
     if (area.Record.Storage == StorageType::PassThrough)

@@ -11,6 +11,11 @@ namespace {
 // A base takes up to five descriptors, and a process usually has 1,024.
 constexpr size_t MaxOpenAreas = 128;
 
+void ReportHeldElsewhere(TLog& log, std::string_view path)
+{
+    log.Write("!%s is locked by another program: its mail is kept for the next pass", path);
+}
+
 } // namespace
 
 TossStore::TossStore(const TConfig& config, TLog& log) :
@@ -28,8 +33,8 @@ bool TossStore::Enter(std::string_view tag)
         return false;
     open->Changed = true;
     Current = &open->Area;
-    if (Current->Base)
-        Current->Base->Lock();
+    if (Current->Base && !Current->HeldElsewhere && !Current->Base->Lock() && Current->Base->HeldElsewhere())
+        KeepOut(*Current);
     return true;
 }
 
@@ -57,12 +62,23 @@ void TossStore::Leave()
 TMsgBase* TossStore::StoreIn(SpecialArea special, const TMsgBase& message)
 {
     std::unique_ptr<TMsgBase>& base = Specials[special];
-    if (!base)
-        base = OpenMsgBase(Cfg, special);
-    if (base && base->Add(message))
+    bool heldElsewhere = HeldSpecials.contains(special);
+    if (!base && !heldElsewhere)
+        base = OpenMsgBase(Cfg, special, &heldElsewhere);
+    if (base && !heldElsewhere && base->Add(message))
         return base.get();
-    Log.Write("!Unable to store a message in %s", LocationOf(Cfg, special).Path);
+    const std::string& path = LocationOf(Cfg, special).Path;
+    if (!heldElsewhere && !(base && base->HeldElsewhere()))
+        Log.Write("!Unable to store a message in %s", path);
+    else if (HeldSpecials.insert(special).second)
+        ReportHeldElsewhere(Log, path);
     return nullptr;
+}
+
+void TossStore::KeepOut(EchoArea& area)
+{
+    if (!std::exchange(area.HeldElsewhere, true))
+        ReportHeldElsewhere(Log, LocationOf(Cfg, area.Record).Path);
 }
 
 bool TossStore::Commit()
@@ -102,7 +118,9 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
         Areas.clear();
     }
     OpenArea& open = Areas.emplace(tag, OpenArea{EchoArea(Cfg, *record, Links)}).first->second;
-    if (!open.Area.Base)
+    if (open.Area.HeldElsewhere)
+        ReportHeldElsewhere(Log, LocationOf(Cfg, *record).Path);
+    else if (!open.Area.Base)
         Log.Write("!Unable to open %s (%s)", record->Path, tag);
     else
         CatchUpRing(tag, *open.Area.Base);
@@ -162,7 +180,7 @@ void TossStore::StoreCounts()
 {
     for (auto& [tag, open] : Areas) {
         const EchoArea& area = open.Area;
-        if (!std::exchange(open.Changed, false) || !area.Base || area.Record.Key.empty())
+        if (!std::exchange(open.Changed, false) || !area.Base || area.HeldElsewhere || area.Record.Key.empty())
             continue;
         const uint32_t count = area.Base->Number();
         if (!Data.ReadEcho(tag) || !Data.Amend([&](MESSAGE& record) { record.ActiveMsgs = count; }))

@@ -6,6 +6,8 @@
 #include "msgbase/open_base.h"
 #include "records/areas/echotoss.h"
 
+#include <set>
+
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
 class TossStore {
@@ -26,6 +28,9 @@ public:
 
     // Adds a copy of the message to a special base. Returns that base, or null after a failure.
     TMsgBase* StoreIn(SpecialArea special, const TMsgBase& message);
+    // For an area whose base another program has kept locked for longer than a lock waits. Nothing more is written
+    // to it in this toss, and what it cannot store stays in its packets for the next pass.
+    void KeepOut(EchoArea& area);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from.
@@ -50,6 +55,7 @@ private:
     std::vector<AreasBbsEntry> Listed;
     std::map<std::string, OpenArea, std::less<>> Areas;
     std::map<SpecialArea, std::unique_ptr<TMsgBase>> Specials;
+    std::set<SpecialArea> HeldSpecials; // locked by another program
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
 };

@@ -125,11 +125,24 @@ MDATE DateOf(uint32_t seconds, JamDates::Last& last)
 
 } // namespace
 
+// The format links a message to its first reply, and each reply to the next one to the same message; this
+// system knows a reply and the message it answers. Bases that it wrote before kept the reply where the next one
+// to the same message belongs, and are read that way where the first reply is missing.
+uint32_t JamMessageHeader::Reply() const
+{
+    return FirstReply != 0 ? FirstReply : NextReply;
+}
+
 void JamMessageHeader::Update(const MessageHeader& header)
 {
     Attribute = WithFlags(JamFlags, header, Attribute);
     ReplyTo = header.ReplyTo;
-    NextReply = header.NextReply;
+    // Where the link stays as it was read, the header stays as another program may have written it.
+    if (header.NextReply == Reply())
+        return;
+    if (FirstReply == 0)
+        NextReply = 0;
+    FirstReply = header.NextReply;
 }
 
 void AppendJamHeader(std::string& bytes, const MessageHeader& header, uint32_t number, uint32_t textOffset,
@@ -168,7 +181,7 @@ void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, 
     header.Written = DateOf(stored.DateWritten, dates.Written);
     header.Arrived = DateOf(stored.DateProcessed, dates.Processed);
     header.ReplyTo = stored.ReplyTo;
-    header.NextReply = stored.NextReply;
+    header.NextReply = stored.Reply();
     ForEachSubfield(subfields, [&](Subfield kind, std::string_view data) {
         switch (kind) {
         case Subfield::Origin: header.FromAddress = TextOf(data); break;

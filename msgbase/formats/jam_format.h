@@ -35,6 +35,8 @@ struct JamMessageHeader {
     // With its subfields.
     uint64_t Length() const { return sizeof(*this) + SubfieldLength; }
     bool IsLive() const { return !(Attribute & JamDeleted); }
+    // The number of this message's reply, as MessageHeader::NextReply has it.
+    uint32_t Reply() const;
     // Takes the flags and the reply links.
     void Update(const MessageHeader& header);
 };

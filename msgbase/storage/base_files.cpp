@@ -42,10 +42,11 @@ bool PackedFile::Finish()
     return Good && Output.Sync();
 }
 
-FileLock BaseFiles::Open(std::string_view prefix, std::span<const BaseFileName> names)
+FileLock BaseFiles::Open(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind)
 {
     Prefix = prefix;
     Names = names;
+    Kind = kind;
     return Reopen();
 }
 
@@ -53,12 +54,12 @@ FileLock BaseFiles::Reopen()
 {
     Close();
     File last(PathOf(Names.size() - 1), OpenMode::OpenOrCreate);
-    FileLock lock = last.Lock();
+    FileLock lock = last.Lock(Kind);
     while (lock && ReplacementWasCutShort()) {
         if (!CompleteReplacement())
             return {};
         lock = {};
-        lock = last.Lock();
+        lock = last.Lock(Kind);
     }
     for (size_t index = 0; lock && index + 1 < Names.size(); ++index) {
         if (!Files.emplace_back(PathOf(index), OpenMode::OpenOrCreate))

@@ -40,7 +40,7 @@ private:
 class BaseFiles {
 public:
     // Opens the files, creating the missing ones, and returns their lock. None is open when that fails.
-    FileLock Open(std::string_view prefix, std::span<const BaseFileName> names);
+    FileLock Open(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind);
     FileLock Reopen();
     void Close() { Files.clear(); }
 
@@ -48,7 +48,7 @@ public:
     bool AreCurrent() const { return IsOpen() && Files.front().IsCurrent(); }
     // Whether both are open on one base, whatever the paths that they were given.
     bool AreTheSameAs(const BaseFiles& other) const;
-    FileLock Lock() { return IsOpen() ? Files.back().Lock() : FileLock(); }
+    FileLock Lock() { return IsOpen() ? Files.back().Lock(Kind) : FileLock(); }
     File& operator[](size_t index) { return Files[index]; }
 
     [[nodiscard]] bool Sync();
@@ -79,6 +79,7 @@ private:
 
     std::string Prefix;
     std::span<const BaseFileName> Names;
+    LockKind Kind = LockKind::Own;
     std::vector<File> Files;
     bool MayBeNew = false; // so that the directory has to be synced as well
 };

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-bool SharedBase::OpenFiles(std::string_view prefix, std::span<const BaseFileName> names)
+bool SharedBase::OpenFiles(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind)
 {
     Close();
     Id = 0;
-    const FileLock lock = Files.Open(prefix, names);
+    const FileLock lock = Take(Files.Open(prefix, names, kind));
     WriteOutOthersOnTheseFiles();
     Loaded = lock && Load();
     if (!Loaded)
@@ -39,10 +39,10 @@ bool SharedBase::CatchUp()
 
     WriteOut();
     const bool inBatch = static_cast<bool>(Batch);
-    FileLock lock = Files.Lock();
-    if (!Files.AreCurrent()) {
+    FileLock lock = Take(Files.Lock());
+    if (!lock.HeldElsewhere() && !Files.AreCurrent()) {
         lock = Batch = {};
-        lock = Files.Reopen();
+        lock = Take(Files.Reopen());
     }
     if (inBatch)
         Batch = lock;
@@ -56,10 +56,16 @@ bool SharedBase::Lock()
 {
     if (Batch)
         return true;
-    Batch = Files.Lock();
-    if (!CatchUp())
+    Batch = Take(Files.Lock());
+    if (Batch && !CatchUp())
         Batch = {};
     return static_cast<bool>(Batch);
+}
+
+FileLock SharedBase::Take(FileLock lock)
+{
+    Excluded = lock.HeldElsewhere();
+    return lock;
 }
 
 bool SharedBase::UnLock()

@@ -24,12 +24,14 @@ public:
 
     bool Lock() override;
     bool UnLock() override;
+    bool HeldElsewhere() const override { return Excluded; }
     bool Sync() override;
     void StartSync() override;
     bool Pack(const PackHook& hook = {}) override;
 
 protected:
-    bool OpenFiles(std::string_view prefix, std::span<const BaseFileName> names);
+    // With the first byte of the last file, where other programs take their lock.
+    bool OpenFiles(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind = LockKind::Own);
     bool Refresh() override;
     // Runs `work` under the lock, on the base as it now is.
     bool Change(const std::function<bool()>& work);
@@ -76,6 +78,7 @@ private:
     bool ReadLines(uint32_t number, TextLines& lines, int width) final;
     bool FindHeader(uint32_t number);
     bool CatchUp();
+    FileLock Take(FileLock lock);
     void WriteOutOthersOnTheseFiles();
 
     // The lock does not keep out this process's other objects on the same base. Counting the changes made
@@ -92,4 +95,5 @@ private:
     bool Unsynced = false;
     bool SyncFailed = false;
     bool LostKeptBack = false;
+    bool Excluded = false; // by another program, at the last try
 };

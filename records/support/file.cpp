@@ -1,5 +1,6 @@
 #include "records/support/file.h"
 
+#include "records/support/clock.h"
 #include "records/support/format.h"
 #include "records/support/path.h"
 
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr size_t BlockSize = 64 * 1024;
+
+// Other programs hold a base's first byte while they write one message. One that holds it for longer than this
+// has hung, or is a reader that keeps it: what waits for it gives up, and tries again another time.
+constexpr int64_t MostFirstByteWait = 30 * OneSecond;
+constexpr int64_t FirstByteRetry = OneSecond / 10;
 
 int FlagsOf(OpenMode mode)
 {
@@ -52,7 +58,8 @@ bool WriteWhole(std::string_view bytes, const auto& write)
 
 } // namespace
 
-// Owns a descriptor of its own, so that the lock outlives the File that took it.
+// Owns a descriptor of its own, so that the lock outlives the File that took it. The record lock belongs to
+// the open file, not to the process, so that closing another descriptor of the same file does not drop it.
 struct FileLock::Holder {
     using Key = std::pair<dev_t, ino_t>;
     static inline std::map<Key, std::weak_ptr<Holder>> All;
@@ -62,12 +69,37 @@ struct FileLock::Holder {
     ~Holder()
     {
         All.erase(Identity);
+        if (FirstByte) {
+            struct flock range = FirstByteRange(F_UNLCK);
+            fcntl(Descriptor, F_OFD_SETLK, &range);
+        }
         flock(Descriptor, LOCK_UN);
         close(Descriptor);
     }
 
+    static struct flock FirstByteRange(short type)
+    {
+        return {.l_type = type, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+    }
+
+    // False when another program held it all the while. Where the file system keeps no record locks, no other
+    // program can hold one either.
+    bool LockFirstByte()
+    {
+        struct flock range = FirstByteRange(F_WRLCK);
+        for (const Deadline end = TimerSet(MostFirstByteWait);; Pause(FirstByteRetry)) {
+            if (fcntl(Descriptor, F_OFD_SETLK, &range) == 0)
+                return FirstByte = true;
+            if (errno != EAGAIN && errno != EACCES)
+                return true;
+            if (TimeUp(end))
+                return false;
+        }
+    }
+
     Key Identity;
     int Descriptor;
+    bool FirstByte = false;
 };
 
 File& File::operator=(File&& other) noexcept
@@ -214,10 +246,10 @@ bool File::Refresh()
     return IsCurrent() || OpenWith(ReopenFlags);
 }
 
-FileLock File::Lock()
+FileLock File::Lock(LockKind kind)
 {
     while (*this) {
-        FileLock lock = LockOpenFile();
+        FileLock lock = LockOpenFile(kind);
         if (!lock || IsCurrent())
             return lock;
         OpenWith(ReopenFlags);
@@ -225,16 +257,21 @@ FileLock File::Lock()
     return {};
 }
 
-FileLock File::LockOpenFile() const
+FileLock File::LockOpenFile(LockKind kind) const
 {
     FileLock lock;
     std::weak_ptr<FileLock::Holder>& known = FileLock::Holder::All[Identity];
     lock.Held = known.lock();
-    if (lock)
-        return lock;
-    known = lock.Held = std::make_shared<FileLock::Holder>(Identity, Handle);
-    if (Uninterrupted([&] { return flock(lock.Held->Descriptor, LOCK_EX); }) != 0)
-        return {};
+    if (!lock) {
+        known = lock.Held = std::make_shared<FileLock::Holder>(Identity, Handle);
+        if (Uninterrupted([&] { return flock(lock.Held->Descriptor, LOCK_EX); }) != 0)
+            return {};
+    }
+    if (kind == LockKind::WithFirstByte && !lock.Held->FirstByte && !lock.Held->LockFirstByte()) {
+        FileLock refused;
+        refused.Elsewhere = true;
+        return refused;
+    }
     return lock;
 }
 

@@ -20,17 +20,29 @@ enum class OpenMode {
 constexpr mode_t PrivateFile = 0600;
 constexpr mode_t PublicFile = 0666;
 
+// Which locks File::Lock takes.
+enum class LockKind {
+    Own,
+    // Also a POSIX record lock on the first byte, by which other programs lock a message base. Linux keeps that
+    // apart from this system's own, so without it each side would write through the other. It is waited for a
+    // while only, since the other side may be a program that has hung.
+    WithFirstByte,
+};
+
 // An advisory lock on a file, held until the last copy of this object is gone. It keeps out other
 // processes only: a process that already holds the lock, through whichever File, gets it again at once.
 class [[nodiscard]] FileLock {
 public:
     FileLock() = default;
     explicit operator bool() const { return Held != nullptr; }
+    // Whether it was refused because another program kept the first byte for longer than the wait.
+    bool HeldElsewhere() const { return Elsewhere; }
 
 private:
     friend class File;
     struct Holder;
     std::shared_ptr<Holder> Held;
+    bool Elsewhere = false;
 };
 
 // An open file that closes itself. A write either stores all its bytes or reports failure.
@@ -89,11 +101,11 @@ public:
     bool Refresh();
     // Waits for the lock, and then holds the current file: when that was replaced meanwhile, this object
     // has moved on to the new one.
-    FileLock Lock();
+    FileLock Lock(LockKind kind = LockKind::Own);
 
 private:
     bool OpenWith(int flags);
-    FileLock LockOpenFile() const;
+    FileLock LockOpenFile(LockKind kind) const;
 
     int Handle = -1;
     std::string Name;

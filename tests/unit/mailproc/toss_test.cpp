@@ -1,7 +1,9 @@
 #include "records/areas/echo_links.h"
+#include "records/support/clock.h"
 #include "records/users/user_base.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -466,4 +468,36 @@ TEST_F(Tossing, AnInboundThatCannotBeChangedEndsThePass)
     chmod("in", 0700);
     EXPECT_TRUE(Log.Has("!Unable to remove in/1.mo0") && Log.Has("!Unable to rename in/00000001.pkt")) << Log.Text;
     EXPECT_FALSE(Processor.IsArcmail());
+}
+
+TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedIsLeftForTheNextPassWithItsPacket)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    AddArea("B", "2:999/20", StorageType::Squish);
+    Receive({Echo("A", "a1")});
+    Toss();
+    const std::string headers = area.Path.Str() + ".jhr";
+    const std::string before = Contents(headers);
+    Receive({Echo("A", "a2"), Echo("B", "b1"), Echo("A", "a3")});
+    {
+        const TestClock clock;
+        // As another program locks it.
+        const File other(headers, OpenMode::Update);
+        struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+        ASSERT_EQ(fcntl(other.Descriptor(), F_OFD_SETLK, &range), 0);
+        Toss();
+    }
+    EXPECT_EQ(Contents(headers), before);
+    EXPECT_EQ(Subjects(In("B")), "b1");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    const std::string locked = area.Path.Str() + " is locked by another program";
+    // It waits once, not for every message.
+    const size_t first = Log.Text.find(locked);
+    EXPECT_TRUE(first != std::string::npos && Log.Text.find(locked, first + 1) == std::string::npos) << Log.Text;
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a1 a2 a3");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "b1");
 }

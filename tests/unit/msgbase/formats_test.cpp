@@ -5,7 +5,12 @@
 #include "msgbase/hudson.h"
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
+#include "records/support/clock.h"
 #include "tests/unit/msgbase/messages.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +48,7 @@ TEST(Jam, IsWrittenByteForByte)
     const std::string subfields = Subfield(2, "Ann\0"s) + Subfield(3, "Bob\0"s) + Subfield(6, "Hi\0"s) +
                                   Subfield(0, "2:250/12.3@fidonet\0"s) + Subfield(1, "2:999/1\0"s);
     const uint32_t date = SummerNight.ToTime();
-    Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(32, 9);
+    Bytes header = Bytes(76).Put(0, "JAM").Put16(4, 1).Put32(8, subfields.size()).Put32(24, 7).Put32(28, 9);
     header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 8);
     EXPECT_EQ(Bytes(Contents("a.jhr")).Put32(4, 0),
               Bytes(1024).Put(0, "JAM").Put32(12, 1).Put32(20, 1) + header + subfields);
@@ -96,6 +101,86 @@ TEST(Jam, ReadsWhatOtherProgramsLeave)
     EXPECT_EQ(Contents("b.jhr"), std::string(2000, 'x'));
 }
 
+TEST(Jam, AReplyIsTheFirstReplyAndTheNextReplyIsOnlyReadWhereThatIsMissing)
+{
+    JAM base("a");
+    ASSERT_TRUE(PostPrivate(base, {"one"}));
+    const auto links = [] {
+        return Numbers{NumberAt(Contents("a.jhr"), 1024 + 28, 4), NumberAt(Contents("a.jhr"), 1024 + 32, 4)};
+    };
+    EXPECT_EQ(links(), (Numbers{9, 0}));
+
+    // Bases written before kept the reply in the other field. Unless it changes, it stays there.
+    Patch("a.jhr", 1024 + 28, Bytes(8).Put32(4, 5));
+    ASSERT_TRUE(MarkReceived(base, 1));
+    EXPECT_EQ(base.NextReply, 5u);
+    EXPECT_EQ(links(), (Numbers{0, 5}));
+    ASSERT_TRUE(base.ReadHeader(1) && (base.NextReply = 6) && base.WriteHeader(1));
+    EXPECT_EQ(links(), (Numbers{6, 0}));
+
+    // Another program's link to the next reply to the same message is kept.
+    Patch("a.jhr", 1024 + 28, Bytes(8).Put32(0, 3).Put32(4, 4));
+    ASSERT_TRUE(base.ReadHeader(1) && base.NextReply == 3);
+    ASSERT_TRUE((base.NextReply = 8) && base.WriteHeader(1));
+    EXPECT_EQ(links(), (Numbers{8, 4}));
+}
+
+// The numbers that a program of the published format reads: the base number plus the place in the index, for
+// each entry that is not empty. The header must agree.
+Numbers NumberedByPlace(const std::string& prefix)
+{
+    const std::string headers = Contents(prefix + ".jhr"), index = Contents(prefix + ".jdx");
+    Numbers numbers;
+    for (size_t place = 0; place * 8 < index.size(); ++place) {
+        const uint32_t offset = NumberAt(index, place * 8 + 4, 4), number = NumberAt(headers, 20, 4) + place;
+        if (offset == UINT32_MAX) {
+            EXPECT_EQ(NumberAt(index, place * 8, 4), UINT32_MAX);
+            continue;
+        }
+        EXPECT_EQ(NumberAt(headers, offset + 48, 4), number);
+        if (!(NumberAt(headers, offset + 52, 4) & 0x80000000))
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
+{
+    JAM base("a");
+    PostSeveral(base, 6);
+    // Other programs' readers find a user's mail by these.
+    for (uint32_t place = 0; place < 6; ++place)
+        Patch("a.jdx", place * 8, Bytes(4).Put32(0, 0xC0DE0000 + place));
+    for (const uint32_t number : {1, 3, 6})
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack());
+    EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5}));
+    const std::string index = Contents("a.jdx");
+    EXPECT_EQ((Numbers{NumberAt(index, 0, 4), NumberAt(index, 16, 4), NumberAt(index, 24, 4)}),
+              (Numbers{0xC0DE0001, 0xC0DE0003, 0xC0DE0004}));
+    EXPECT_EQ(SubjectsOf(base), (Strings{"m2", "m4", "m5"}));
+
+    ASSERT_TRUE(Post(base, "new"));
+    EXPECT_EQ(NumbersOf(base), (Numbers{2, 4, 5, 7}));
+    EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5, 7}));
+
+    for (const uint32_t number : NumbersOf(base))
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack() && Post(base, "newer"));
+    JAM reopened("a");
+    EXPECT_EQ(NumbersOf(reopened), Numbers{8});
+    EXPECT_EQ(NumberedByPlace("a"), Numbers{8});
+
+    // The highest number that the format has room for.
+    ASSERT_TRUE(base.Delete(8) && Post(base, "last"));
+    Patch("a.jhr", NumberAt(Contents("a.jdx"), 12, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
+    JAM last("a");
+    ASSERT_TRUE(last.Pack());
+    EXPECT_EQ(NumbersOf(last), Numbers{UINT32_MAX});
+    EXPECT_EQ(Contents("a.jdx").size(), 8u);
+    EXPECT_FALSE(Post(last, "none"));
+}
+
 TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
 {
     JAM base("a");
@@ -124,6 +209,94 @@ TEST(Jam, WritesTheMessagesOfABatchAtOnce)
     EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3", "m4", "m5"}));
     EXPECT_EQ(NumberAt(Contents("a.jhr"), 12, 4), 5u);
     EXPECT_EQ(Contents("a.jdx").size(), 40u);
+}
+
+// The formats have 32 bits for an offset, and a file that another program has let grow past them takes no more.
+TEST(SharedBases, AFilePastFourGigabytesTakesNoMessage)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const MsgBaseLocation location{.Storage = storage, .Path = "a"};
+        ASSERT_TRUE(Post(*OpenMsgBase(location), "m1"));
+        const std::string file = storage == StorageType::Jam ? "a.jhr" : "a.sqd";
+        ASSERT_TRUE(File(file, OpenMode::Update).Truncate((uint64_t{1} << 32) + 1024));
+        const auto base = OpenMsgBase(location);
+        ASSERT_TRUE(base && base->Lock());
+        EXPECT_FALSE(Post(*base, "m2")) << file;
+        EXPECT_TRUE(base->UnLock() && base->Sync()) << file;
+        EXPECT_EQ(SubjectsOf(*base), Strings{"m1"});
+        RemoveFile(file);
+    }
+}
+
+// Takes the first byte of a file as another program locks a base. `kind` is F_OFD_SETLK, which this process can
+// hold against itself, or F_SETLK, which is how other programs do it.
+bool LockFirstByte(const File& file, int kind)
+{
+    struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+    return fcntl(file.Descriptor(), kind, &range) == 0;
+}
+
+TEST(SharedBases, WhileAnotherProgramHoldsTheFirstByteNothingIsWritten)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish}) {
+        const std::string file = storage == StorageType::Jam ? "a.jhr" : "a.sqd";
+        const MsgBaseLocation location{.Storage = storage, .Path = "a"};
+        const auto base = OpenMsgBase(location);
+        ASSERT_TRUE(Post(*base, "m1") && Post(*base, "m2") && base->Delete(1));
+        const auto files = [] {
+            Strings contents;
+            for (const std::string& name : ListDirectory("."))
+                contents.push_back(name + ": " + Contents(name));
+            return contents;
+        };
+        const Strings before = files();
+        {
+            const TestClock clock;
+            const File other(file, OpenMode::Update);
+            ASSERT_TRUE(LockFirstByte(other, F_OFD_SETLK));
+            EXPECT_FALSE(Post(*base, "m3"));
+            EXPECT_TRUE(base->HeldElsewhere());
+            EXPECT_FALSE(base->Lock() || base->Pack());
+            bool heldElsewhere = false;
+            EXPECT_FALSE(OpenMsgBase(location, &heldElsewhere));
+            EXPECT_TRUE(heldElsewhere);
+            // Far longer than another program holds it to write a message.
+            EXPECT_GE(clock.Elapsed(), 5 * OneSecond);
+            EXPECT_EQ(files(), before);
+        }
+        ASSERT_TRUE(Post(*base, "m3"));
+        EXPECT_FALSE(base->HeldElsewhere());
+
+        // Each side waits for the other.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            const File other(file, OpenMode::Update);
+            const bool locked = LockFirstByte(other, F_SETLK);
+            std::ignore = write(ready[1], "x", 1);
+            usleep(300'000);
+            _exit(locked ? 0 : 1);
+        }
+        char signal = 0;
+        ASSERT_EQ(read(ready[0], &signal, 1), 1);
+        ASSERT_TRUE(Post(*base, "m4"));
+        int status = 0;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        EXPECT_EQ(status, 0);
+        close(ready[0]);
+        close(ready[1]);
+        const auto othersMayLock = [&] {
+            return InProcesses(1, [&](int) { return LockFirstByte(File(file, OpenMode::Update), F_SETLK); });
+        };
+        ASSERT_TRUE(base->Lock());
+        // Closing another descriptor of the file does not let go of it.
+        ASSERT_TRUE(OpenMsgBase(location));
+        EXPECT_FALSE(othersMayLock());
+        ASSERT_TRUE(base->UnLock());
+        EXPECT_TRUE(othersMayLock());
+        EXPECT_EQ(SubjectsOf(*base), (Strings{"m2", "m3", "m4"}));
+    }
 }
 
 TEST(Squish, IsWrittenByteForByte)

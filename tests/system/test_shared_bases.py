@@ -1,0 +1,149 @@
+"""Bases that other programs share at the same time: a second tosser, and readers of the published formats."""
+
+import fcntl
+import struct
+import time
+
+import pytest
+from harness import PATIENCE
+from harness.caller import Caller, add_user
+from harness.crashmail import CrashMail
+from harness.foreign_jam import crc, write_base
+from harness.line import Line
+from harness.mail import add_echo, area_base, echomail, make_packet, process
+from harness.msgbase import Message, Storage
+
+US, FEED, PEER, PEER_FEED = "2:999/1", "2:999/2", "2:999/3", "2:999/4"
+EMPTY = 0xFFFFFFFF
+
+
+def jam_index(prefix):
+    """What a reader of the published format finds: (number, receiver CRC, header) for each entry that is not
+    empty, numbered by the base number and the place, and the count of active messages in the base header."""
+    headers = prefix.with_name(prefix.name + ".jhr").read_bytes()
+    index = prefix.with_name(prefix.name + ".jdx").read_bytes()
+    base_number, active = struct.unpack_from("<I", headers, 20)[0], struct.unpack_from("<I", headers, 12)[0]
+    entries = []
+    for place in range(len(index) // 8):
+        receiver_crc, offset = struct.unpack_from("<II", index, place * 8)
+        if offset == EMPTY:
+            assert receiver_crc == EMPTY
+            continue
+        fields = struct.unpack_from("<4sHHIIIIIIIIIIIIIIIII", headers, offset)
+        assert fields[0] == b"JAM\0"
+        number, attribute = fields[13], fields[14]
+        assert number == base_number + place, "the header and the place disagree"
+        if not attribute & 0x80000000:
+            entries.append((number, receiver_crc, dict(reply_to=fields[7], first_reply=fields[8], next_reply=fields[9],
+                                                      offset=offset)))
+    return entries, active
+
+
+def tagged(tag, subjects, origin, destination):
+    """Echomail whose text names its subject, so that a header with another's text is seen."""
+    return [echomail(tag, subject, origin, destination, [f"The text of {subject}.", "x" * 400]) for subject in subjects]
+
+
+def test_crashmail_and_we_toss_into_one_jam_base_at_the_same_time(board, tmp_path):
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    shared = peer.base("SHARED")
+    add_echo(board, "SHARED", FEED)
+    board.areas.set("SHARED", Path=str(shared.path))
+    ours, theirs = [], []
+    for round in range(3):
+        # Many small packets on either side, so that the two take turns at the base again and again.
+        for packet in range(10):
+            subjects = [f"ours {round}.{packet}.{n}" for n in range(40)]
+            make_packet(board / "inbound", *tagged("SHARED", subjects, FEED, US))
+            ours += subjects
+        with board.start("vandrel", "toss", "-daemon") as toss:
+            board.wait_for_log("Import From", count=round + 1)
+            for packet in range(10):
+                subjects = [f"theirs {round}.{packet}.{n}" for n in range(40)]
+                peer.receive(make_packet(tmp_path, *tagged("SHARED", subjects, PEER_FEED, PEER)))
+                peer.toss()
+                theirs += subjects
+            assert toss.wait(PATIENCE) == 0
+
+    # It miscounts its active messages by itself, whenever the count passes a multiple of 256, and so the
+    # count is looked at after a toss of ours, which counts them.
+    make_packet(board / "inbound", *tagged("SHARED", ["last"], FEED, US))
+    process(board, "toss")
+    ours.append("last")
+
+    assert "Timeout" not in peer.log() and "locked by another program" not in board.log()
+    messages = shared.messages()
+    assert sorted(message.subject for message in messages) == sorted(ours + theirs)
+    for message in messages:
+        assert message.body[0] == f"The text of {message.subject}."
+    entries, active = jam_index(shared.path)
+    assert len({entry[2]["offset"] for entry in entries}) == len(entries) == active == len(messages)
+
+
+@pytest.mark.parametrize("storage, extension", [(Storage.JAM, ".jhr"), (Storage.SQUISH, ".sqd")],
+                         ids=["JAM", "Squish"])
+def test_nothing_is_written_to_a_base_while_another_program_holds_it(board, storage, extension):
+    add_echo(board, "HELD", FEED, storage=storage)
+    make_packet(board / "inbound", *tagged("HELD", ["one", "two"], FEED, US))
+    process(board, "toss")
+    base = area_base(board, "HELD")
+    base.delete(base.messages()[0].number)
+    make_packet(board / "inbound", *tagged("HELD", ["three"], FEED, US))
+    files = sorted(base.path.parent.glob(base.path.name + ".*"))
+    before = {file: file.read_bytes() for file in files}
+
+    with open(base.path.with_suffix(extension), "r+b") as held:
+        # As other programs lock a base: a POSIX record lock on the first byte.
+        fcntl.lockf(held, fcntl.LOCK_EX, 1, 0)
+        with board.start("vandrel", "toss", "-daemon") as toss, board.start("vmbase", "-P") as pack:
+            time.sleep(2)
+            assert toss.poll() is None and pack.poll() is None, "they must wait"
+            assert {file: file.read_bytes() for file in files} == before
+            fcntl.lockf(held, fcntl.LOCK_UN, 1, 0)
+            assert toss.wait(PATIENCE) == 0 and pack.wait(PATIENCE) == 0
+
+    process(board, "toss")
+    assert base.subjects() == ["two", "three"]
+    assert [name for name in board.names("inbound") if name != "vandrel.tmp"] == []
+
+
+def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
+    add_echo(board, "FOREIGN", FEED)
+    base = area_base(board, "FOREIGN")
+    write_base(base.path, [f"m{n}" for n in range(1, 7)])
+    base.delete(1, 3, 6)
+    board.run("vmbase", "-P")
+
+    entries, active = jam_index(base.path)
+    assert [(number, receiver_crc) for number, receiver_crc, _ in entries] == [(2, crc("All")), (4, crc("All")),
+                                                                              (5, crc("All"))]
+    assert [(message.number, message.subject) for message in base.messages()] == [(2, "m2"), (4, "m4"), (5, "m5")]
+    assert active == 3
+
+    base.post(Message(subject="new"))
+    assert [number for number, _, _ in jam_index(base.path)[0]] == [2, 4, 5, 7]
+    assert base.messages()[-1].number == 7
+
+
+def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):
+    add_echo(board, "TALK", FEED)
+    base = area_base(board, "TALK")
+    base.post(Message(subject="Apples"), Message(subject="Re: Apples"))
+    board.run("vmbase", "-L")
+    [(_, _, first), (_, _, reply)] = jam_index(base.path)[0]
+    assert (first["first_reply"], first["next_reply"], reply["reply_to"]) == (2, 0, 1)
+
+    add_echo(board, "OLD", FEED)
+    old = area_base(board, "OLD")
+    write_base(old.path, ["Pears", "Re: Pears"])
+    with open(old.path.with_suffix(".jhr"), "r+b") as headers:
+        headers.seek(1024 + 32)
+        headers.write(struct.pack("<I", 2))
+    assert [message.next_reply for message in old.messages()] == [2, 0]
+
+    add_user(board, "Ann Smith")
+    for key in ("TALK", "OLD"):
+        with Line(board) as line:
+            caller = Caller(line).log_in("Ann Smith").enter_area(key)
+            assert "See also #2" in caller.read_next(), key
+            caller.log_off()
