@@ -144,7 +144,8 @@ TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
     for (const StorageType storage : {StorageType::Jam, StorageType::Squish, StorageType::Msg, StorageType::Hudson}) {
         Cfg.NetMailStorage = storage;
         Cfg.NetMailPath = storage == StorageType::Msg ? "msg/" : "msg/netmail";
-        Receive({MakeMail("3:640/20.3", "2:998/7.4", "hello")}, "", "2:999/20");
+        // A message of its own for each: the same one again would be a duplicate.
+        Receive({MakeMail("3:640/20.3", "2:998/7.4", Format("hello %s", StorageName(storage)))}, "", "2:999/20");
         Toss();
         Processor.ExportNetMail();
         const auto sent = PacketMail("out/03e60007.out");
@@ -263,22 +264,25 @@ private:
     std::string Line;
 };
 
+// A toss of in/ that is killed where it would log the line.
+bool KilledToss(const TConfig& config, std::string_view line)
+{
+    return InProcesses(1, [&](int) {
+        LogThatDiesAt log(line);
+        TMailProcessor processor(config, log);
+        processor.Inbound = "in";
+        processor.Import();
+        return true;
+    });
+}
+
 TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
 {
     AddArea("A", "2:999/20");
     AddArea("B", "2:999/20", StorageType::Squish);
     AddArea("P", "2:999/20 30", StorageType::PassThrough);
     Receive({Echo("A", "a1"), Echo("P", "p1"), Echo("B", "b1"), Echo("A", "a2")});
-    const auto killedToss = [&](std::string_view line) {
-        return InProcesses(1, [&](int) {
-            LogThatDiesAt log(line);
-            TMailProcessor processor(Cfg, log);
-            processor.Inbound = "in";
-            processor.Import();
-            return true;
-        });
-    };
-    ASSERT_FALSE(killedToss(":   B "));
+    ASSERT_FALSE(KilledToss(Cfg, ":   B "));
     Toss();
     EXPECT_TRUE(Log.Has("!in/bad_pkt.001 was set aside by an earlier pass\n:"));
 
@@ -300,6 +304,28 @@ TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
     Receive({Echo("A", "a3"), Echo("A", "a4"), Echo("A", "a5")});
     Toss();
     EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 a3 a4");
+}
+
+TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
+{
+    Cfg.NetMailStorage = StorageType::Msg;
+    Cfg.NetMailPath = "msg/netmail/";
+    BuildPath(Cfg.NetMailPath);
+    AddArea("A", "2:999/20");
+    Mail first = MakeMail("2:999/20", "2:999/6", "one"), second = MakeMail("2:999/20", "2:999/6", "two");
+    first.Subject = "first";
+    Receive({first, Echo("A", "a1"), second, Echo("A", "a2")});
+    ASSERT_FALSE(KilledToss(Cfg, ":   A "));
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "first");
+    EXPECT_FALSE(Exists("setaside.dat")) << "nothing is set aside any more";
+
+    // Only mail of a packet that was set aside is a duplicate: a link may well send the same again.
+    Receive({first});
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
