@@ -14,6 +14,7 @@ TEST(SetAsideMail, KeepsWhatCameAndTakesBackWhatMayNotHaveGone)
     ASSERT_TRUE(mail.Keep());
     ASSERT_TRUE(mail.Record("A", 3));
     ASSERT_TRUE(mail.TakeBack());
+    EXPECT_FALSE(SetAsideMail("").Has("A", 3));
     mail.Add("A", 4);
     ASSERT_TRUE(mail.Keep());
     const SetAsideMail later("");
