@@ -42,8 +42,8 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     // A base may keep what it is given until its batch ends, so the ring is saved only after the bases, and what
     // a kill leaves in a base without its identity is found there by the next pass (TossStore::CatchUpRing). The
     // links' packets of a pass-through area are written at once and cannot be looked into: its identities go
-    // into the files at once too, into a place made beforehand, which a full disk cannot refuse, and where no
-    // newer mail pushes them out before the packet is tossed again.
+    // into the files at once too, into a place of the ring made beforehand, which a full disk cannot refuse, and
+    // into setaside.dat, where no newer mail pushes them out before the packet is tossed again.
     TDupes& dupes = toss.Store.DupeBase;
     const bool passing = area && area->Record.Storage == StorageType::PassThrough;
     const bool ringReady = !passing || dupes.Prepare(tag);

@@ -34,7 +34,7 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
     }
 
     ++NetMailCount;
-    // From a packet that was set aside after this much of it was stored.
+    // What a packet that was set aside has brought already.
     if (toss.Store.HasNetMail(message)) {
         ++DupeCount;
         TMsgBase* dupes = toss.Store.StoreIn(SpecialArea::Dupes, message);
@@ -45,8 +45,7 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
     TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return false;
-    toss.Store.NoteNetMail(message);
-    toss.StoredOfPacket.push_back(toss.Store.NetMailIdentityOf(message));
+    toss.StoredOfPacket.push_back(toss.Store.NoteNetMail(message));
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
     return !IsForLocalUser(Cfg, message) || toss.Store.StoreIn(SpecialArea::EMail, message);
 }

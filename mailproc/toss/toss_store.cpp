@@ -101,14 +101,11 @@ bool TossStore::HasNetMail(const TMsgBase& message)
     return Special(SpecialArea::NetMail) && SetAside.Has(NetMailRing, NetMailIdentity(message));
 }
 
-void TossStore::NoteNetMail(const TMsgBase& message)
+TossStore::Identity TossStore::NoteNetMail(const TMsgBase& message)
 {
-    DupeBase.Add(NetMailRing, NetMailIdentity(message));
-}
-
-TossStore::Identity TossStore::NetMailIdentityOf(const TMsgBase& message) const
-{
-    return {std::string(NetMailRing), NetMailIdentity(message)};
+    const uint32_t identity = NetMailIdentity(message);
+    DupeBase.Add(NetMailRing, identity);
+    return {std::string(NetMailRing), identity};
 }
 
 void TossStore::SetAsideLater(std::vector<Identity>& stored)

@@ -34,20 +34,20 @@ public:
     TMsgBase* StoreIn(SpecialArea special, const TMsgBase& message);
 
     struct Identity {
-        std::string Ring; // the echo tag
+        std::string Ring; // the echo tag, or that of the netmail's ring
         uint32_t Value;
     };
     // The identities of what a packet that is set aside brought to the bases, which the next commit makes
     // known to its next toss.
     void SetAsideLater(std::vector<Identity>& stored);
-    Identity NetMailIdentityOf(const TMsgBase& message) const;
 
     // Whether the echomail is in the area's ring, or came from a packet that was set aside.
     bool IsDuplicate(std::string_view tag, const TMsgBase& message);
     // Whether the netmail reached its base from a packet that was set aside. Netmail is otherwise never
     // taken for a duplicate.
     bool HasNetMail(const TMsgBase& message);
-    void NoteNetMail(const TMsgBase& message);
+    // For a netmail that has just been stored.
+    Identity NoteNetMail(const TMsgBase& message);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from.
