@@ -144,8 +144,7 @@ TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
     for (const StorageType storage : {StorageType::Jam, StorageType::Squish, StorageType::Msg, StorageType::Hudson}) {
         Cfg.NetMailStorage = storage;
         Cfg.NetMailPath = storage == StorageType::Msg ? "msg/" : "msg/netmail";
-        // A message of its own for each: the same one again would be a duplicate.
-        Receive({MakeMail("3:640/20.3", "2:998/7.4", Format("hello %s", StorageName(storage)))}, "", "2:999/20");
+        Receive({MakeMail("3:640/20.3", "2:998/7.4", "hello")}, "", "2:999/20");
         Toss();
         Processor.ExportNetMail();
         const auto sent = PacketMail("out/03e60007.out");
