@@ -30,8 +30,8 @@ uint32_t NetMailIdentity(const TMsgBase& message)
 
 TossStore::TossStore(const TConfig& config, TLog& log) :
     DupeBase(config.SystemDirectory()), SetAside(config.SystemDirectory()), Echotoss(config.SystemDirectory()),
-    Packets(config, log), Cfg(config), Log(log), Data(config.SystemDirectory()), Links(config.SystemDirectory()),
-    Listed(ReadAreasBbs(config))
+    Packets(config, log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver), Cfg(config), Log(log),
+    Data(config.SystemDirectory()), Links(config.SystemDirectory()), Listed(ReadAreasBbs(config))
 {
 }
 

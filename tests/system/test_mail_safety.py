@@ -187,9 +187,8 @@ def stored_bytes(hub):
     return disk_usage(hub / "msgbase", "big")
 
 
-def assert_each_once(hub, leaf, in_hand=()):
-    """After the guide's recovery: every message once in its base and once at the link, but for those that may
-    have been in hand when the pass was killed."""
+def assert_each_once(hub, leaf):
+    """After the guide's recovery: every message once in its base and once at the link."""
     put_back(hub)
     process(hub)
     assert not [name for name in hub.names("inbound") if name != "vandrel.tmp"]
@@ -207,9 +206,7 @@ def assert_each_once(hub, leaf, in_hand=()):
     net = {f"net {n}" for n in range(0, BACKLOG, 50)}
     assert set(stored) == big and set(netmail) == net and set(sent) == big | passing | net
     for name, counts in ("stored", stored), ("netmail base", netmail), ("at the link", sent):
-        twice = [subject for subject, count in counts.items() if count != 1]
-        in_hand_twice = name == "at the link" and len(twice) == 1 and twice[0].startswith(in_hand)
-        assert twice == [] or (in_hand_twice and counts[twice[0]] == 2), (name, twice)
+        assert [subject for subject, count in counts.items() if count != 1] == [], name
 
 
 @pytest.mark.parametrize("seed", RECOVERY_SEEDS)
@@ -220,8 +217,7 @@ def test_a_toss_killed_at_any_size_is_recovered_whole(backlog, tmp_path, seed):
         while run.poll() is None and stored_bytes(hub) < kill_at:
             pass
         assert run.poll() is None, "the toss ended before the kill"
-    # A pass-through message goes to the links before it is noted, and the kill may come in between.
-    assert_each_once(hub, tmp_path / "leaf", in_hand="passing ")
+    assert_each_once(hub, tmp_path / "leaf")
 
 
 @pytest.mark.parametrize("seed", RECOVERY_SEEDS)

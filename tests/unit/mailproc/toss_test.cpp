@@ -327,6 +327,21 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
 }
 
+TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
+{
+    AddArea("P", "2:999/20 30 40", StorageType::PassThrough);
+    Receive({Echo("P", "p1")});
+    Toss();
+    // As if the pass had been killed after it wrote the copies, and before it noted that they went.
+    RemoveFile("dupes.dat");
+    RemoveFile("dupes.idx");
+    RemoveFile("out/03e70028.xpr");
+    Receive({Echo("P", "p1"), Echo("P", "p2")});
+    Toss();
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2");
+    EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p1 p2");
+}
+
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
 {
     AddArea("P", "2:999/20 30", StorageType::PassThrough);
