@@ -336,10 +336,10 @@ TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
     RemoveFile("dupes.dat");
     RemoveFile("dupes.idx");
     RemoveFile("out/03e70028.xpr");
-    Receive({Echo("P", "p1"), Echo("P", "p2")});
+    Receive({Echo("P", "p2"), Echo("P", "p1")});
     Toss();
     EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2");
-    EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p1 p2");
+    EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p2 p1");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
