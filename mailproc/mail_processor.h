@@ -66,7 +66,8 @@ private:
     bool OpenNextPacket(Toss& toss);
     void TossPacket(Toss& toss);
     bool TossMessage(Toss& toss, uint32_t position);
-    void CommitPackets(Toss& toss);
+    bool CommitPackets(Toss& toss);
+    bool IsAnythingSetAside() const;
     bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
     void AnnounceNewMail();
 

@@ -43,12 +43,12 @@ bool TDupes::Load(std::string_view tag)
     return RingOf(tag).Stored;
 }
 
-bool TDupes::Check(std::string_view tag, const TMsgBase& message)
+bool TDupes::Check(std::string_view tag, uint32_t identity)
 {
     Ring& ring = RingOf(tag);
     if (!ring.Found)
         ring.Found = std::make_unique<Lookup>(ring.Record);
-    return ring.Found->Has(ring.Record, GetEID(message));
+    return ring.Found->Has(ring.Record, identity);
 }
 
 uint16_t TDupes::Add(std::string_view tag, uint32_t identity)

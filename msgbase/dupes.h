@@ -39,7 +39,8 @@ public:
 
     // Makes the area's ring current, which Check and Add also do. False when the files have none for it.
     bool Load(std::string_view tag);
-    bool Check(std::string_view tag, const TMsgBase& message);
+    bool Check(std::string_view tag, const TMsgBase& message) { return Check(tag, GetEID(message)); }
+    bool Check(std::string_view tag, uint32_t identity);
     // Returns the slot that it wrote.
     uint16_t Add(std::string_view tag, const TMsgBase& message) { return Add(tag, GetEID(message)); }
     uint16_t Add(std::string_view tag, uint32_t identity);

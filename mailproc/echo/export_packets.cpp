@@ -1,6 +1,7 @@
 #include "mailproc/echo/export_packets.h"
 
 #include "mailproc/outbound_packet.h"
+#include "records/support/crc.h"
 
 #include <utility>
 
@@ -10,6 +11,24 @@ namespace {
 constexpr size_t MaxOpenPackets = 300;
 // Between two syncs a packet gathers this much at most, so that an area of hundreds of links stays small.
 constexpr size_t GatherBound = 64 * 1024;
+
+// Two messages with the same names and lines are one message.
+uint32_t ContentOf(const TMsgBase& message)
+{
+    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
+    for (const std::string& line : message.Text)
+        content = StringCrc32(line, content);
+    return content;
+}
+
+std::optional<uint32_t> LastContentIn(const std::string& path)
+{
+    if (StatusOf(path).value_or(FileStatus{}).Size == 0)
+        return std::nullopt;
+    PACKET packet;
+    const bool read = packet.Open(path, PacketScan::Yes) && packet.Read(packet.Highest(), WholeLines);
+    return read ? std::optional(ContentOf(packet)) : std::nullopt;
+}
 
 } // namespace
 
@@ -24,12 +43,20 @@ size_t ExportPackets::Add(std::span<const EchoRoute* const> routes, TMsgBase& me
     // The text of echomail is the same for every link, and so it is packed once.
     const bool sameText = HasAreaLine(message.Text);
     size_t added = 0;
+    bool packed = false;
     for (const EchoRoute* route : routes) {
         message.FromAddress = route->OriginText;
         message.ToAddress = route->DestinationText;
-        if (route == routes.front() || !sameText)
-            PACKET::PackMessage(Packed, message, message.Text);
         OpenPacket* open = Open(*route);
+        // Other messages may come first. Mail that has the same content as the last one is a duplicate, which
+        // the caller does not hand on.
+        if (open && open->Last && *open->Last == ContentOf(message)) {
+            open->Last.reset();
+            ++added;
+            continue;
+        }
+        if (!std::exchange(packed, true) || !sameText)
+            PACKET::PackMessage(Packed, message, message.Text);
         if (open && open->Packet.AddPacked(Packed, {route->Origin, route->Destination})) {
             open->Changed = true;
             ++added;
@@ -82,7 +109,10 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
         SyncOne(last.key(), last.mapped());
     }
     OpenPacket& open = Packets[destination];
-    if (OpenOutboundPacket(open.Packet, PathOf(destination), Cfg, route.Origin, destination)) {
+    const std::string path = PathOf(destination);
+    if (PassingOver)
+        open.Last = LastContentIn(path);
+    if (OpenOutboundPacket(open.Packet, path, Cfg, route.Origin, destination)) {
         if (Gathering)
             open.Packet.Gather(GatherBound);
         return &open;

@@ -18,8 +18,15 @@ public:
         AtSync
     };
 
-    ExportPackets(const TConfig& config, TLog& log, Writing writing = Writing::AtOnce) :
-        Cfg(config), Log(log), Gathering(writing == Writing::AtSync)
+    // A kill may come after a message went into the links' packets and before the caller noted that it went.
+    // A caller that then hands the message again may have the packets pass over the copies that they end
+    // with already.
+    enum class Repeats { Write, PassOver };
+
+    ExportPackets(const TConfig& config, TLog& log, Writing writing = Writing::AtOnce,
+                  Repeats repeats = Repeats::Write) :
+        Cfg(config),
+        Log(log), Gathering(writing == Writing::AtSync), PassingOver(repeats == Repeats::PassOver)
     {
     }
 
@@ -38,6 +45,7 @@ private:
     struct OpenPacket {
         PACKET Packet;
         bool Changed = false;
+        std::optional<uint32_t> Last; // the content of the message that it ended with when it was opened
     };
 
     OpenPacket* Open(const EchoRoute& route);
@@ -49,5 +57,6 @@ private:
     std::map<NetAddress, OpenPacket> Packets;
     std::string Packed; // the message in hand, kept to spare an allocation for each
     bool Gathering;
+    bool PassingOver;
     bool Intact = true;
 };

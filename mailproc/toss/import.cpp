@@ -48,7 +48,8 @@ void TMailProcessor::Import()
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
     }
-    CommitPackets(toss);
+    if (CommitPackets(toss) && !IsAnythingSetAside())
+        toss.Store.SetAside.Forget();
     AnnounceNewMail();
 
     const time_t seconds = std::max<time_t>(Now() - started, 1);
@@ -118,6 +119,9 @@ void TMailProcessor::TossPacket(Toss& toss)
         Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
     else
         toss.Tossed.push_back(toss.PacketPath);
+    if (packet.Damaged() || !allStored)
+        toss.Store.SetAsideLater(toss.StoredOfPacket);
+    toss.StoredOfPacket.clear();
     packet.Close();
 }
 
@@ -130,7 +134,7 @@ bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
     return toss.Packet.Text.empty() || ImportNetMail(toss, position);
 }
 
-void TMailProcessor::CommitPackets(Toss& toss)
+bool TMailProcessor::CommitPackets(Toss& toss)
 {
     const bool safe = toss.Store.Commit();
     for (const std::string& path : toss.Tossed) {
@@ -141,6 +145,15 @@ void TMailProcessor::CommitPackets(Toss& toss)
     }
     toss.Tossed.clear();
     toss.CommittedBytes = toss.Bytes;
+    return safe;
+}
+
+// In any of the inbounds, where the operator may not have put it back yet.
+bool TMailProcessor::IsAnythingSetAside() const
+{
+    const auto holdsSome = [](std::string_view inbound) { return !SetAsidePackets(TConfig::FixPath(inbound)).empty(); };
+    return holdsSome(Inbound) || holdsSome(Cfg.NormalInbound.Str()) || holdsSome(Cfg.KnownInbound.Str()) ||
+           holdsSome(Cfg.ProtectedInbound.Str());
 }
 
 void TMailProcessor::ImportBad()

@@ -47,14 +47,22 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     // A base may keep what it is given until its batch ends, so the ring is saved only after the bases, and what
     // a kill leaves in a base without its identity is found there by the next pass (TossStore::CatchUpRing). The
     // links' packets of a pass-through area are written at once and cannot be looked into: its identities go
-    // into the files at once too, into a place made beforehand, which a full disk cannot refuse.
+    // into the files at once too, into a place of the ring made beforehand, which a full disk cannot refuse, and
+    // into setaside.dat, where no newer mail pushes them out before the packet is tossed again.
     TDupes& dupes = toss.Store.DupeBase;
     const bool passing = area && area->Record.Storage == StorageType::PassThrough;
     const bool ringReady = !passing || dupes.Prepare(tag);
     const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
-    if (stored == Stored::Yes && !passing)
-        dupes.Add(tag, message);
-    if (!ringReady || (stored == Stored::Yes && passing && !dupes.Record(tag, message)))
+    if (stored == Stored::Yes && !passing) {
+        const uint32_t identity = TDupes::GetEID(message);
+        dupes.Add(tag, identity);
+        toss.StoredOfPacket.push_back({std::string(tag), identity});
+    }
+    const auto record = [&] {
+        const bool inRing = dupes.Record(tag, message);
+        return toss.Store.SetAside.Record(tag, TDupes::GetEID(message)) && inRing;
+    };
+    if (!ringReady || (stored == Stored::Yes && passing && !record()))
         Log.Write("!Unable to save the duplicate database");
     return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
 }
@@ -82,7 +90,7 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
         return Verdict::BadOrigin;
     if (link && link->ReceiveOnly)
         return Verdict::ReceiveOnly;
-    return store.DupeBase.Check(tag, toss.Packet) ? Verdict::Duplicate : Verdict::Good;
+    return store.IsDuplicate(tag, toss.Packet) ? Verdict::Duplicate : Verdict::Good;
 }
 
 // Into the area in hand. A message that is not stored keeps its AREA line.

@@ -34,9 +34,18 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
     }
 
     ++NetMailCount;
+    // What a packet that was set aside has brought already.
+    if (toss.Store.HasNetMail(message)) {
+        ++DupeCount;
+        TMsgBase* dupes = toss.Store.StoreIn(SpecialArea::Dupes, message);
+        if (dupes)
+            ListStored(position, AreaName, "(Duplicate)", *dupes);
+        return dupes != nullptr;
+    }
     TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return false;
+    toss.StoredOfPacket.push_back(toss.Store.NoteNetMail(message));
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
     return !IsForLocalUser(Cfg, message) || toss.Store.StoreIn(SpecialArea::EMail, message);
 }

@@ -58,6 +58,8 @@ struct TMailProcessor::Toss {
 
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
     std::vector<std::string> Tossed;
+    // What went into the bases of the packet in hand, which the store must know if it is set aside.
+    std::vector<TossStore::Identity> StoredOfPacket;
     uint64_t CommittedBytes = 0;
 
     std::optional<std::string> Area; // the tag of the current run of echomail

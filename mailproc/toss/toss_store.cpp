@@ -2,6 +2,8 @@
 
 #include "mailproc/toss/new_area.h"
 #include "records/config/config.h"
+#include "records/support/crc.h"
+#include "records/support/text.h"
 
 #include <ranges>
 #include <utility>
@@ -16,10 +18,24 @@ void ReportHeldElsewhere(TLog& log, std::string_view path)
     log.Write("!%s is locked by another program: its mail is kept for the next pass", path);
 }
 
+// The ring of the netmail base, which only finds where the last commit ended. No echo tag begins with a blank.
+constexpr std::string_view NetMailRing = " NETMAIL";
+
 } // namespace
 
+uint32_t NetMailIdentity(const TMsgBase& message)
+{
+    uint32_t identity = TDupes::GetEID(message);
+    for (const std::string& line : message.Text) {
+        if (!line.empty() && !IsKludge(line))
+            identity = StringCrc32(TrimRight(line), identity);
+    }
+    return identity;
+}
+
 TossStore::TossStore(const TConfig& config, TLog& log) :
-    DupeBase(config.SystemDirectory()), Echotoss(config.SystemDirectory()), Packets(config, log), Cfg(config), Log(log),
+    DupeBase(config.SystemDirectory()), SetAside(config.SystemDirectory()), Echotoss(config.SystemDirectory()),
+    Packets(config, log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver), Cfg(config), Log(log),
     Data(config.SystemDirectory()), Links(config.SystemDirectory()), Listed(ReadAreasBbs(config))
 {
 }
@@ -61,17 +77,13 @@ void TossStore::Leave()
 
 TMsgBase* TossStore::StoreIn(SpecialArea special, const TMsgBase& message)
 {
-    std::unique_ptr<TMsgBase>& base = Specials[special];
-    bool heldElsewhere = HeldSpecials.contains(special);
-    if (!base && !heldElsewhere)
-        base = OpenMsgBase(Cfg, special, &heldElsewhere);
-    if (base && !heldElsewhere && base->Add(message))
-        return base.get();
-    const std::string& path = LocationOf(Cfg, special).Path;
-    if (!heldElsewhere && !(base && base->HeldElsewhere()))
-        Log.Write("!Unable to store a message in %s", path);
-    else if (HeldSpecials.insert(special).second)
-        ReportHeldElsewhere(Log, path);
+    TMsgBase* base = Special(special);
+    if (base && base->Add(message))
+        return base;
+    if (base && base->HeldElsewhere())
+        KeepOut(special);
+    else if (!HeldSpecials.contains(special))
+        Log.Write("!Unable to store a message in %s", LocationOf(Cfg, special).Path);
     return nullptr;
 }
 
@@ -81,17 +93,79 @@ void TossStore::KeepOut(EchoArea& area)
         ReportHeldElsewhere(Log, LocationOf(Cfg, area.Record).Path);
 }
 
+void TossStore::KeepOut(SpecialArea special)
+{
+    if (HeldSpecials.insert(special).second)
+        ReportHeldElsewhere(Log, LocationOf(Cfg, special).Path);
+}
+
+// Null when it cannot be opened, and while another program keeps it locked.
+TMsgBase* TossStore::Special(SpecialArea special)
+{
+    if (HeldSpecials.contains(special))
+        return nullptr;
+    std::unique_ptr<TMsgBase>& base = Specials[special];
+    if (!base) {
+        bool heldElsewhere = false;
+        base = OpenMsgBase(Cfg, special, &heldElsewhere);
+        if (heldElsewhere) {
+            KeepOut(special);
+            return nullptr;
+        }
+        if (base && special == SpecialArea::NetMail)
+            CatchUpRing(NetMailRing, *base);
+    }
+    return base.get();
+}
+
+bool TossStore::IsDuplicate(std::string_view tag, const TMsgBase& message)
+{
+    const uint32_t identity = TDupes::GetEID(message);
+    return DupeBase.Check(tag, identity) || SetAside.Has(tag, identity);
+}
+
+bool TossStore::HasNetMail(const TMsgBase& message)
+{
+    return Special(SpecialArea::NetMail) && SetAside.Has(NetMailRing, NetMailIdentity(message));
+}
+
+TossStore::Identity TossStore::NoteNetMail(const TMsgBase& message)
+{
+    const uint32_t identity = NetMailIdentity(message);
+    DupeBase.Add(NetMailRing, identity);
+    return {std::string(NetMailRing), identity};
+}
+
+void TossStore::SetAsideLater(std::vector<Identity>& stored)
+{
+    std::ranges::move(stored, std::back_inserter(StoredOfSetAside));
+    stored.clear();
+}
+
 bool TossStore::Commit()
 {
     Leave();
     // Every step runs, whichever fails.
     bool stored = SyncBases();
-    stored &= Packets.Sync();
-    stored &= std::exchange(Intact, true);
+    const bool forwarded = Packets.Sync();
+    stored &= forwarded && std::exchange(Intact, true);
+    // Pass-through mail that has gone to the links must not go again when its packet is tossed again, nor
+    // what went into whole bases from a packet that was set aside. What the rings are told must wait for
+    // that, or the next pass would look for it in the bases no longer. What a base may have lost is found
+    // there by the next pass.
+    bool kept = forwarded || SetAside.TakeBack();
+    if (stored) {
+        for (const auto& [ring, identity] : StoredOfSetAside)
+            SetAside.Add(ring, identity);
+    }
+    StoredOfSetAside.clear();
+    kept &= SetAside.Keep();
     // An identity without its message would make a duplicate of the copy that was kept. One that is missing
     // can only let a message in twice, so the packets may go all the same.
-    if (!stored ? !DupeBase.Discard() : !DupeBase.Save())
+    if (!stored || !kept ? !DupeBase.Discard() : !DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
+    if (!kept)
+        Log.Write("!Unable to write setaside.dat");
     StoreCounts();
 
     const bool announced = Echotoss.Entries().empty() || Echotoss.Merge();
@@ -127,22 +201,26 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
     return &open;
 }
 
-// A kill between storing messages and saving the ring leaves the newest messages of the base without their
-// identities, and their packets set aside. Tossed again, those must find them duplicates. They are the ones
-// after the last that the ring knows; normally that is the base's last message, and nothing is added.
+// A kill or a failed commit leaves the newest messages of a base without their identities in the ring, and
+// their packets set aside. Tossed again, those must find them duplicates, however many there are and however
+// much newer mail comes first. They are the ones after the last that the ring knows; normally that is the
+// base's last message, and nothing is added.
 void TossStore::CatchUpRing(std::string_view tag, TMsgBase& base)
 {
+    const auto identityOf = tag == NetMailRing ? NetMailIdentity : TDupes::GetEID;
     std::vector<uint32_t> missing;
-    uint32_t number = base.Highest() + 1;
-    for (uint16_t looked = 0; looked < DUPES::Slots && base.Previous(number); ++looked) {
+    for (uint32_t number = base.Highest() + 1; base.Previous(number);) {
         if (!base.Read(number, WholeLines))
             continue;
-        if (DupeBase.Check(tag, base))
+        const uint32_t identity = identityOf(base);
+        if (DupeBase.Check(tag, identity))
             break;
-        missing.push_back(TDupes::GetEID(base));
+        missing.push_back(identity);
     }
-    for (const uint32_t identity : missing | std::views::reverse)
+    for (const uint32_t identity : missing | std::views::reverse) {
+        SetAside.Add(tag, identity);
         DupeBase.Add(tag, identity);
+    }
 }
 
 // Also loads the area's links.

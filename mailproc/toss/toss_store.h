@@ -2,11 +2,16 @@
 
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/toss/areas_bbs.h"
+#include "mailproc/toss/set_aside_mail.h"
 #include "msgbase/dupes.h"
 #include "msgbase/open_base.h"
 #include "records/areas/echotoss.h"
 
 #include <set>
+
+// Netmail has no tag and often no MSGID, and mail that differs only in its text is not a duplicate. So its
+// text is part of its identity.
+uint32_t NetMailIdentity(const TMsgBase& message);
 
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
@@ -15,6 +20,7 @@ public:
     TossStore(const TConfig& config, TLog& log);
 
     TDupes DupeBase;
+    SetAsideMail SetAside;
     TEchotoss Echotoss;
     ExportPackets Packets; // for the copies of pass-through mail
 
@@ -32,6 +38,22 @@ public:
     // to it in this toss, and what it cannot store stays in its packets for the next pass.
     void KeepOut(EchoArea& area);
 
+    struct Identity {
+        std::string Ring; // the echo tag, or that of the netmail's ring
+        uint32_t Value;
+    };
+    // The identities of what a packet that is set aside brought to the bases, which the next commit makes
+    // known to its next toss.
+    void SetAsideLater(std::vector<Identity>& stored);
+
+    // Whether the echomail is in the area's ring, or came from a packet that was set aside.
+    bool IsDuplicate(std::string_view tag, const TMsgBase& message);
+    // Whether the netmail reached its base from a packet that was set aside. Netmail is otherwise never
+    // taken for a duplicate.
+    bool HasNetMail(const TMsgBase& message);
+    // For a netmail that has just been stored.
+    Identity NoteNetMail(const TMsgBase& message);
+
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from.
     [[nodiscard]] bool Commit();
@@ -44,6 +66,8 @@ private:
 
     OpenArea* Open(std::string_view tag);
     std::optional<MESSAGE> Find(std::string_view tag);
+    TMsgBase* Special(SpecialArea special);
+    void KeepOut(SpecialArea special);
     void CatchUpRing(std::string_view tag, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
@@ -55,7 +79,8 @@ private:
     std::vector<AreasBbsEntry> Listed;
     std::map<std::string, OpenArea, std::less<>> Areas;
     std::map<SpecialArea, std::unique_ptr<TMsgBase>> Specials;
-    std::set<SpecialArea> HeldSpecials; // locked by another program
+    std::set<SpecialArea> HeldSpecials;     // locked by another program
+    std::vector<Identity> StoredOfSetAside; // since the last commit
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
 };

@@ -1,6 +1,7 @@
 """A pass that is killed, or whose writes fail, never loses mail, and its toss repeats none."""
 
 import contextlib
+import os
 import random
 import resource
 import shutil
@@ -11,6 +12,7 @@ from collections import Counter
 
 import pytest
 
+from harness import BIN
 from harness.board import PASS_THROUGH, Board
 from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
 from harness.msgbase import Message, Packet, Storage
@@ -128,3 +130,113 @@ def test_writes_that_fail(hub, tmp_path, step, file_size):
             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size)))
     # Echomail that its own base cannot take is safe in the bad base.
     assert_all_arrives(hub, tmp_path / "leaf", tolerate_bad=step == "toss")
+
+
+# The suite's sizes; VANDREL_RECOVERY="MESSAGES AREAS SEED..." runs others.
+RECOVERY = os.environ.get("VANDREL_RECOVERY", "2000 1 0").split()
+BACKLOG, BACKLOG_AREAS, RECOVERY_SEEDS = int(RECOVERY[0]), int(RECOVERY[1]), [int(seed) for seed in RECOVERY[2:]]
+PER_PACKET = 1000
+
+
+def backlog_tags(areas):
+    return [f"BIG{area}" for area in range(areas)]
+
+
+@pytest.fixture(scope="module", params=[Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON],
+                ids=lambda storage: storage.name)
+def loaded_backlog(request, tmp_path_factory):
+    """A hub whose feed has sent far more echomail for one area than a duplicate ring holds, in runs of 25 when
+    there are several areas, with pass-through echomail and netmail in transit among it."""
+    hub = Board(tmp_path_factory.mktemp("Backlog") / "hub")
+    tags = backlog_tags(BACKLOG_AREAS)
+    for tag in tags:
+        add_echo(hub, tag, FEED, LEAF, storage=request.param)
+    add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    messages = []
+    for n in range(BACKLOG):
+        messages.append(echomail(tags[n // 25 % len(tags)], f"big {n}", FEED, HUB))
+        if n % 20 == 0:
+            messages.append(echomail("PASSING", f"passing {n}", FEED, HUB))
+        if n % 50 == 0:
+            messages.append(Message(subject=f"net {n}", origin=FEED, destination=LEAF))
+    for first in range(0, len(messages), PER_PACKET):
+        make_packet(hub / "inbound", *messages[first:first + PER_PACKET])
+    whole = Board(tmp_path_factory.mktemp("Whole") / "hub")
+    shutil.copytree(hub.path, whole.path, dirs_exist_ok=True)
+    process(whole, "toss")
+    return hub, stored_bytes(whole)
+
+
+@pytest.fixture
+def backlog(loaded_backlog, tmp_path):
+    loaded, whole_size = loaded_backlog
+    hub = Board(tmp_path / "hub")
+    shutil.copytree(loaded.path, hub.path, dirs_exist_ok=True)
+    return hub, whole_size
+
+
+def disk_usage(directory, prefix=""):
+    """Of the files whose path in `directory` begins so, while a program may be changing them."""
+    used = 0
+    for file in directory.rglob("*"):
+        with contextlib.suppress(FileNotFoundError):
+            if file.relative_to(directory).parts[0].startswith(prefix) and file.is_file():
+                used += file.stat().st_blocks * 512
+    return used
+
+
+def stored_bytes(hub):
+    return disk_usage(hub / "msgbase", "big")
+
+
+def assert_each_once(hub, leaf):
+    """After the guide's recovery: every message once in its base and once at the link."""
+    put_back(hub)
+    process(hub)
+    assert not [name for name in hub.names("inbound") if name != "vandrel.tmp"]
+    leaf.mkdir()
+    for file in carry(hub, LEAF, leaf):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(leaf)
+            file.unlink()
+    sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    stored = Counter(subject for tag in backlog_tags(BACKLOG_AREAS) for subject in area_base(hub, tag).subjects())
+    netmail = Counter(special_base(hub, "NetMail").subjects())
+
+    big = {f"big {n}" for n in range(BACKLOG)}
+    passing = {f"passing {n}" for n in range(0, BACKLOG, 20)}
+    net = {f"net {n}" for n in range(0, BACKLOG, 50)}
+    assert set(stored) == big and set(netmail) == net and set(sent) == big | passing | net
+    for name, counts in ("stored", stored), ("netmail base", netmail), ("at the link", sent):
+        assert [subject for subject, count in counts.items() if count != 1] == [], name
+
+
+@pytest.mark.parametrize("seed", RECOVERY_SEEDS)
+def test_a_toss_killed_at_any_size_is_recovered_whole(backlog, tmp_path, seed):
+    hub, whole_size = backlog
+    kill_at = whole_size * random.Random(seed).uniform(0.55, 0.95)
+    with hub.start("vandrel", "toss", "-daemon") as run:
+        while run.poll() is None and stored_bytes(hub) < kill_at:
+            pass
+        assert run.poll() is None, "the toss ended before the kill"
+    assert_each_once(hub, tmp_path / "leaf")
+
+
+@pytest.mark.parametrize("seed", RECOVERY_SEEDS)
+def test_a_pass_that_fills_the_disk_of_the_bases_is_recovered_whole(backlog, tmp_path, seed):
+    hub, whole_size = backlog
+    small = tmp_path / "small"
+    small.mkdir()
+    room = disk_usage(hub / "msgbase") + int(whole_size * random.Random(seed).uniform(0.3, 0.9))
+    # The bases move to a disk of their own, which fills up on the way, and back again after the pass.
+    script = """mount -t tmpfs -o size="$1" tmpfs "$0" && cp -a msgbase/. "$0" && mount --bind "$0" msgbase || exit 99
+                shift
+                "$@"
+                status=$?
+                umount msgbase && rm -rf msgbase/* && cp -a "$0"/. msgbase || exit 98
+                exit $status"""
+    done = subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script, small, str(room),
+                           BIN / "vandrel", "toss", "scan", "pack", "-daemon"], cwd=hub.path, capture_output=True)
+    assert done.returncode not in (98, 99), done.stderr
+    assert list((hub / "inbound").glob("bad_pkt.*")), "the disk did not fill"
+    assert_each_once(hub, tmp_path / "leaf")

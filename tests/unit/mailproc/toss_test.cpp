@@ -327,22 +327,25 @@ private:
     std::string Line;
 };
 
+// A toss of in/ that is killed where it would log the line.
+bool KilledToss(const TConfig& config, std::string_view line)
+{
+    return InProcesses(1, [&](int) {
+        LogThatDiesAt log(line);
+        TMailProcessor processor(config, log);
+        processor.Inbound = "in";
+        processor.Import();
+        return true;
+    });
+}
+
 TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
 {
     AddArea("A", "2:999/20");
     AddArea("B", "2:999/20", StorageType::Squish);
     AddArea("P", "2:999/20 30", StorageType::PassThrough);
     Receive({Echo("A", "a1"), Echo("P", "p1"), Echo("B", "b1"), Echo("A", "a2")});
-    const auto killedToss = [&](std::string_view line) {
-        return InProcesses(1, [&](int) {
-            LogThatDiesAt log(line);
-            TMailProcessor processor(Cfg, log);
-            processor.Inbound = "in";
-            processor.Import();
-            return true;
-        });
-    };
-    ASSERT_FALSE(killedToss(":   B "));
+    ASSERT_FALSE(KilledToss(Cfg, ":   B "));
     Toss();
     EXPECT_TRUE(Log.Has("!in/bad_pkt.001 was set aside by an earlier pass\n:"));
 
@@ -364,6 +367,43 @@ TEST_F(Tossing, APacketThatAKillSetAsideGivesDuplicatesWhenItIsTossedAgain)
     Receive({Echo("A", "a3"), Echo("A", "a4"), Echo("A", "a5")});
     Toss();
     EXPECT_EQ(Subjects(In("A")) + ", " + Subjects(In(SpecialArea::Dupes)), "a1 a2 a3 a4 a5, a1 p1 a3 a4");
+}
+
+TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
+{
+    Cfg.NetMailStorage = StorageType::Msg;
+    Cfg.NetMailPath = "msg/netmail/";
+    BuildPath(Cfg.NetMailPath);
+    AddArea("A", "2:999/20");
+    Mail first = MakeMail("2:999/20", "2:999/6", "one"), second = MakeMail("2:999/20", "2:999/6", "two");
+    first.Subject = "first";
+    Receive({first, Echo("A", "a1"), second, Echo("A", "a2")});
+    ASSERT_FALSE(KilledToss(Cfg, ":   A "));
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "first");
+    EXPECT_FALSE(Exists("setaside.dat")) << "nothing is set aside any more";
+
+    // Only mail of a packet that was set aside is a duplicate: a link may well send the same again.
+    Receive({first});
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
+}
+
+TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
+{
+    AddArea("P", "2:999/20 30 40", StorageType::PassThrough);
+    Receive({Echo("P", "p1")});
+    Toss();
+    // As if the pass had been killed after it wrote the copies, and before it noted that they went.
+    RemoveFile("dupes.dat");
+    RemoveFile("dupes.idx");
+    RemoveFile("out/03e70028.xpr");
+    Receive({Echo("P", "p2"), Echo("P", "p1")});
+    Toss();
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2");
+    EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p2 p1");
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
