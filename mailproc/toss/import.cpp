@@ -181,7 +181,8 @@ void TMailProcessor::ImportBad()
     AnnounceNewMail();
 }
 
-// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays.
+// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays, and so does
+// what the area's links could not have sent.
 bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
 {
     ++MessageCount;
@@ -190,7 +191,10 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const auto tag = EchoTagOf(message.Text);
     if (!tag || !MayTossAgain(message, position))
         return false;
-    if (OpenArea(toss, *tag) && StoreEchoMail(toss, message, position) == Stored::Yes) {
+    const bool hasArea = OpenArea(toss, *tag);
+    if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
+        return false;
+    if (hasArea && StoreEchoMail(toss, message, position) == Stored::Yes) {
         ++toss.TossCount;
         return true;
     }
