@@ -496,6 +496,18 @@ TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
             std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
 }
 
+// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time.
+TEST_F(Tossing, TwoCopiesOfOneMessageInTheBadBaseGoBackOnce)
+{
+    const Mail twice = Echo("NEW", "twice");
+    for (const Mail& mail : {twice, Echo("NEW", "once"), twice})
+        Write(SpecialArea::Bad, mail);
+    AddArea("NEW", "2:999/20");
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("NEW")), "twice once");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
 TEST_F(Tossing, WhatALineIsStillReceivingIsLeftAlone)
 {
     PutFile("in/1.mo0", "half");
