@@ -68,7 +68,8 @@ private:
     bool TossMessage(Toss& toss, uint32_t position);
     bool CommitPackets(Toss& toss);
     bool IsAnythingSetAside() const;
-    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
+    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
+                       std::set<std::pair<std::string, uint32_t>>& taken);
     void AnnounceNewMail();
 
     // toss/import_netmail.cpp
@@ -79,9 +80,12 @@ private:
     enum class Stored { Yes, No, NotForwarded, HeldElsewhere };
     bool ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position);
     Verdict Judge(Toss& toss, NetAddress sender);
+    Verdict JudgeLink(const EchoArea& area, NetAddress sender) const;
     Stored StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position);
     bool SetMessageAside(Toss& toss, Verdict verdict, uint32_t position);
     bool MayTossAgain(TMsgBase& message, uint32_t position);
+    bool AreaTakesFrom(const EchoArea& area, const TMsgBase& message, uint32_t position);
+    void StaysSetAside(uint32_t position, NetAddress from, std::string_view reason);
     bool OpenArea(Toss& toss, std::string_view tag);
     void CloseArea(Toss& toss);
     void ListStored(uint32_t position, std::string_view area, std::string_view status, TMsgBase& base);

@@ -4,6 +4,7 @@
 #include "records/support/text.h"
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -169,8 +170,9 @@ void TMailProcessor::ImportBad()
 
     Toss toss(Cfg, Log);
     std::vector<uint32_t> tossed;
+    std::set<std::pair<std::string, uint32_t>> taken; // tags and identities
     for (uint32_t number = 0; bad->Next(number);) {
-        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number)))
+        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number), taken))
             tossed.push_back(number);
     }
     CloseArea(toss);
@@ -181,8 +183,10 @@ void TMailProcessor::ImportBad()
     AnnounceNewMail();
 }
 
-// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays.
-bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
+// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays, and so does
+// what the area's links could not have sent.
+bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
+                                   std::set<std::pair<std::string, uint32_t>>& taken)
 {
     ++MessageCount;
     ClearTransportFlags(message);
@@ -190,8 +194,17 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const auto tag = EchoTagOf(message.Text);
     if (!tag || !MayTossAgain(message, position))
         return false;
-    if (OpenArea(toss, *tag) && StoreEchoMail(toss, message, position) == Stored::Yes) {
+    const bool hasArea = OpenArea(toss, *tag);
+    if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
+        return false;
+    // A packet that was tossed again after a kill can have left a message here twice: the second copy goes once
+    // the first is in.
+    const std::pair<std::string, uint32_t> identity{*tag, TDupes::GetEID(message)};
+    if (hasArea && taken.contains(identity))
+        return true;
+    if (hasArea && StoreEchoMail(toss, message, position) == Stored::Yes) {
         ++toss.TossCount;
+        taken.insert(identity);
         return true;
     }
     ++BadCount;

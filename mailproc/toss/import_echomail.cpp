@@ -85,12 +85,19 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
     if (!store.Area() && !(MayCreateArea(toss.RecordOf(sender), tag) && store.Create(tag, sender)))
         return Verdict::BadArea;
 
-    const AreaLink* link = store.Area()->FindLink(sender);
+    if (const Verdict verdict = JudgeLink(*store.Area(), sender); verdict != Verdict::Good)
+        return verdict;
+    return store.IsDuplicate(tag, toss.Packet) ? Verdict::Duplicate : Verdict::Good;
+}
+
+TMailProcessor::Verdict TMailProcessor::JudgeLink(const EchoArea& area, NetAddress sender) const
+{
+    const AreaLink* link = area.FindLink(sender);
     if (!link && Cfg.SecureMail)
         return Verdict::BadOrigin;
     if (link && link->ReceiveOnly)
         return Verdict::ReceiveOnly;
-    return store.IsDuplicate(tag, toss.Packet) ? Verdict::Duplicate : Verdict::Good;
+    return Verdict::Good;
 }
 
 // Into the area in hand. A message that is not stored keeps its AREA line.
@@ -139,8 +146,24 @@ bool TMailProcessor::MayTossAgain(TMsgBase& message, uint32_t position)
     const auto note = TakeSetAsideNote(message.Text);
     if (!note || note->Reason == TextOf(Verdict::BadArea))
         return true;
-    Log.Write("!#%lu of %s stays there: from %s, %s", position, Cfg.BadPath, note->Origin.Text(), note->Reason);
+    StaysSetAside(position, note->Origin, note->Reason);
     return false;
+}
+
+// An area that has been made since takes the message only from a node that it would take it from at a toss.
+bool TMailProcessor::AreaTakesFrom(const EchoArea& area, const TMsgBase& message, uint32_t position)
+{
+    const NetAddress sender = ParseInOwnZone(Cfg.Addresses, message.FromAddress);
+    const Verdict verdict = JudgeLink(area, sender);
+    if (verdict == Verdict::Good)
+        return true;
+    StaysSetAside(position, sender, TextOf(verdict));
+    return false;
+}
+
+void TMailProcessor::StaysSetAside(uint32_t position, NetAddress from, std::string_view reason)
+{
+    Log.Write("!#%lu of %s stays there: from %s, %s", position, Cfg.BadPath, from.Text(), reason);
 }
 
 // Begins a run of messages with this tag, unless that is under way. Returns whether the tag has an area.

@@ -466,18 +466,21 @@ TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
     Mail forged = Echo("A", "forged note", "2:999/99");
     forged.Text.insert(forged.Text.begin() + 1, "\1SETASIDE: 2:999/20 (Bad area)");
     for (const Mail& mail : {Echo("A", "unsecured", "2:999/30"), Echo("A", "stranger", "2:999/99"),
-                             Echo("A", "receive only", "2:999/21"), forged, Echo("NEW", "new area")})
+                             Echo("A", "receive only", "2:999/21"), forged, Echo("NEW", "new area"),
+                             Echo("NEW", "not linked", "2:999/99"), Echo("NEW", "not sending", "2:999/21")})
         Receive({mail});
     Toss();
     Mail old = Echo("NEW", "from before");
     Write(SpecialArea::Bad, old);
-    ASSERT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note new area from before");
+    ASSERT_EQ(Subjects(In(SpecialArea::Bad)),
+              "unsecured stranger receive only forged note new area not linked not sending from before");
     EXPECT_EQ(In(SpecialArea::Bad).at(0).Text.at(1), "\1SETASIDE: 2:999/30 (Unsecured)");
 
-    AddArea("NEW", "2:999/20");
+    // The area that has been made since takes only what its links may send, as a toss would.
+    AddArea("NEW", "2:999/20 >21");
     Log.Text.clear();
     Processor.ImportBad();
-    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "unsecured stranger receive only forged note not linked not sending");
     EXPECT_EQ(Subjects(In("NEW")), "new area from before");
     EXPECT_EQ(Subjects(In("A")), "");
     EXPECT_TRUE(Log.Has("!#1 of bad_msgs stays there: from 2:999/30, (Unsecured)\n"
@@ -485,9 +488,24 @@ TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
                         "!#3 of bad_msgs stays there: from 2:999/21, (Receive only)\n"
                         "!#4 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"))
         << Log.Text;
+    EXPECT_TRUE(Log.Has("!#6 of bad_msgs stays there: from 2:999/99, (Bad origin)\n"
+                        "!#7 of bad_msgs stays there: from 2:999/21, (Receive only)\n"))
+        << Log.Text;
     for (const Mail& stored : In("NEW"))
         EXPECT_FALSE(
             std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
+}
+
+// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time.
+TEST_F(Tossing, TwoCopiesOfOneMessageInTheBadBaseGoBackOnce)
+{
+    const Mail twice = Echo("NEW", "twice");
+    for (const Mail& mail : {twice, Echo("NEW", "once"), twice})
+        Write(SpecialArea::Bad, mail);
+    AddArea("NEW", "2:999/20");
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("NEW")), "twice once");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
 }
 
 TEST_F(Tossing, WhatALineIsStillReceivingIsLeftAlone)
