@@ -84,6 +84,17 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
                   alpha, beta)
     callers_get_in(lines[beta])
 
+    # And back, written by a caller at Alpha, by Alpha's event.
+    caller = Caller(lines[alpha]).log_in("Ann Smith").enter_area("ECHO")
+    caller.press("WAnn Smith\rWeather\rWarm enough.\r/SAVE\r")
+    caller.expect("WRITTEN TO DISK")
+    caller.at_prompt("Messages")
+    caller.log_off()
+    mail.process(alpha, "scan", "pack")
+    wait_for_mail(lambda: "Warm enough." in [m.body[0] for m in mail.area_base(beta, "ECHO").messages()],
+                  alpha, beta)
+    callers_get_in(lines[alpha])
+
     # A reply by a poll from Beta, whose line is stopped for it.
     running[beta].terminate()
     assert running[beta].wait() == 0
