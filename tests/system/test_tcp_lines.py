@@ -39,6 +39,16 @@ def netmail(board, origin, destination, subject, receiver="Sysop", text=()):
     mail.process(board, "scan", "pack")
 
 
+def write_echo(board, line, receiver, text):
+    """A caller's message in the echo, exported and packed."""
+    caller = Caller(line).log_in("Ann Smith").enter_area("ECHO")
+    caller.press(f"W{receiver}\rWeather\r{text}\r/SAVE\r")
+    caller.expect("WRITTEN TO DISK")
+    caller.at_prompt("Messages")
+    caller.log_off()
+    mail.process(board, "scan", "pack")
+
+
 def wait_for_mail(arrived, *boards):
     wait_until(arrived, lambda: "\n".join(["mail:", *(board.log() for board in boards)]), patience=120)
 
@@ -74,23 +84,13 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
     assert [link.Address for link in alpha.links("SAMPLE.ECHO").all()] == [BETA]
 
     # Echomail written by a caller at Beta, by Beta's event.
-    caller = Caller(lines[beta]).log_in("Ann Smith").enter_area("ECHO")
-    caller.press("WAll\rWeather\rIs it warm up there?\r/SAVE\r")
-    caller.expect("WRITTEN TO DISK")
-    caller.at_prompt("Messages")
-    caller.log_off()
-    mail.process(beta, "scan", "pack")
+    write_echo(beta, lines[beta], "All", "Is it warm up there?")
     wait_for_mail(lambda: [m.body[0] for m in mail.area_base(alpha, "ECHO").messages()] == ["Is it warm up there?"],
                   alpha, beta)
     callers_get_in(lines[beta])
 
     # And back, written by a caller at Alpha, by Alpha's event.
-    caller = Caller(lines[alpha]).log_in("Ann Smith").enter_area("ECHO")
-    caller.press("WAnn Smith\rWeather\rWarm enough.\r/SAVE\r")
-    caller.expect("WRITTEN TO DISK")
-    caller.at_prompt("Messages")
-    caller.log_off()
-    mail.process(alpha, "scan", "pack")
+    write_echo(alpha, lines[alpha], "Ann Smith", "Warm enough.")
     wait_for_mail(lambda: "Warm enough." in [m.body[0] for m in mail.area_base(beta, "ECHO").messages()],
                   alpha, beta)
     callers_get_in(lines[alpha])
