@@ -11,6 +11,7 @@ std::string KeyOf(std::string_view tag)
     return strupr(tag.substr(0, decltype(DUPES::Area)::MaxLength));
 }
 
+// From the names, the subject and the minute it was written.
 uint32_t HeaderCrc(const MessageHeader& header)
 {
     const uint32_t crc = StringCrc32(header.Subject, StringCrc32(header.To, StringCrc32(header.From)));
@@ -22,12 +23,7 @@ uint32_t HeaderCrc(const MessageHeader& header)
 
 } // namespace
 
-TDupes::TDupes(std::string_view directory) :
-    DatPath(JoinPath(directory, "dupes.dat")), IdxPath(JoinPath(directory, "dupes.idx"))
-{
-}
-
-uint32_t TDupes::GetEID(const TMsgBase& message)
+uint32_t EchoMailIdentity(const TMsgBase& message)
 {
     for (const std::string& line : message.Text) {
         if (IsKludge(line, "MSGID: ") || IsKludge(line, "Message-ID: "))
@@ -36,6 +32,34 @@ uint32_t TDupes::GetEID(const TMsgBase& message)
             break;
     }
     return HeaderCrc(message);
+}
+
+uint32_t NetMailIdentity(const TMsgBase& message)
+{
+    uint32_t identity = EchoMailIdentity(message);
+    for (const std::string& line : message.Text) {
+        if (!line.empty() && !IsKludge(line))
+            identity = StringCrc32(TrimRight(line), identity);
+    }
+    return identity;
+}
+
+uint32_t ContentOf(const TMsgBase& message)
+{
+    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
+    for (const std::string& line : message.Text)
+        content = StringCrc32(line, content);
+    return content;
+}
+
+MailRing MailRing::Echo(std::string_view tag)
+{
+    return {Kind::EchoMail, KeyOf(tag)};
+}
+
+TDupes::TDupes(std::string_view directory, std::string_view stem) :
+    DatPath(JoinPath(directory, std::string(stem) + ".dat")), IdxPath(JoinPath(directory, std::string(stem) + ".idx"))
+{
 }
 
 bool TDupes::Load(std::string_view tag)

@@ -199,7 +199,7 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
         return false;
     // A packet that was tossed again after a kill can have left a message here twice: the second copy goes once
     // the first is in.
-    const std::pair<std::string, uint32_t> identity{*tag, TDupes::GetEID(message)};
+    const std::pair<std::string, uint32_t> identity{*tag, EchoMailIdentity(message)};
     if (hasArea && taken.contains(identity))
         return true;
     if (hasArea && StoreEchoMail(toss, message, position) == Stored::Yes) {

@@ -54,13 +54,13 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     const bool ringReady = !passing || dupes.Prepare(tag);
     const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
     if (stored == Stored::Yes && !passing) {
-        const uint32_t identity = TDupes::GetEID(message);
+        const uint32_t identity = EchoMailIdentity(message);
         dupes.Add(tag, identity);
-        toss.StoredOfPacket.push_back({std::string(tag), identity});
+        toss.StoredOfPacket.push_back({MailRing::Echo(tag), identity});
     }
     const auto record = [&] {
         const bool inRing = dupes.Record(tag, message);
-        return toss.Store.SetAside.Record(tag, TDupes::GetEID(message)) && inRing;
+        return toss.Store.SetAside.Record(MailRing::Echo(tag), EchoMailIdentity(message)) && inRing;
     };
     if (!ringReady || (stored == Stored::Yes && passing && !record()))
         Log.Write("!Unable to save the duplicate database");

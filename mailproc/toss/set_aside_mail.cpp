@@ -10,36 +10,36 @@ SetAsideMail::SetAsideMail(std::string_view directory) : Path(JoinPath(directory
     if (!Exists(Path) || !Open())
         return;
     for (const SETASIDE& entry : ParseRecords<SETASIDE>(Data.ReadAll().value_or("")))
-        Known.insert(uint64_t{entry.Ring} << 32 | entry.Identity);
+        Known.insert({entry});
     // A part of an entry that a kill left counts as nothing, and is written over.
     Kept = Data.Size() / sizeof(SETASIDE) * sizeof(SETASIDE);
 }
 
-uint64_t SetAsideMail::KeyOf(std::string_view ring, uint32_t identity)
+SetAsideMail::Key SetAsideMail::KeyOf(const MailRing& ring, uint32_t identity)
 {
-    return uint64_t{StringCrc32(strupr(ring))} << 32 | identity;
+    const bool echo = ring.Of == MailRing::Kind::EchoMail;
+    return {SETASIDE{static_cast<uint8_t>(ring.Of), {}, echo ? StringCrc32(ring.Tag) : 0, identity}};
 }
 
-bool SetAsideMail::Has(std::string_view ring, uint32_t identity) const
+bool SetAsideMail::Has(const MailRing& ring, uint32_t identity) const
 {
     return !Known.empty() && Known.contains(KeyOf(ring, identity));
 }
 
-void SetAsideMail::Add(std::string_view ring, uint32_t identity)
+void SetAsideMail::Add(const MailRing& ring, uint32_t identity)
 {
-    const uint64_t key = KeyOf(ring, identity);
+    const Key key = KeyOf(ring, identity);
     if (Known.insert(key).second)
-        Pending.append(AsBytes(SETASIDE{static_cast<uint32_t>(key >> 32), identity}));
+        Pending.append(AsBytes(key.Entry));
 }
 
-bool SetAsideMail::Record(std::string_view ring, uint32_t identity)
+bool SetAsideMail::Record(const MailRing& ring, uint32_t identity)
 {
-    const uint64_t key = KeyOf(ring, identity);
+    const Key key = KeyOf(ring, identity);
     if (!Known.insert(key).second)
         return true;
     Recorded.push_back(key);
-    const SETASIDE entry{static_cast<uint32_t>(key >> 32), identity};
-    return Open() && Data.AppendAt(Kept + (Recorded.size() - 1) * sizeof(SETASIDE), AsBytes(entry));
+    return Open() && Data.AppendAt(Kept + (Recorded.size() - 1) * sizeof(SETASIDE), AsBytes(key.Entry));
 }
 
 bool SetAsideMail::Keep()
@@ -57,7 +57,7 @@ bool SetAsideMail::Keep()
 
 bool SetAsideMail::TakeBack()
 {
-    for (const uint64_t key : Recorded)
+    for (const Key& key : Recorded)
         Known.erase(key);
     Recorded.clear();
     return !Data || Data.Truncate(Kept);

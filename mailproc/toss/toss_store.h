@@ -9,10 +9,6 @@
 
 #include <set>
 
-// Netmail has no tag and often no MSGID, and mail that differs only in its text is not a duplicate. So its
-// text is part of its identity.
-uint32_t NetMailIdentity(const TMsgBase& message);
-
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
 class TossStore {
@@ -20,6 +16,7 @@ public:
     TossStore(const TConfig& config, TLog& log);
 
     TDupes DupeBase;
+    TDupes NetMailRing; // which only finds where the last commit ended
     SetAsideMail SetAside;
     TEchotoss Echotoss;
     ExportPackets Packets; // for the copies of pass-through mail
@@ -39,7 +36,7 @@ public:
     void KeepOut(EchoArea& area);
 
     struct Identity {
-        std::string Ring; // the echo tag, or that of the netmail's ring
+        MailRing Ring;
         uint32_t Value;
     };
     // The identities of what a packet that is set aside brought to the bases, which the next commit makes
@@ -68,7 +65,7 @@ private:
     std::optional<MESSAGE> Find(std::string_view tag);
     TMsgBase* Special(SpecialArea special);
     void KeepOut(SpecialArea special);
-    void CatchUpRing(std::string_view tag, TMsgBase& base);
+    void CatchUpRing(TDupes& dupes, std::string_view tag, const MailRing& ring, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
 
