@@ -1,5 +1,6 @@
 #include "msgbase/dupes.h"
 
+#include "records/config/address.h"
 #include "records/support/crc.h"
 #include "records/support/record_file.h"
 #include "records/support/text.h"
@@ -21,6 +22,15 @@ uint32_t HeaderCrc(const MessageHeader& header)
     return minute.Day == 0 ? crc : StringCrc32(FidoDateText(minute), crc);
 }
 
+// Without the zone, which a packet need not give, and the domain.
+uint32_t AddressCrc(std::string_view text, uint32_t crc)
+{
+    const NetAddress address = ParseAddress(text);
+    for (const uint16_t part : {address.Net, address.Node, address.Point})
+        crc = StringCrc32(AsBytes(le16(part)), crc);
+    return crc;
+}
+
 } // namespace
 
 uint32_t EchoMailIdentity(const TMsgBase& message)
@@ -36,7 +46,7 @@ uint32_t EchoMailIdentity(const TMsgBase& message)
 
 uint32_t NetMailIdentity(const TMsgBase& message)
 {
-    uint32_t identity = EchoMailIdentity(message);
+    uint32_t identity = AddressCrc(message.ToAddress, AddressCrc(message.FromAddress, EchoMailIdentity(message)));
     for (const std::string& line : message.Text) {
         if (!line.empty() && !IsKludge(line))
             identity = StringCrc32(TrimRight(line), identity);

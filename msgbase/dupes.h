@@ -30,8 +30,9 @@ static_assert(sizeof(DUPESINDEX) == 68);
 // Echomail is one message when it has one MSGID or Message-ID line, and else when it has the names, subject and
 // minute of writing.
 uint32_t EchoMailIdentity(const TMsgBase& message);
-// Netmail has no tag and often no MSGID, and two letters that differ only in what they say are not one: its
-// visible text is part of it.
+// Netmail has no tag and often no MSGID, and two boards may well write each other the same request in the same
+// minute, or one board two letters that differ only in what they say: its origin and destination addresses and
+// its visible text are part of it. Zones are not, since a packet need not give them.
 uint32_t NetMailIdentity(const TMsgBase& message);
 // A copy in a link's packet is the same as another when the link would receive the same: names, subject and
 // every line.

@@ -391,6 +391,25 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
 }
 
+TEST_F(Tossing, NetmailIsOneMessageOnlyBetweenTheSameAddresses)
+{
+    // Both boards write each other the same request in the same minute. Ours is in the base and not yet in the
+    // ring, as if a kill had left it there.
+    const auto request = [](std::string_view from, std::string_view to) {
+        Mail mail = MakeMail(from, to, "+FILES");
+        mail.From = "Sysop";
+        mail.To = "Raid";
+        mail.Subject = "FIX";
+        return mail;
+    };
+    Write(SpecialArea::NetMail, request("2:999/5", "2:999/20"));
+    Receive({request("2:999/20", "2:999/5"), request("2:999/20", "2:999/6"), request("2:999/30", "2:999/5")});
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "FIX FIX FIX FIX");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+    EXPECT_EQ(Processor.DupeCount, 0u);
+}
+
 TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
 {
     AddArea("P", "2:999/20 30 40", StorageType::PassThrough);
