@@ -42,10 +42,14 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
             ListStored(position, AreaName, "(Duplicate)", *dupes);
         return dupes != nullptr;
     }
+    // The user's copy comes first. Once the netmail base holds the letter, a second toss of its packet takes it
+    // for a duplicate, which must not cost him his copy. A failure between the two may give him the letter twice.
+    if (IsForLocalUser(Cfg, message) && !toss.Store.StoreIn(SpecialArea::EMail, message))
+        return false;
     TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return false;
     toss.StoredOfPacket.push_back(toss.Store.NoteNetMail(message));
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
-    return !IsForLocalUser(Cfg, message) || toss.Store.StoreIn(SpecialArea::EMail, message);
+    return true;
 }

@@ -140,6 +140,32 @@ TEST_F(Tossing, NetmailIsCopiedOnlyForOurOwnUsers)
     EXPECT_EQ(In(SpecialArea::NetMail).size(), 3u);
 }
 
+TEST_F(Tossing, AUserGetsNetmailThatHisBaseCouldNotTakeAtTheFirstToss)
+{
+    TUser user;
+    user.Name = "Bob";
+    ASSERT_TRUE(user.Add());
+    Cfg.EMailPath = "msg/email";
+    Mail first = MakeMail("2:999/20", "2:999/5", "one"), second = MakeMail("2:999/20", "2:999/5", "two");
+    first.Subject = "first";
+    second.Subject = "second";
+    Receive({first});
+    Toss();
+    // The e-mail base cannot be written for a while.
+    Cfg.EMailPath = "blocked/email";
+    PutFile("blocked", "");
+    Receive({second});
+    Toss();
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    Cfg.EMailPath = "msg/email";
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::EMail)), "first second");
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first second");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+}
+
 TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
 {
     Cfg.HudsonPath = "msg/";
