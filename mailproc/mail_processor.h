@@ -62,7 +62,8 @@ private:
 
     // toss/import.cpp
     struct Toss;
-    void ReportSetAside();
+    void ReportSetAside(Toss& toss);
+    bool RemoveIfStored(Toss& toss, const std::string& path);
     bool OpenNextPacket(Toss& toss);
     void TossPacket(Toss& toss);
     bool TossMessage(Toss& toss, uint32_t position);

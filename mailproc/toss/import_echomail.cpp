@@ -60,7 +60,7 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     }
     const auto record = [&] {
         const bool inRing = dupes.Record(tag, message);
-        return toss.Store.SetAside.Record(MailRing::Echo(tag), EchoMailIdentity(message)) && inRing;
+        return toss.Store.SetAside.Record(toss.Key, MailRing::Echo(tag), EchoMailIdentity(message)) && inRing;
     };
     if (!ringReady || (stored == Stored::Yes && passing && !record()))
         Log.Write("!Unable to save the duplicate database");

@@ -3,77 +3,182 @@
 #include "records/support/crc.h"
 #include "records/support/path.h"
 #include "records/support/record_file.h"
-#include "records/support/text.h"
+
+#include <span>
+
+namespace {
+
+// A packet is read in pieces of this size, however big it is.
+constexpr uint64_t ReadSize = 1 << 20;
+
+bool IsPacketEntry(const SETASIDE& entry)
+{
+    return entry.Kind == static_cast<uint8_t>(SetAsideKind::StoredPacket);
+}
+
+} // namespace
+
+std::optional<PacketKey> PacketKey::Of(std::string_view path)
+{
+    const File file(path, OpenMode::Read);
+    if (!file)
+        return std::nullopt;
+    PacketKey key{Crc32Start, 0};
+    for (uint64_t offset = 0;; offset += ReadSize) {
+        const auto piece = file.ReadAt(offset, ReadSize);
+        if (!piece)
+            return std::nullopt;
+        key.Crc = StringCrc32(*piece, key.Crc);
+        key.Size += static_cast<uint32_t>(piece->size());
+        if (piece->size() < ReadSize)
+            return key;
+    }
+}
 
 SetAsideMail::SetAsideMail(std::string_view directory) : Path(JoinPath(directory, "setaside.dat"))
 {
     if (!Exists(Path) || !Open())
         return;
-    for (const SETASIDE& entry : ParseRecords<SETASIDE>(Data.ReadAll().value_or("")))
-        Known.insert({entry});
     // A part of an entry that a kill left counts as nothing, and is written over.
-    Kept = Data.Size() / sizeof(SETASIDE) * sizeof(SETASIDE);
+    Kept = ParseRecords<SETASIDE>(Data.ReadAll().value_or(""));
+    KeptEntries = Kept.size();
+    for (const SETASIDE& entry : Kept)
+        Know(entry);
 }
 
-SetAsideMail::Key SetAsideMail::KeyOf(const MailRing& ring, uint32_t identity)
+SETASIDE SetAsideMail::EntryOf(std::optional<PacketKey> packet, const MailRing& ring, uint32_t identity)
 {
     const bool echo = ring.Of == MailRing::Kind::EchoMail;
-    return {SETASIDE{static_cast<uint8_t>(ring.Of), {}, echo ? StringCrc32(ring.Tag) : 0, identity}};
+    const auto kind = echo ? SetAsideKind::EchoMail : SetAsideKind::NetMail;
+    return {packet ? packet->Crc : 0, static_cast<uint8_t>(kind), {}, echo ? StringCrc32(ring.Tag) : 0, identity};
+}
+
+void SetAsideMail::Know(const SETASIDE& entry)
+{
+    ++Known[{entry.Kind, entry.Ring, entry.Identity}];
+    StoredPackets += IsPacketEntry(entry);
+}
+
+void SetAsideMail::Unknow(const SETASIDE& entry)
+{
+    const auto known = Known.find({entry.Kind, entry.Ring, entry.Identity});
+    if (known != Known.end() && --known->second == 0)
+        Known.erase(known);
+    StoredPackets -= IsPacketEntry(entry);
 }
 
 bool SetAsideMail::Has(const MailRing& ring, uint32_t identity) const
 {
-    return !Known.empty() && Known.contains(KeyOf(ring, identity));
+    const SETASIDE entry = EntryOf({}, ring, identity);
+    return !Known.empty() && Known.contains({entry.Kind, entry.Ring, entry.Identity});
 }
 
-void SetAsideMail::Add(const MailRing& ring, uint32_t identity)
+void SetAsideMail::Add(std::optional<PacketKey> packet, const MailRing& ring, uint32_t identity)
 {
-    const Key key = KeyOf(ring, identity);
-    if (Known.insert(key).second)
-        Pending.append(AsBytes(key.Entry));
+    Know(Pending.emplace_back(EntryOf(packet, ring, identity)));
 }
 
-bool SetAsideMail::Record(const MailRing& ring, uint32_t identity)
+bool SetAsideMail::Record(std::optional<PacketKey> packet, const MailRing& ring, uint32_t identity)
 {
-    const Key key = KeyOf(ring, identity);
-    if (!Known.insert(key).second)
-        return true;
-    Recorded.push_back(key);
-    return Open() && Data.AppendAt(Kept + (Recorded.size() - 1) * sizeof(SETASIDE), AsBytes(key.Entry));
+    const SETASIDE& entry = Recorded.emplace_back(EntryOf(packet, ring, identity));
+    Know(entry);
+    return Open() && Data.AppendAt((KeptEntries + Recorded.size() - 1) * sizeof(SETASIDE), AsBytes(entry));
+}
+
+void SetAsideMail::Stored(PacketKey packet)
+{
+    Drop([&](const SETASIDE& entry) { return entry.Packet == packet.Crc && !IsPacketEntry(entry); });
+    Know(Pending.emplace_back(
+        SETASIDE{packet.Crc, static_cast<uint8_t>(SetAsideKind::StoredPacket), {}, 0, packet.Size}));
+}
+
+bool SetAsideMail::WasStored(PacketKey packet) const
+{
+    const auto isIt = [&](const SETASIDE& entry) {
+        return IsPacketEntry(entry) && entry.Packet == packet.Crc && entry.Identity == packet.Size;
+    };
+    return StoredPackets != 0 && Known.contains({static_cast<uint8_t>(SetAsideKind::StoredPacket), 0, packet.Size}) &&
+           (std::ranges::any_of(Kept, isIt) || std::ranges::any_of(Pending, isIt));
+}
+
+void SetAsideMail::Removed(PacketKey packet)
+{
+    Drop([&](const SETASIDE& entry) {
+        return IsPacketEntry(entry) && entry.Packet == packet.Crc && entry.Identity == packet.Size;
+    });
+}
+
+void SetAsideMail::Drop(const auto& test)
+{
+    const auto drop = [&](std::vector<SETASIDE>& entries) -> size_t {
+        return std::erase_if(entries, [&](const SETASIDE& entry) {
+            if (!test(entry))
+                return false;
+            Unknow(entry);
+            return true;
+        });
+    };
+    Dropped |= (drop(Kept) + drop(Recorded)) != 0;
+    drop(Pending);
 }
 
 bool SetAsideMail::Keep()
 {
-    if (Pending.empty() && Recorded.empty())
+    if (Pending.empty() && Recorded.empty() && !Dropped && !Created)
         return true;
-    const uint64_t end = Kept + Recorded.size() * sizeof(SETASIDE);
-    if (!Open() || !Data.AppendAt(end, Pending) || !Data.Sync())
-        return false;
-    Kept = end + Pending.size();
-    Pending.clear();
+    std::ranges::move(Recorded, std::back_inserter(Kept));
+    const size_t appended = Kept.size();
+    std::ranges::move(Pending, std::back_inserter(Kept));
     Recorded.clear();
-    return true;
+    Pending.clear();
+
+    bool kept = true;
+    if (Kept.empty()) {
+        Data.Close();
+        kept = RemoveFile(Path) && SyncDirectory(DirectoryOf(Path));
+    } else if (Dropped) {
+        // Written anew beside it, and renamed into place.
+        Data.Close();
+        kept = ReplaceFile(Path, JoinRecords(Kept));
+    } else {
+        const std::string added = JoinRecords(std::span(Kept).subspan(appended));
+        kept = Open() && Data.AppendAt(appended * sizeof(SETASIDE), added) && Data.Sync() &&
+               (!Created || SyncDirectory(DirectoryOf(Path)));
+    }
+    if (kept) {
+        KeptEntries = Kept.size();
+        Created = false;
+    }
+    // What the file holds after a failure is not known, so the next call writes it anew.
+    Dropped = !kept;
+    return kept;
 }
 
 bool SetAsideMail::TakeBack()
 {
-    for (const Key& key : Recorded)
-        Known.erase(key);
+    for (const SETASIDE& entry : Recorded)
+        Unknow(entry);
     Recorded.clear();
-    return !Data || Data.Truncate(Kept);
+    return !Data || Data.Truncate(KeptEntries * sizeof(SETASIDE));
 }
 
 bool SetAsideMail::Forget()
 {
     Known.clear();
-    Pending.clear();
+    Kept.clear();
     Recorded.clear();
+    Pending.clear();
+    StoredPackets = 0;
+    KeptEntries = 0;
+    Dropped = Created = false;
     Data.Close();
-    Kept = 0;
     return !Exists(Path) || RemoveFile(Path);
 }
 
 bool SetAsideMail::Open()
 {
-    return Data || Data.Open(Path, OpenMode::OpenOrCreate);
+    if (Data)
+        return true;
+    Created |= !Exists(Path);
+    return Data.Open(Path, OpenMode::OpenOrCreate);
 }

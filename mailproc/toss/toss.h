@@ -56,8 +56,14 @@ struct TMailProcessor::Toss {
     bool FromProtectedOrigin = false; // the packet in hand
     bool ToldUnprotected = false;     // of the packet in hand, in the log
 
+    std::optional<PacketKey> Key; // of the packet in hand
+
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
-    std::vector<std::string> Tossed;
+    struct TossedPacket {
+        std::string Path;
+        std::optional<PacketKey> Key;
+    };
+    std::vector<TossedPacket> Tossed;
     // What went into the bases of the packet in hand, which the store must know if it is set aside.
     std::vector<TossStore::Identity> StoredOfPacket;
     uint64_t CommittedBytes = 0;

@@ -124,13 +124,14 @@ TossStore::Identity TossStore::NoteNetMail(const TMsgBase& message)
     return {MailRing::NetMail(), identity};
 }
 
-void TossStore::SetAsideLater(std::vector<Identity>& stored)
+void TossStore::SetAsideLater(std::optional<PacketKey> packet, std::vector<Identity>& stored)
 {
-    std::ranges::move(stored, std::back_inserter(StoredOfSetAside));
+    for (Identity& identity : stored)
+        StoredOfSetAside.push_back({packet, std::move(identity)});
     stored.clear();
 }
 
-bool TossStore::Commit()
+bool TossStore::Commit(std::span<const std::optional<PacketKey>> storedInFull)
 {
     Leave();
     // Every step runs, whichever fails.
@@ -142,9 +143,15 @@ bool TossStore::Commit()
     // that, or the next pass would look for it in the bases no longer. What a base may have lost is found
     // there by the next pass.
     bool kept = forwarded || SetAside.TakeBack();
+    // A kill may come while the packets that were stored in full are removed, and leave some of them. What
+    // names them is on disk before the rings are, so that they are never stored a second time.
     if (stored) {
-        for (const auto& [ring, identity] : StoredOfSetAside)
-            SetAside.Add(ring, identity);
+        for (const auto& [packet, identity] : StoredOfSetAside)
+            SetAside.Add(packet, identity.Ring, identity.Value);
+        for (const std::optional<PacketKey>& packet : storedInFull) {
+            if (packet)
+                SetAside.Stored(*packet);
+        }
     }
     StoredOfSetAside.clear();
     kept &= SetAside.Keep();

@@ -8,6 +8,7 @@
 #include "records/areas/echotoss.h"
 
 #include <set>
+#include <span>
 
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
@@ -41,7 +42,7 @@ public:
     };
     // The identities of what a packet that is set aside brought to the bases, which the next commit makes
     // known to its next toss.
-    void SetAsideLater(std::vector<Identity>& stored);
+    void SetAsideLater(std::optional<PacketKey> packet, std::vector<Identity>& stored);
 
     // Whether the echomail is in the area's ring, or came from a packet that was set aside.
     bool IsDuplicate(std::string_view tag, const TMsgBase& message);
@@ -52,8 +53,8 @@ public:
     Identity NoteNetMail(const TMsgBase& message);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
-    // packets go that it came from.
-    [[nodiscard]] bool Commit();
+    // packets go that it came from, which were stored in full, and which are then never stored again.
+    [[nodiscard]] bool Commit(std::span<const std::optional<PacketKey>> storedInFull = {});
 
 private:
     struct OpenArea {
@@ -76,8 +77,12 @@ private:
     std::vector<AreasBbsEntry> Listed;
     std::map<std::string, OpenArea, std::less<>> Areas;
     std::map<SpecialArea, std::unique_ptr<TMsgBase>> Specials;
-    std::set<SpecialArea> HeldSpecials;     // locked by another program
-    std::vector<Identity> StoredOfSetAside; // since the last commit
+    std::set<SpecialArea> HeldSpecials; // locked by another program
+    struct SetAsideIdentity {
+        std::optional<PacketKey> Packet;
+        Identity Of;
+    };
+    std::vector<SetAsideIdentity> StoredOfSetAside; // since the last commit
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
 };

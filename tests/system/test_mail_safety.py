@@ -240,3 +240,23 @@ def test_a_pass_that_fills_the_disk_of_the_bases_is_recovered_whole(backlog, tmp
     assert done.returncode not in (98, 99), done.stderr
     assert list((hub / "inbound").glob("bad_pkt.*")), "the disk did not fill"
     assert_each_once(hub, tmp_path / "leaf")
+
+
+def killed_at(hub, syscalls, path, *words):
+    """Runs vandrel with these words until its first call of one of `syscalls` on `path`, which kills it."""
+    calls = ",".join(syscalls)
+    done = subprocess.run(["strace", "-f", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}",
+                           "-e", f"inject={calls}:signal=KILL:when=1", BIN / "vandrel", *words, "-daemon"],
+                          cwd=hub.path, capture_output=True)
+    assert done.returncode != 0, "the program ended before the kill"
+
+
+@pytest.mark.parametrize("removal", [1, 2])
+def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole(backlog, tmp_path, removal):
+    hub, _ = backlog
+    # The first removal, and one with a packet removed already and another left.
+    packet = f"inbound/bad_pkt.{removal:03d}"
+    killed_at(hub, ["unlink", "unlinkat"], packet, "toss")
+    assert (hub / packet).exists()
+    assert_each_once(hub, tmp_path / "leaf")
+    assert "was stored in full by an earlier pass, and is removed" in hub.log()

@@ -451,6 +451,24 @@ TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
     EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p2 p1");
 }
 
+TEST_F(Tossing, OnlyWhatPacketsThatAreSetAsideBroughtIsRemembered)
+{
+    Cfg.SecureMail = 1;
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    AddNode("2:999/20", [](NODES& node) { node.InPacketPassword = "PW"; });
+    Receive({Echo("P", "refused")}, "WRONG");
+    for (int pass = 0; pass < 5; ++pass) {
+        std::vector<Mail> mail;
+        for (int n = 0; n < 100; ++n)
+            mail.push_back(Echo("P", Format("p%d.%d", pass, n)));
+        Receive(mail, "PW");
+        Toss();
+        ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    }
+    EXPECT_LT(Exists("setaside.dat") ? Contents("setaside.dat").size() : 0, 1024u);
+    EXPECT_EQ(PacketMail("out/03e7001e.xpr").size(), 500u);
+}
+
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
 {
     AddArea("P", "2:999/20 30", StorageType::PassThrough);
