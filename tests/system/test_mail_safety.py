@@ -260,3 +260,19 @@ def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole
     assert (hub / packet).exists()
     assert_each_once(hub, tmp_path / "leaf")
     assert "was stored in full by an earlier pass, and is removed" in hub.log()
+
+
+def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tmp_path):
+    killed_at(hub, ["unlink", "unlinkat"], "inbound/1.mo0", "toss")
+    assert (hub / "inbound/1.mo0").exists()
+    process(hub)
+    leaf = tmp_path / "leaf"
+    leaf.mkdir()
+    for file in carry(hub, LEAF, leaf):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(leaf)
+            file.unlink()
+    sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    assert [sent[f"net {number}"] for number in range(PACKETS)] == [1] * PACKETS
+    assert all(sent[subject] == 1 for tag in TAGS for subject in echo_subjects(tag)), sent
+    assert not hub.names("inbound")
