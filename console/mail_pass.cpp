@@ -64,6 +64,9 @@ public:
             RunGateway(&TMailProcessor::News);
         if (Asks(MailSteps::InternetMail))
             RunGateway(&TMailProcessor::Mail);
+        // What a pass that could not write its state files sends may go again.
+        if (Processor.Halted)
+            return false;
         if (Asks(MailSteps::Export) && Asks(MailSteps::Pack) && Cfg->SeparateNetMail)
             Pack();
         if (Asks(MailSteps::Export) && !RanInstead(Cfg->ExportCommand))

@@ -44,7 +44,7 @@ void TMailProcessor::Import()
     std::ranges::move(WaitingPackets(Inbound), std::back_inserter(toss.Waiting));
     toss.BadNames.emplace(Inbound);
     toss.InProtectedInbound = IsSameDirectory(Inbound, Cfg.ProtectedInbound.Str());
-    while (OpenNextPacket(toss)) {
+    while (!Halted && OpenNextPacket(toss)) {
         TossPacket(toss);
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
@@ -151,6 +151,8 @@ void TMailProcessor::TossPacket(Toss& toss)
 
 bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
 {
+    if (Halted)
+        return false;
     ++MessageCount;
     ClearTransportFlags(toss.Packet);
     if (const auto tag = EchoTagOf(toss.Packet.Text))
@@ -164,6 +166,8 @@ bool TMailProcessor::CommitPackets(Toss& toss)
     for (const auto& [path, key] : toss.Tossed)
         keys.push_back(key);
     const bool safe = toss.Store.Commit(keys);
+    if (const auto file = toss.Store.Unwritten())
+        Halt(*file);
     std::vector<PacketKey> removed;
     for (const auto& [path, key] : toss.Tossed) {
         if (!safe)

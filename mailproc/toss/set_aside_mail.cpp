@@ -4,12 +4,17 @@
 #include "records/support/path.h"
 #include "records/support/record_file.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <span>
 
 namespace {
 
 // A packet is read in pieces of this size, however big it is.
 constexpr uint64_t ReadSize = 1 << 20;
+// Room is taken for so many entries at a time.
+constexpr uint64_t ReservedEntries = 256;
 
 bool IsPacketEntry(const SETASIDE& entry)
 {
@@ -85,6 +90,21 @@ bool SetAsideMail::Record(std::optional<PacketKey> packet, const MailRing& ring,
     return Open() && Data.AppendAt((KeptEntries + Recorded.size() - 1) * sizeof(SETASIDE), AsBytes(entry));
 }
 
+bool SetAsideMail::Reserve()
+{
+    const uint64_t next = (KeptEntries + Recorded.size() + 1) * sizeof(SETASIDE);
+    if (next <= Reserved)
+        return true;
+    if (!Open())
+        return false;
+    const uint64_t room = next + ReservedEntries * sizeof(SETASIDE);
+    // Where the file system cannot do it, the Record itself finds out.
+    if (fallocate(Data.Descriptor(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(room)) != 0 && errno != EOPNOTSUPP)
+        return false;
+    Reserved = room;
+    return true;
+}
+
 void SetAsideMail::Stored(PacketKey packet)
 {
     Drop([&](const SETASIDE& entry) { return entry.Packet == packet.Crc && !IsPacketEntry(entry); });
@@ -133,12 +153,14 @@ bool SetAsideMail::Keep()
     Pending.clear();
 
     bool kept = true;
-    if (Kept.empty()) {
+    if (Kept.empty() || Dropped) {
         Data.Close();
+        Reserved = 0;
+    }
+    if (Kept.empty()) {
         kept = RemoveFile(Path) && SyncDirectory(DirectoryOf(Path));
     } else if (Dropped) {
         // Written anew beside it, and renamed into place.
-        Data.Close();
         kept = ReplaceFile(Path, JoinRecords(Kept));
     } else {
         const std::string added = JoinRecords(std::span(Kept).subspan(appended));
@@ -169,7 +191,7 @@ bool SetAsideMail::Forget()
     Recorded.clear();
     Pending.clear();
     StoredPackets = 0;
-    KeptEntries = 0;
+    KeptEntries = Reserved = 0;
     Dropped = Created = false;
     Data.Close();
     return !Exists(Path) || RemoveFile(Path);

@@ -51,6 +51,9 @@ public:
     // For a message of the packet in hand that has gone where nobody can look for it, such as a link's packet:
     // written at once.
     [[nodiscard]] bool Record(std::optional<PacketKey> packet, const MailRing& ring, uint32_t identity);
+    // Takes room on the disk for the next Record beforehand, so that a full disk refuses it before the message
+    // goes where it cannot be taken back from.
+    [[nodiscard]] bool Reserve();
 
     // The packet has been stored in full: its mail is forgotten, and the packet is known until it is Removed.
     void Stored(PacketKey packet);
@@ -92,6 +95,7 @@ private:
     std::vector<SETASIDE> Recorded; // written after those since the last Keep, and not yet synced
     std::vector<SETASIDE> Pending;  // added, and not yet written
     uint64_t KeptEntries = 0;       // in the file at the last Keep
+    uint64_t Reserved = 0;          // the bytes of the file that the disk has given it, whatever its size
     bool Dropped = false;           // the file must be written anew
     bool Created = false;           // the directory does not know the file for certain
 };

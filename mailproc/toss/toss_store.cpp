@@ -159,17 +159,24 @@ bool TossStore::Commit(std::span<const std::optional<PacketKey>> storedInFull)
     // can only let a message in twice, so the packets may go all the same.
     const bool keepRings = stored && kept;
     const auto commitRing = [&](TDupes& dupes) { return keepRings ? dupes.Save() : dupes.Discard(); };
-    if (!(commitRing(DupeBase) & commitRing(NetMailRing)))
-        Log.Write("!Unable to save the duplicate database");
-    if (!kept)
+    Unwritable.reset();
+    if (!kept) {
         Log.Write("!Unable to write setaside.dat");
+        Unwritable = "setaside.dat";
+    }
+    if (!(commitRing(DupeBase) & commitRing(NetMailRing))) {
+        Log.Write("!Unable to save the duplicate database");
+        Unwritable = "dupes.dat";
+    }
     StoreCounts();
 
     const bool announced = Echotoss.Entries().empty() || Echotoss.Merge();
     if (announced)
         Echotoss.Clear();
-    else
+    else {
         Log.Write("!Unable to write echotoss.log");
+        Unwritable = "echotoss.log";
+    }
 
     // A base that has lost something never syncs again.
     if (!stored) {

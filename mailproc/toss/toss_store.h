@@ -55,6 +55,8 @@ public:
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from, which were stored in full, and which are then never stored again.
     [[nodiscard]] bool Commit(std::span<const std::optional<PacketKey>> storedInFull = {});
+    // The state file that the last commit could not write, if any.
+    std::optional<std::string_view> Unwritten() const { return Unwritable; }
 
 private:
     struct OpenArea {
@@ -85,4 +87,5 @@ private:
     std::vector<SetAsideIdentity> StoredOfSetAside; // since the last commit
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
+    std::optional<std::string_view> Unwritable;
 };

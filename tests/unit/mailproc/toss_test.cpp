@@ -469,6 +469,41 @@ TEST_F(Tossing, OnlyWhatPacketsThatAreSetAsideBroughtIsRemembered)
     EXPECT_EQ(PacketMail("out/03e7001e.xpr").size(), 500u);
 }
 
+TEST_F(Tossing, AStateFileThatCannotBeWrittenStopsThePassBeforePassThroughMailLeaves)
+{
+    AddArea("A", "2:999/20");
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    std::string stored;
+    for (const char* file : {"setaside.dat", "dupes.dat"}) {
+        SCOPED_TRACE(file);
+        RemoveFile(file);
+        BuildPath(file);
+        Receive({Echo("A", Format("a %s", file)), Echo("P", Format("p %s", file))});
+        Receive({Echo("P", Format("later %s", file))});
+        Toss();
+        EXPECT_TRUE(Processor.Halted);
+        EXPECT_TRUE(Log.Has(Format("!Unable to write %s, so the pass stops before more mail leaves\n", file)))
+            << Log.Text;
+        EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "") << "nothing has left";
+        EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+        EXPECT_EQ(ListDirectory("in").size(), 2u);
+
+        // Once the disk has room again:
+        RemoveTree(file);
+        Processor.Halted = false;
+        for (const std::string& name : ListDirectory("in"))
+            ASSERT_TRUE(RenameFile("in/" + name, "in/" + name + ".pkt"));
+        Toss();
+        EXPECT_FALSE(Processor.Halted);
+        std::vector<Mail> sent = PacketMail("out/03e7001e.xpr");
+        std::ranges::sort(sent, {}, [](const Mail& mail) { return mail.Subject.Str(); });
+        EXPECT_EQ(Subjects(sent), Format("later %s p %s", file, file));
+        stored += (stored.empty() ? "a " : " a ") + std::string(file);
+        EXPECT_EQ(Subjects(In("A")), stored);
+        RemoveFile("out/03e7001e.xpr");
+    }
+}
+
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)
 {
     AddArea("P", "2:999/20 30", StorageType::PassThrough);
