@@ -276,3 +276,30 @@ def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tm
     assert [sent[f"net {number}"] for number in range(PACKETS)] == [1] * PACKETS
     assert all(sent[subject] == 1 for tag in TAGS for subject in echo_subjects(tag)), sent
     assert not hub.names("inbound")
+
+
+@pytest.mark.parametrize("room", [0, 8192, 20480])
+def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, tmp_path, room):
+    hub, _ = backlog
+    small = tmp_path / "small"
+    small.mkdir()
+    # The duplicate database, the record of set-aside mail and the log share a disk that fills up on the way.
+    script = """mount -t tmpfs -o size=1m tmpfs "$0" && head -c $((1048576 - $1)) /dev/zero >"$0/filler" || exit 99
+                for file in dupes.dat dupes.idx setaside.dat vand1.log; do
+                    touch "$file" "$0/$file" && mount --bind "$0/$file" "$file" || exit 99
+                done
+                shift
+                "$@"
+                status=$?
+                for file in dupes.dat dupes.idx setaside.dat vand1.log; do
+                    umount "$file" && cp "$0/$file" "$file" || exit 98
+                    [ -s "$file" ] || rm "$file"
+                done
+                exit $status"""
+    done = subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script, small, str(room),
+                           BIN / "vandrel", "toss", "scan", "pack", "-daemon"], cwd=hub.path, capture_output=True)
+    assert done.returncode == 1, done.stderr
+    stopped = "so the pass stops before more mail leaves"
+    # A log that has no room left hands its errors to whoever started the pass.
+    assert stopped in (done.stderr.decode() if room == 0 else done.stderr.decode() + hub.log())
+    assert_each_once(hub, tmp_path / "leaf")
