@@ -129,6 +129,7 @@ void TMailProcessor::TossPacket(Toss& toss)
         Log.Write("!Invalid Packet Password, kept as %s", toss.PacketPath);
         return packet.Close();
     }
+    toss.Store.BeginPacket(toss.Key);
     toss.FromProtectedOrigin = toss.IsProtected(origin);
     toss.ToldUnprotected = false;
 
@@ -143,9 +144,7 @@ void TMailProcessor::TossPacket(Toss& toss)
         Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
     else
         toss.Tossed.push_back({toss.PacketPath, toss.Key});
-    if (packet.Damaged() || !allStored)
-        toss.Store.SetAsideLater(toss.Key, toss.StoredOfPacket);
-    toss.StoredOfPacket.clear();
+    toss.Store.EndPacket(!packet.Damaged() && allStored);
     packet.Close();
 }
 
@@ -162,10 +161,7 @@ bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
 
 bool TMailProcessor::CommitPackets(Toss& toss)
 {
-    std::vector<std::optional<PacketKey>> keys;
-    for (const auto& [path, key] : toss.Tossed)
-        keys.push_back(key);
-    const bool safe = toss.Store.Commit(keys);
+    const bool safe = toss.Store.Commit();
     if (const auto file = toss.Store.Unwritten())
         Halt(*file);
     std::vector<PacketKey> removed;

@@ -63,7 +63,7 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     if (stored == Stored::Yes && !passing) {
         const uint32_t identity = EchoMailIdentity(message);
         dupes.Add(tag, identity);
-        toss.StoredOfPacket.push_back({MailRing::Echo(tag), identity});
+        toss.Store.NoteStored({MailRing::Echo(tag), identity});
     }
     if (stored == Stored::Yes && passing) {
         if (!dupes.Record(tag, message))

@@ -49,7 +49,7 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
     TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return false;
-    toss.StoredOfPacket.push_back(toss.Store.NoteNetMail(message));
+    toss.Store.NoteNetMail(message);
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
     return true;
 }

@@ -64,8 +64,6 @@ struct TMailProcessor::Toss {
         std::optional<PacketKey> Key;
     };
     std::vector<TossedPacket> Tossed;
-    // What went into the bases of the packet in hand, which the store must know if it is set aside.
-    std::vector<TossStore::Identity> StoredOfPacket;
     uint64_t CommittedBytes = 0;
 
     std::optional<std::string> Area; // the tag of the current run of echomail

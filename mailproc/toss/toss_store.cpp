@@ -117,21 +117,37 @@ bool TossStore::HasNetMail(const TMsgBase& message)
     return Special(SpecialArea::NetMail) && SetAside.Has(MailRing::NetMail(), NetMailIdentity(message));
 }
 
-TossStore::Identity TossStore::NoteNetMail(const TMsgBase& message)
+void TossStore::NoteNetMail(const TMsgBase& message)
 {
     const uint32_t identity = NetMailIdentity(message);
     NetMailRing.Add(TDupes::NetMailTag, identity);
-    return {MailRing::NetMail(), identity};
+    NoteStored({MailRing::NetMail(), identity});
 }
 
-void TossStore::SetAsideLater(std::optional<PacketKey> packet, std::vector<Identity>& stored)
+void TossStore::BeginPacket(std::optional<PacketKey> packet)
 {
-    for (Identity& identity : stored)
-        StoredOfSetAside.push_back({packet, std::move(identity)});
-    stored.clear();
+    Packet = packet;
+    InHand.clear();
 }
 
-bool TossStore::Commit(std::span<const std::optional<PacketKey>> storedInFull)
+void TossStore::EndPacket(bool inFull)
+{
+    if (inFull)
+        StoredInFull.push_back(*Packet);
+    else
+        SetAsideInHand();
+    Packet.reset();
+    InHand.clear();
+}
+
+void TossStore::SetAsideInHand()
+{
+    for (Identity& identity : InHand)
+        StoredOfSetAside.push_back({*Packet, std::move(identity)});
+    InHand.clear();
+}
+
+bool TossStore::Commit()
 {
     Leave();
     // Every step runs, whichever fails.
@@ -144,16 +160,20 @@ bool TossStore::Commit(std::span<const std::optional<PacketKey>> storedInFull)
     // there by the next pass.
     bool kept = forwarded || SetAside.TakeBack();
     // A kill may come while the packets that were stored in full are removed, and leave some of them. What
-    // names them is on disk before the rings are, so that they are never stored a second time.
+    // names them is on disk before the rings are, so that they are never stored a second time. So is what the
+    // packet in hand has brought so far, which is forgotten again if it is stored in full.
+    if (Packet)
+        SetAsideInHand();
     if (stored) {
         for (const auto& [packet, identity] : StoredOfSetAside)
             SetAside.Add(packet, identity.Ring, identity.Value);
-        for (const std::optional<PacketKey>& packet : storedInFull) {
+        for (const std::optional<PacketKey>& packet : StoredInFull) {
             if (packet)
                 SetAside.Stored(*packet);
         }
     }
     StoredOfSetAside.clear();
+    StoredInFull.clear();
     kept &= SetAside.Keep();
     // An identity without its message would make a duplicate of the copy that was kept. One that is missing
     // can only let a message in twice, so the packets may go all the same.

@@ -8,7 +8,6 @@
 #include "records/areas/echotoss.h"
 
 #include <set>
-#include <span>
 
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
@@ -40,9 +39,12 @@ public:
         MailRing Ring;
         uint32_t Value;
     };
-    // The identities of what a packet that is set aside brought to the bases, which the next commit makes
-    // known to its next toss.
-    void SetAsideLater(std::optional<PacketKey> packet, std::vector<Identity>& stored);
+    // The packet in hand. What it brings to the bases is noted, so that the next toss of it finds that as a
+    // duplicate if it is set aside, or if a commit comes in its middle.
+    void BeginPacket(std::optional<PacketKey> packet);
+    void NoteStored(Identity identity) { InHand.push_back(std::move(identity)); }
+    // Whether it was stored in full, or is set aside.
+    void EndPacket(bool inFull);
 
     // Whether the echomail is in the area's ring, or came from a packet that was set aside.
     bool IsDuplicate(std::string_view tag, const TMsgBase& message);
@@ -50,11 +52,11 @@ public:
     // taken for a duplicate.
     bool HasNetMail(const TMsgBase& message);
     // For a netmail that has just been stored.
-    Identity NoteNetMail(const TMsgBase& message);
+    void NoteNetMail(const TMsgBase& message);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from, which were stored in full, and which are then never stored again.
-    [[nodiscard]] bool Commit(std::span<const std::optional<PacketKey>> storedInFull = {});
+    [[nodiscard]] bool Commit();
     // The state file that the last commit could not write, if any.
     std::optional<std::string_view> Unwritten() const { return Unwritable; }
 
@@ -68,6 +70,7 @@ private:
     std::optional<MESSAGE> Find(std::string_view tag);
     TMsgBase* Special(SpecialArea special);
     void KeepOut(SpecialArea special);
+    void SetAsideInHand();
     void CatchUpRing(TDupes& dupes, std::string_view tag, const MailRing& ring, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
@@ -84,7 +87,10 @@ private:
         std::optional<PacketKey> Packet;
         Identity Of;
     };
-    std::vector<SetAsideIdentity> StoredOfSetAside; // since the last commit
+    std::vector<SetAsideIdentity> StoredOfSetAside;     // since the last commit
+    std::vector<std::optional<PacketKey>> StoredInFull; // the same
+    std::optional<std::optional<PacketKey>> Packet;     // the packet in hand, while there is one
+    std::vector<Identity> InHand;                       // what it brought to the bases since the last commit
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
     std::optional<std::string_view> Unwritable;

@@ -417,6 +417,26 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
 }
 
+TEST_F(Tossing, APacketThatAKillCaughtAfterACommitInItsMiddleIsStoredOnce)
+{
+    // So many areas that the toss commits to close some before it opens the last.
+    std::vector<Mail> mail{MakeMail("2:999/20", "2:999/6", "in transit")};
+    for (int i = 0; i < 130; ++i) {
+        AddArea(Format("A%d", i), "2:999/20");
+        mail.push_back(Echo(Format("A%d", i), "first"));
+    }
+    Receive({MakeMail("2:999/20", "2:999/6", "before")});
+    Receive(mail);
+    ASSERT_FALSE(KilledToss(Cfg, ":   A129 "));
+    for (const std::string& name : ListDirectory("in"))
+        ASSERT_TRUE(RenameFile("in/" + name, "in/again" + name + ".pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "mail mail");
+    for (const char* tag : {"A0", "A127", "A128", "A129"})
+        EXPECT_EQ(Subjects(In(tag)), "first") << tag;
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+}
+
 TEST_F(Tossing, NetmailIsOneMessageOnlyBetweenTheSameAddresses)
 {
     // Both boards write each other the same request in the same minute. Ours is in the base and not yet in the
