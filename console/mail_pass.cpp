@@ -58,15 +58,15 @@ public:
     {
         if (Asks(MailSteps::Import))
             Import();
+        // What a pass that could not write its state files sends may go again.
+        if (Processor.Halted)
+            return false;
         if (Asks(MailSteps::ImportBad))
             Processor.ImportBad();
         if (Asks(MailSteps::News))
             RunGateway(&TMailProcessor::News);
         if (Asks(MailSteps::InternetMail))
             RunGateway(&TMailProcessor::Mail);
-        // What a pass that could not write its state files sends may go again.
-        if (Processor.Halted)
-            return false;
         if (Asks(MailSteps::Export) && Asks(MailSteps::Pack) && Cfg->SeparateNetMail)
             Pack();
         if (Asks(MailSteps::Export) && !RanInstead(Cfg->ExportCommand))

@@ -302,4 +302,6 @@ def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, t
     stopped = "so the pass stops before more mail leaves"
     # A log that has no room left hands its errors to whoever started the pass.
     assert stopped in (done.stderr.decode() if room == 0 else done.stderr.decode() + hub.log())
+    # Nor do the scan and the pack send what was stored before the toss stopped.
+    assert room or not hub.names("outbound")
     assert_each_once(hub, tmp_path / "leaf")
