@@ -162,7 +162,7 @@ bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
 bool TMailProcessor::CommitPackets(Toss& toss)
 {
     const bool safe = toss.Store.Commit();
-    if (const auto file = toss.Store.Unwritten())
+    if (const auto file = toss.Store.TakeUnwritten())
         Halt(*file);
     std::vector<PacketKey> removed;
     for (const auto& [path, key] : toss.Tossed) {

@@ -179,7 +179,6 @@ bool TossStore::Commit()
     // can only let a message in twice, so the packets may go all the same.
     const bool keepRings = stored && kept;
     const auto commitRing = [&](TDupes& dupes) { return keepRings ? dupes.Save() : dupes.Discard(); };
-    Unwritable.reset();
     if (!kept) {
         Log.Write("!Unable to write setaside.dat");
         Unwritable = "setaside.dat";

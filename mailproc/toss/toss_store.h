@@ -8,6 +8,7 @@
 #include "records/areas/echotoss.h"
 
 #include <set>
+#include <utility>
 
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
@@ -57,8 +58,8 @@ public:
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from, which were stored in full, and which are then never stored again.
     [[nodiscard]] bool Commit();
-    // The state file that the last commit could not write, if any.
-    std::optional<std::string_view> Unwritten() const { return Unwritable; }
+    // A state file that a commit could not write since the last call, if any.
+    std::optional<std::string_view> TakeUnwritten() { return std::exchange(Unwritable, std::nullopt); }
 
 private:
     struct OpenArea {
