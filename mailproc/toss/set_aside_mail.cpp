@@ -5,8 +5,11 @@
 #include "records/support/record_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -21,6 +24,36 @@ bool IsPacketEntry(const SETASIDE& entry)
     return entry.Kind == static_cast<uint8_t>(SetAsideKind::StoredPacket);
 }
 
+SETASIDE PacketEntry(PacketKey packet)
+{
+    return {packet.Tag(),
+            static_cast<uint8_t>(SetAsideKind::StoredPacket),
+            {},
+            static_cast<uint32_t>(packet.Hash >> 32),
+            packet.Size};
+}
+
+bool IsEntryOf(const SETASIDE& entry, PacketKey packet)
+{
+    return AsBytes(entry) == AsBytes(PacketEntry(packet));
+}
+
+// Every packet is read once more for it, so it takes eight bytes at a step: a CRC would cost a third of the toss.
+uint64_t HashOf(std::string_view bytes, uint64_t hash)
+{
+    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15;
+    constexpr int Rotation = 29;
+    size_t offset = 0;
+    for (; offset + sizeof(uint64_t) <= bytes.size(); offset += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + offset, sizeof(word));
+        hash = std::rotl((hash ^ word) * Multiplier, Rotation);
+    }
+    for (; offset < bytes.size(); ++offset)
+        hash = std::rotl((hash ^ static_cast<uint8_t>(bytes[offset])) * Multiplier, Rotation);
+    return hash;
+}
+
 } // namespace
 
 std::optional<PacketKey> PacketKey::Of(std::string_view path)
@@ -28,14 +61,15 @@ std::optional<PacketKey> PacketKey::Of(std::string_view path)
     const File file(path, OpenMode::Read);
     if (!file)
         return std::nullopt;
-    PacketKey key{Crc32Start, 0};
+    PacketKey key;
+    std::string piece(ReadSize, '\0');
     for (uint64_t offset = 0;; offset += ReadSize) {
-        const auto piece = file.ReadAt(offset, ReadSize);
-        if (!piece)
+        const ssize_t count = pread(file.Descriptor(), piece.data(), ReadSize, static_cast<off_t>(offset));
+        if (count < 0)
             return std::nullopt;
-        key.Crc = StringCrc32(*piece, key.Crc);
-        key.Size += static_cast<uint32_t>(piece->size());
-        if (piece->size() < ReadSize)
+        key.Hash = HashOf(std::string_view(piece).substr(0, static_cast<size_t>(count)), key.Hash);
+        key.Size += static_cast<uint32_t>(count);
+        if (static_cast<uint64_t>(count) < ReadSize)
             return key;
     }
 }
@@ -55,7 +89,7 @@ SETASIDE SetAsideMail::EntryOf(std::optional<PacketKey> packet, const MailRing& 
 {
     const bool echo = ring.Of == MailRing::Kind::EchoMail;
     const auto kind = echo ? SetAsideKind::EchoMail : SetAsideKind::NetMail;
-    return {packet ? packet->Crc : 0, static_cast<uint8_t>(kind), {}, echo ? StringCrc32(ring.Tag) : 0, identity};
+    return {packet ? packet->Tag() : 0, static_cast<uint8_t>(kind), {}, echo ? StringCrc32(ring.Tag) : 0, identity};
 }
 
 void SetAsideMail::Know(const SETASIDE& entry)
@@ -107,25 +141,20 @@ bool SetAsideMail::Reserve()
 
 void SetAsideMail::Stored(PacketKey packet)
 {
-    Drop([&](const SETASIDE& entry) { return entry.Packet == packet.Crc && !IsPacketEntry(entry); });
-    Know(Pending.emplace_back(
-        SETASIDE{packet.Crc, static_cast<uint8_t>(SetAsideKind::StoredPacket), {}, 0, packet.Size}));
+    Drop([&](const SETASIDE& entry) { return entry.Packet == packet.Tag() && !IsPacketEntry(entry); });
+    Know(Pending.emplace_back(PacketEntry(packet)));
 }
 
 bool SetAsideMail::WasStored(PacketKey packet) const
 {
-    const auto isIt = [&](const SETASIDE& entry) {
-        return IsPacketEntry(entry) && entry.Packet == packet.Crc && entry.Identity == packet.Size;
-    };
-    return StoredPackets != 0 && Known.contains({static_cast<uint8_t>(SetAsideKind::StoredPacket), 0, packet.Size}) &&
-           (std::ranges::any_of(Kept, isIt) || std::ranges::any_of(Pending, isIt));
+    const SETASIDE entry = PacketEntry(packet);
+    return StoredPackets != 0 && Known.contains({entry.Kind, entry.Ring, entry.Identity}) &&
+           std::ranges::any_of(Kept, [&](const SETASIDE& kept) { return IsEntryOf(kept, packet); });
 }
 
 void SetAsideMail::Removed(PacketKey packet)
 {
-    Drop([&](const SETASIDE& entry) {
-        return IsPacketEntry(entry) && entry.Packet == packet.Crc && entry.Identity == packet.Size;
-    });
+    Drop([&](const SETASIDE& entry) { return IsEntryOf(entry, packet); });
 }
 
 void SetAsideMail::Drop(const auto& test)

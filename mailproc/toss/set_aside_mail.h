@@ -7,12 +7,16 @@
 #include <unordered_map>
 #include <vector>
 
-// What a packet is, whatever its name now: the CRC-32 of its bytes, and its size.
+// What a packet is, whatever its name now: a hash of its bytes, and its size.
 struct PacketKey {
-    uint32_t Crc = 0, Size = 0;
+    uint64_t Hash = 0;
+    uint32_t Size = 0;
 
     // Nothing when it cannot be read.
     static std::optional<PacketKey> Of(std::string_view path);
+
+    // What names it beside the mail that it brought.
+    uint32_t Tag() const { return static_cast<uint32_t>(Hash); }
 
     auto operator<=>(const PacketKey&) const = default;
 };
@@ -21,10 +25,10 @@ enum class SetAsideKind : uint8_t { EchoMail, NetMail, StoredPacket };
 
 // One entry of setaside.dat.
 struct SETASIDE {
-    le32 Packet;  // the CRC of the packet that brought the mail, or that was stored; 0 where no pass knew it
+    le32 Packet;  // PacketKey::Tag of the packet that brought the mail, or that was stored; 0 where no pass knew it
     uint8_t Kind; // SetAsideKind
     std::array<uint8_t, 3> Reserved;
-    le32 Ring;     // StringCrc32 of the echo tag in upper case; 0 for netmail and packets
+    le32 Ring;     // StringCrc32 of the echo tag in upper case; 0 for netmail; the rest of a stored packet's hash
     le32 Identity; // of the message, as its ring counts it; the size of a packet that was stored
 };
 static_assert(sizeof(SETASIDE) == 16);
