@@ -258,6 +258,11 @@ def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole
     packet = f"inbound/bad_pkt.{removal:03d}"
     killed_at(hub, ["unlink", "unlinkat"], packet, "toss")
     assert (hub / packet).exists()
+    if removal == 1:
+        # Under the name that the kill left, the next pass removes it by itself.
+        process(hub, "toss")
+        assert "set aside by an earlier pass" not in hub.log()
+        assert not list((hub / "inbound").glob("bad_pkt.*"))
     assert_each_once(hub, tmp_path / "leaf")
     assert "was stored in full by an earlier pass, and is removed" in hub.log()
 
