@@ -9,6 +9,8 @@
 #include "records/support/crc.h"
 #include "records/support/format.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int Digits = 10;
@@ -66,14 +68,16 @@ FileLock LockBundle(const TConfig& config, NetAddress destination, ArcMailName& 
     }
 }
 
-// A bundle that exists keeps the compressor that made it.
-bool AddToArchive(const TConfig& config, const TNodes& node, std::string_view archive, std::string_view directory)
+// A bundle that exists keeps the compressor that made it. Whatever permissions the compressor gives it, the
+// bundle is the owner's only, as the packets are: they hold the link's packet password.
+bool AddToArchive(const TConfig& config, const TNodes& node, const std::string& archive, std::string_view directory)
 {
     TPacker packer(config.SystemDirectory());
     packer.First();
     if (!Exists(archive) || !packer.CheckArc(archive))
         packer.Read(node.Compressor);
-    return packer.DoPack(archive, directory, "*.pkt") && SizeOf(archive) != 0 && File(archive, OpenMode::Read).Sync();
+    return packer.DoPack(archive, directory, "*.pkt") && SizeOf(archive) != 0 &&
+           chmod(archive.c_str(), PrivateFile) == 0 && File(archive, OpenMode::Read).Sync();
 }
 
 // A bundle that is queued already stays under the flavour that it has.
