@@ -120,8 +120,8 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     assert [(message.number, message.subject) for message in base.messages()] == [(2, "m2"), (4, "m4"), (5, "m5")]
     assert active == 3
 
-    base.post(Message(subject="new"))
-    assert [number for number, _, _ in jam_index(base.path)[0]] == [2, 4, 5, 7]
+    base.post(Message(subject="new", receiver="Ann Smith"))
+    assert [(number, receiver_crc) for number, receiver_crc, _ in jam_index(base.path)[0]][-1] == (7, crc("Ann Smith"))
     assert base.messages()[-1].number == 7
 
 
