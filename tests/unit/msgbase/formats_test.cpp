@@ -441,6 +441,17 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
     EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(1), frame(2), frame(3)}));
     EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{});
 
+    // An emptied base begins nowhere, as a new one does, and the next message begins where the header ends.
+    for (const uint32_t number : NumbersOf(base))
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack());
+    const std::string empty = Contents("a.sqd");
+    EXPECT_EQ(empty.size(), 256u);
+    EXPECT_EQ((Numbers{NumberAt(empty, 104, 4), NumberAt(empty, 108, 4), NumberAt(empty, 120, 4)}),
+              (Numbers{0, 0, 256}));
+    ASSERT_TRUE(Post(base, "m8", {"m8"}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), Numbers{frame(0)});
+
     RemoveFile("a.sqi");
     EXPECT_FALSE(SQUISH("a").IsOpen());
 }
