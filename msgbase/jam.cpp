@@ -329,7 +329,9 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
     }
     placeUpTo(next);
 
+    // The files stay the ones that every program has open, so the counter is what tells them that all moved.
     JamBaseHeader packed = BaseHdr;
+    packed.ModificationCounter = BaseHdr.ModificationCounter + 1;
     packed.ActiveMessages = live.size();
     packed.BaseNumber = std::min<uint64_t>(first, UINT32_MAX);
     copies[Jhr].Overwrite(0, AsBytes(packed));

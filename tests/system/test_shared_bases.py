@@ -2,6 +2,7 @@
 
 import fcntl
 import struct
+import subprocess
 import time
 
 import pytest
@@ -147,3 +148,42 @@ def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board)
             caller = Caller(line).log_in("Ann Smith").enter_area(key)
             assert "See also #2" in caller.read_next(), key
             caller.log_off()
+
+
+@pytest.mark.parametrize("tosser, storage", [("crashmail", Storage.JAM), ("vandrel", Storage.JAM),
+                                             ("vandrel", Storage.SQUISH)], ids=["crashmail-JAM", "JAM", "Squish"])
+def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, tosser, storage):
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    add_echo(board, "SHARED", FEED, storage=storage)
+    if tosser == "crashmail":
+        board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
+    base = area_base(board, "SHARED")
+    tossed = []
+    for round in range(4):
+        # Deleted messages, so that every pack moves the others.
+        base.post(*(Message(subject=f"gone {round}.{n}") for n in range(20)))
+        base.delete(*(message.number for message in base.messages() if message.subject.startswith("gone")))
+        for packet in range(30):
+            subjects = [f"{round}.{packet}.{n}" for n in range(100)]
+            if tosser == "crashmail":
+                peer.receive(make_packet(tmp_path, *tagged("SHARED", subjects, PEER_FEED, PEER)))
+            else:
+                make_packet(board / "inbound", *tagged("SHARED", subjects, FEED, US))
+            tossed += subjects
+        if tosser == "crashmail":
+            starting = subprocess.Popen(peer.command("toss", "nosecurity"), cwd=peer.directory)
+        else:
+            starting = board.start("vandrel", "toss", "-daemon")
+        with starting as toss:
+            # Started a moment apart, so that the packs fall on other steps of the toss.
+            time.sleep(0.05 * round)
+            packs = 0
+            while toss.poll() is None or packs == 0:
+                board.run("vmbase", "-P")
+                packs += 1
+            assert toss.wait(PATIENCE) == 0
+
+    subjects = [message.subject for message in base.messages()]
+    assert sorted(subjects) == sorted(tossed)
+    for message in base.messages():
+        assert message.body[0] == f"The text of {message.subject}."
