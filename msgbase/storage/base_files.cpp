@@ -152,10 +152,12 @@ bool CopyInPlace(std::string_view from, std::string_view to)
 
 } // namespace
 
-// The copies go only once all of them are in their files, and the mark of the first goes last.
+// The copies go only once all of them are in their files, and the mark of the first goes last. The last file
+// holds the header by which readers who do not lock see that the base has changed, and so it is the first to
+// take its new contents.
 bool BaseFiles::CompleteReplacement() const
 {
-    for (size_t index = 0; index < Names.size(); ++index) {
+    for (size_t index = Names.size(); index-- > 0;) {
         if (Exists(CopyPathOf(index)) && !CopyInPlace(CopyPathOf(index), PathOf(index)))
             return false;
     }
