@@ -121,9 +121,10 @@ std::string BaseFiles::WholePath() const
     return WorkPathOf(0) + ".done";
 }
 
+// Once this has succeeded, the work files stay until they are in place.
 bool BaseFiles::MarkWhole() const
 {
-    return RenameFile(WorkPathOf(0), WholePath()) && SyncDirectory(DirectoryOf(Prefix));
+    return RenameFile(WorkPathOf(0), WholePath());
 }
 
 bool BaseFiles::ReplacementWasCutShort() const
@@ -157,6 +158,9 @@ bool CopyInPlace(std::string_view from, std::string_view to)
 // take its new contents.
 bool BaseFiles::CompleteReplacement() const
 {
+    // The mark is on disk before any file changes, so that a power cut leaves nothing that a kill could not.
+    if (!SyncDirectory(DirectoryOf(Prefix)))
+        return false;
     for (size_t index = Names.size(); index-- > 0;) {
         if (Exists(CopyPathOf(index)) && !CopyInPlace(CopyPathOf(index), PathOf(index)))
             return false;
