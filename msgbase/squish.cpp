@@ -281,7 +281,8 @@ bool SQUISH::CopyLive(std::vector<PackedFile>& copies)
         data.Overwrite(header.LastFrame + offsetof(SquishFrame, Next), AsBytes(le32(0)));
     header.HighMessage = header.Count;
     header.HighWaterMark = NumbersAfterPack()(header.HighWaterMark);
-    header.FirstFrame = FirstFrame;
+    // An empty base has no first frame, as other programs expect of one.
+    header.FirstFrame = header.Count == 0 ? 0 : FirstFrame;
     header.EndOfData = data.Size();
     data.Overwrite(0, AsBytes(header));
     return !frames.Failed();
