@@ -95,7 +95,9 @@ std::vector<std::string> WaitingPackets(std::string_view inbound)
 std::vector<std::string> SetAsidePackets(std::string_view inbound)
 {
     std::vector<std::string> names = ListDirectory(inbound);
-    std::erase_if(names, [](std::string_view name) { return !ContainsNoCase(name, BadPacketStem); });
+    // One that the operator has given back a packet's name waits to be tossed.
+    std::erase_if(names,
+                  [](std::string_view name) { return !ContainsNoCase(name, BadPacketStem) || IsPacketName(name); });
     return names;
 }
 

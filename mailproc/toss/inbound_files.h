@@ -17,7 +17,7 @@ bool IsArriving(std::string_view path);
 std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name));
 std::vector<std::string> WaitingPackets(std::string_view inbound);
 
-// The packets that were set aside as bad_pkt.NNN.
+// The packets that were set aside as bad_pkt.NNN, and have not been given a packet's name since.
 std::vector<std::string> SetAsidePackets(std::string_view inbound);
 
 // Gives out the paths bad_pkt.NNN, counting on from the highest one in the directory.

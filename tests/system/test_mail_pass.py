@@ -151,9 +151,10 @@ def test_a_packet_with_a_wrong_password_is_kept_until_the_password_is_mended(boa
     process(board, "toss", status=1)
     assert "VAND inbound/bad_pkt.001 was set aside by an earlier pass\n" in board.log()
     board.nodes.set(THEM, InPacketPassword="OLD")
-    (board / "inbound/bad_pkt.001").rename(board / "inbound/retry.pkt")
+    # The simplest name that ends in .pkt.
+    (board / "inbound/bad_pkt.001").rename(board / "inbound/bad_pkt.001.pkt")
     process(board, "toss")
-    assert area_base(board, "TEST").subjects() == ["Sent with the old one"]
+    assert area_base(board, "TEST").subjects() == ["Sent with the old one"] and board.names("inbound") == []
 
 
 def test_echomail_that_names_a_protected_link_is_trusted_only_from_the_protected_inbound(board, tmp_path):
