@@ -109,18 +109,23 @@ void TMailProcessor::TossPacket(Toss& toss)
     toss.FromProtectedOrigin = toss.IsProtected(origin);
     toss.ToldUnprotected = false;
 
-    bool allStored = true;
+    uint32_t unstored = 0;
+    toss.WaitingOfPacket = 0;
     for (uint32_t position = 0; packet.Next(position) && packet.Read(position, WholeLines);)
-        allStored &= TossMessage(toss, position);
+        unstored += !TossMessage(toss, position);
     CloseArea(toss);
 
+    // Mail that only waited for a base needs nobody's hands: the next pass tosses it.
+    const bool waits = unstored != 0 && unstored == toss.WaitingOfPacket;
     if (packet.Damaged())
         Log.Write("!%s is damaged, kept as %s", toss.PacketName, toss.PacketPath);
-    else if (!allStored)
+    else if (waits)
+        toss.Held.emplace_back(toss.PacketName, toss.PacketPath);
+    else if (unstored != 0)
         Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
     else
         toss.Tossed.push_back(toss.PacketPath);
-    if (packet.Damaged() || !allStored)
+    if (packet.Damaged() || unstored != 0)
         toss.Store.SetAsideLater(toss.StoredOfPacket);
     toss.StoredOfPacket.clear();
     packet.Close();
@@ -145,6 +150,17 @@ bool TMailProcessor::CommitPackets(Toss& toss)
             Log.Write("!Unable to remove %s", path);
     }
     toss.Tossed.clear();
+    // What these brought to the bases is known as set aside from now on, so they go back only after that.
+    for (const auto& [name, path] : toss.Held) {
+        const std::string held = FreeHeldPacketPath(Inbound);
+        if (!safe)
+            Log.Write("!The mail of %s may not be on disk, so it is kept", path);
+        else if (!RenameFile(path, held))
+            Log.Write("!Unable to rename %s", path);
+        else
+            Log.Write(":%s is kept for the next pass as %s", name, held);
+    }
+    toss.Held.clear();
     toss.CommittedBytes = toss.Bytes;
     return safe;
 }
@@ -152,7 +168,10 @@ bool TMailProcessor::CommitPackets(Toss& toss)
 // In any of the inbounds, where the operator may not have put it back yet.
 bool TMailProcessor::IsAnythingSetAside() const
 {
-    const auto holdsSome = [](std::string_view inbound) { return !SetAsidePackets(TConfig::FixPath(inbound)).empty(); };
+    const auto holdsSome = [](std::string_view inbound) {
+        const std::string directory = TConfig::FixPath(inbound);
+        return !SetAsidePackets(directory).empty() || !HeldPackets(directory).empty();
+    };
     return holdsSome(Inbound) || holdsSome(Cfg.NormalInbound.Str()) || holdsSome(Cfg.KnownInbound.Str()) ||
            holdsSome(Cfg.ProtectedInbound.Str());
 }

@@ -528,34 +528,63 @@ TEST_F(Tossing, AnInboundThatCannotBeChangedEndsThePass)
     EXPECT_FALSE(Processor.IsArcmail());
 }
 
-TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedIsLeftForTheNextPassWithItsPacket)
+TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedGetsItsMailOnTheNextPass)
 {
     const MESSAGE area = AddArea("A", "2:999/20");
     AddArea("B", "2:999/20", StorageType::Squish);
     Receive({Echo("A", "a1")});
     Toss();
+    RemoveFile("echotoss.log");
     const std::string headers = area.Path.Str() + ".jhr";
     const std::string before = Contents(headers);
     Receive({Echo("A", "a2"), Echo("B", "b1"), Echo("A", "a3")});
+    Log.Text.clear();
     {
         const TestClock clock;
-        // As another program locks it.
-        const File other(headers, OpenMode::Update);
-        struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
-        ASSERT_EQ(fcntl(other.Descriptor(), F_OFD_SETLK, &range), 0);
+        const File other = HoldAsAnotherProgram(headers);
         Toss();
     }
     EXPECT_EQ(Contents(headers), before);
     EXPECT_EQ(Subjects(In("B")), "b1");
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
-    const std::string locked = area.Path.Str() + " is locked by another program";
+    const std::string locked = area.Path.Str() + " is locked by another program: its mail is kept for the next pass";
     // It waits once, not for every message.
     const size_t first = Log.Text.find(locked);
     EXPECT_TRUE(first != std::string::npos && Log.Text.find(locked, first + 1) == std::string::npos) << Log.Text;
-    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    // Nothing went into the area, nor is there anything of it to scan.
+    EXPECT_FALSE(Log.Has(" A                    (Toss=")) << Log.Text;
+    EXPECT_EQ(Contents("echotoss.log"), "B\n");
+    ASSERT_EQ(ListDirectory("in"), Strings{"held_pkt.001.pkt"});
+    EXPECT_TRUE(Log.Has(":00000002.pkt is kept for the next pass as in/held_pkt.001.pkt\n")) << Log.Text;
 
-    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Log.Text.clear();
     Toss();
     EXPECT_EQ(Subjects(In("A")), "a1 a2 a3");
     EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "b1");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
+}
+
+// A duplicate that cannot be filed where duplicates go is filed there later, not among the bad mail.
+TEST_F(Tossing, ADuplicateWaitsForTheDupesBaseThatAnotherProgramKeepsLocked)
+{
+    AddArea("A", "2:999/20");
+    Receive({Echo("A", "a1")});
+    Toss();
+    Receive({Echo("A", "a1"), Echo("A", "a2")});
+    ASSERT_TRUE(OpenMsgBase(Cfg, SpecialArea::Dupes));
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(LocationOf(Cfg, SpecialArea::Dupes).Path + ".jhr");
+        Toss();
+    }
+    EXPECT_EQ(Subjects(In("A")), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)) + Subjects(In(SpecialArea::Dupes)), "");
+    ASSERT_EQ(ListDirectory("in"), Strings{"held_pkt.001.pkt"});
+
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
 }
