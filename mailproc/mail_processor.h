@@ -68,8 +68,8 @@ private:
     bool TossMessage(Toss& toss, uint32_t position);
     bool CommitPackets(Toss& toss);
     bool IsAnythingSetAside() const;
-    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
-                       std::set<std::pair<std::string, uint32_t>>& taken);
+    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
+    bool TakeBack(Toss& toss, TMsgBase& message, uint32_t position);
     void AnnounceNewMail();
 
     // toss/import_netmail.cpp

@@ -4,7 +4,6 @@
 #include "records/support/text.h"
 
 #include <filesystem>
-#include <set>
 
 namespace {
 
@@ -12,6 +11,8 @@ namespace {
 // behind as bad_pkt.NNN.
 constexpr uint64_t BytesPerCommit = 32 << 20;
 constexpr size_t PacketsPerCommit = 100;
+// Of Import from bad msgs., fewer than an area's duplicate ring holds.
+constexpr size_t MessagesPerRetossCommit = 500;
 
 // What a message said about its last journey, or about the system it was written on, does not hold here.
 void ClearTransportFlags(MessageFlags& message)
@@ -187,25 +188,34 @@ void TMailProcessor::ImportBad()
         return Log.Write("!Unable to open %s", Cfg.BadPath);
     Display.ClearList();
 
+    // What went back is found in the rings of its areas, which is how a run that follows a kill knows it. So
+    // fewer go back before they leave the bad base than a ring holds.
     Toss toss(Cfg, Log);
     std::vector<uint32_t> tossed;
-    std::set<std::pair<std::string, uint32_t>> taken; // tags and identities
-    for (uint32_t number = 0; bad->Next(number);) {
-        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number), taken))
+    const auto commit = [&] {
+        CloseArea(toss);
+        const auto erase = [&](uint32_t number) { return bad->Delete(number); };
+        const bool done = toss.Store.Commit() && std::ranges::all_of(tossed, erase) && bad->Sync();
+        tossed.clear();
+        if (!done)
+            Log.Write("!Messages that were tossed again are still in %s", Cfg.BadPath);
+        return done;
+    };
+    bool intact = true;
+    for (uint32_t number = 0; intact && bad->Next(number);) {
+        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number)))
             tossed.push_back(number);
+        if (tossed.size() >= MessagesPerRetossCommit)
+            intact = commit();
     }
-    CloseArea(toss);
-
-    const auto erase = [&](uint32_t number) { return bad->Delete(number); };
-    if (!toss.Store.Commit() || !std::ranges::all_of(tossed, erase))
-        Log.Write("!Messages that were tossed again are still in %s", Cfg.BadPath);
+    if (intact)
+        commit();
     AnnounceNewMail();
 }
 
-// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays, and so does
-// what the area's links could not have sent.
-bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
-                                   std::set<std::pair<std::string, uint32_t>>& taken)
+// The operator has asked for it. What the toss refused stays, and so does what the area's links could not
+// have sent.
+bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
 {
     ++MessageCount;
     ClearTransportFlags(message);
@@ -216,19 +226,43 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const bool hasArea = OpenArea(toss, *tag);
     if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
         return false;
-    // A packet that was tossed again after a kill can have left a message here twice: the second copy goes once
-    // the first is in.
-    const std::pair<std::string, uint32_t> identity{*tag, TDupes::GetEID(message)};
-    if (hasArea && taken.contains(identity))
-        return true;
-    if (hasArea && StoreEchoMail(toss, message, position) == Stored::Yes) {
+    if (hasArea && TakeBack(toss, message, position)) {
         ++toss.TossCount;
-        taken.insert(identity);
         return true;
     }
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
     return false;
+}
+
+// A message that the area has had since, or that a killed run took back already, is a duplicate, as at a toss.
+bool TMailProcessor::TakeBack(Toss& toss, TMsgBase& message, uint32_t position)
+{
+    TossStore& store = toss.Store;
+    const std::string tag = *toss.Area;
+    if (store.IsDuplicate(tag, message)) {
+        TMsgBase* dupes = store.StoreIn(SpecialArea::Dupes, message);
+        if (dupes) {
+            ++DupeCount;
+            ListStored(position, tag, "(Duplicate)", *dupes);
+        }
+        return dupes != nullptr;
+    }
+    TDupes& ring = store.DupeBase;
+    const bool passing = store.Area()->Record.Storage == StorageType::PassThrough;
+    // As at a toss: copies that have gone to the links are noted at once.
+    if (passing && !ring.Prepare(tag)) {
+        Log.Write("!Unable to save the duplicate database");
+        return false;
+    }
+    const uint32_t identity = TDupes::GetEID(message);
+    if (StoreEchoMail(toss, message, position) != Stored::Yes)
+        return false;
+    if (!passing)
+        ring.Add(tag, identity);
+    else if (!ring.Record(tag, message))
+        Log.Write("!Unable to save the duplicate database");
+    return true;
 }
 
 // The mail reader takes this file as the sign to count its areas again.

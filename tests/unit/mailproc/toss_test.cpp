@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <map>
 
 using Tossing = MailSystem;
 
@@ -496,15 +497,45 @@ TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
             std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
 }
 
-// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time.
-TEST_F(Tossing, TwoCopiesOfOneMessageInTheBadBaseGoBackOnce)
+// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time, and a link may
+// have sent the area's mail again since. What the area has goes to the dupes base, as at a toss.
+TEST_F(Tossing, WhatTheAreaHasAlreadyGoesBackFromTheBadBaseAsADuplicate)
 {
-    const Mail twice = Echo("NEW", "twice");
-    for (const Mail& mail : {twice, Echo("NEW", "once"), twice})
-        Write(SpecialArea::Bad, mail);
     AddArea("NEW", "2:999/20");
+    Receive({Echo("NEW", "since")});
+    Toss();
+    const Mail twice = Echo("NEW", "twice");
+    // Without a MSGID, the header is what tells one message from another.
+    Mail first = MakeMail("2:999/20", "2:999/5", "AREA:NEW|first text"), second = first;
+    second.Text[1] = "second text";
+    for (const Mail& mail : {twice, Echo("NEW", "once"), twice, first, second, Echo("NEW", "since")})
+        Write(SpecialArea::Bad, mail);
     Processor.ImportBad();
-    EXPECT_EQ(Subjects(In("NEW")), "twice once");
+    EXPECT_EQ(Subjects(In("NEW")), "since twice once mail");
+    ASSERT_EQ(Subjects(In(SpecialArea::Dupes)), "twice mail since");
+    EXPECT_EQ(In(SpecialArea::Dupes)[1].Text.at(1), "second text");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
+// As a kill leaves it after the messages went back to their area and before they left the bad base.
+TEST_F(Tossing, ABadBaseThatStillHoldsWhatWentBackIsTakenBackOnce)
+{
+    AddArea("NEW", "2:999/20 30");
+    AddArea("PASS", "2:999/20 30", StorageType::PassThrough);
+    for (int n = 1; n <= 3; ++n) {
+        Write(SpecialArea::Bad, Echo("NEW", Format("n%d", n)));
+        Write(SpecialArea::Bad, Echo("PASS", Format("p%d", n)));
+    }
+    std::map<std::string, std::string> before;
+    const std::string bad = LocationOf(Cfg, SpecialArea::Bad).Path;
+    for (const std::string_view extension : {".jhr", ".jdt", ".jdx", ".jlr"})
+        before[bad + std::string(extension)] = Contents(bad + std::string(extension));
+    Processor.ImportBad();
+    for (const auto& [path, contents] : before)
+        PutFile(path, contents);
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("NEW")), "n1 n2 n3");
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2 p3");
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
 }
 
