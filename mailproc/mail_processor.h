@@ -7,6 +7,7 @@
 #include <set>
 
 class ExportPackets;
+class NetMailPackets;
 class TMsgBase;
 struct EchoArea;
 struct PendingPacket;
@@ -103,7 +104,7 @@ private:
 
     // pack/netmail.cpp
     void AnswerRequest(TMsgBase& base, uint32_t number);
-    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination);
+    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination, NetMailPackets& packets);
     bool ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver);
 
     // pack/route.cpp

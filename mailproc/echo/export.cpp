@@ -1,5 +1,6 @@
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/mail_processor.h"
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/dupes.h"
 #include "msgbase/open_base.h"
@@ -84,6 +85,7 @@ void TMailProcessor::Export()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Display.ClearList();
     Display.ClearStatus();
     Log.Write("#Scanning messages");

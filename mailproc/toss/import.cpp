@@ -1,3 +1,4 @@
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "mailproc/toss/toss.h"
 #include "records/support/clock.h"
@@ -34,6 +35,7 @@ void TMailProcessor::Import()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
     ReportSetAside();
