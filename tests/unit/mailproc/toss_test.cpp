@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <map>
@@ -536,6 +537,42 @@ TEST_F(Tossing, ABadBaseThatStillHoldsWhatWentBackIsTakenBackOnce)
     Processor.ImportBad();
     EXPECT_EQ(Subjects(In("NEW")), "n1 n2 n3");
     EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2 p3");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
+// More than an area's duplicate ring holds, and a kill as soon as the first message has left the bad base.
+TEST_F(Tossing, AKilledImportFromTheBadBaseRepeatsNothingHoweverMuchWentBack)
+{
+    AddArea("NEW", "2:999/20");
+    constexpr int Count = 1500;
+    {
+        const auto bad = OpenMsgBase(Cfg, SpecialArea::Bad);
+        ASSERT_TRUE(bad && bad->Lock());
+        for (int n = 0; n < Count; ++n)
+            Store(*bad, Echo("NEW", Format("n%d", n)));
+        ASSERT_TRUE(bad->UnLock());
+    }
+    const std::string headers = LocationOf(Cfg, SpecialArea::Bad).Path + ".jhr";
+    const std::string before = Contents(headers);
+    const pid_t child = fork();
+    if (child == 0) {
+        Processor.ImportBad();
+        _exit(0);
+    }
+    int status = 0;
+    while (Contents(headers) == before && waitpid(child, &status, WNOHANG) == 0) {
+        // the first delete rewrites a header
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill";
+
+    Processor.ImportBad();
+    std::map<std::string, int> stored;
+    for (const Mail& mail : In("NEW"))
+        ++stored[mail.Subject.Str()];
+    EXPECT_EQ(stored.size(), size_t{Count});
+    EXPECT_TRUE(std::ranges::all_of(stored, [](const auto& entry) { return entry.second == 1; }));
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
 }
 
