@@ -232,6 +232,9 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
         ++toss.TossCount;
         return true;
     }
+    // It waits in the bad base for the next run.
+    if (hasArea && toss.Store.Area()->HeldElsewhere)
+        return false;
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
     return false;

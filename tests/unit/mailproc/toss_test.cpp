@@ -633,6 +633,23 @@ TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedGetsItsMailOnTheNextPass)
     EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }
 
+TEST_F(Tossing, ImportFromTheBadBaseLeavesTheMailOfAHeldAreaThereForTheNextRun)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    ASSERT_TRUE(OpenMsgBase(Cfg, area));
+    Write(SpecialArea::Bad, Echo("A", "a1"));
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(area.Path.Str() + ".jhr");
+        Processor.ImportBad();
+    }
+    EXPECT_EQ(Processor.BadCount, 0u);
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1");
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("A")), "a1");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
 // A duplicate that cannot be filed where duplicates go is filed there later, not among the bad mail.
 TEST_F(Tossing, ADuplicateWaitsForTheDupesBaseThatAnotherProgramKeepsLocked)
 {
