@@ -7,6 +7,7 @@
 #include <set>
 
 class ExportPackets;
+class NetMailPackets;
 class TMsgBase;
 struct EchoArea;
 struct PendingPacket;
@@ -68,8 +69,8 @@ private:
     bool TossMessage(Toss& toss, uint32_t position);
     bool CommitPackets(Toss& toss);
     bool IsAnythingSetAside() const;
-    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
-                       std::set<std::pair<std::string, uint32_t>>& taken);
+    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
+    bool TakeBack(Toss& toss, TMsgBase& message, uint32_t position);
     void AnnounceNewMail();
 
     // toss/import_netmail.cpp
@@ -103,7 +104,7 @@ private:
 
     // pack/netmail.cpp
     void AnswerRequest(TMsgBase& base, uint32_t number);
-    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination);
+    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination, NetMailPackets& packets);
     bool ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver);
 
     // pack/route.cpp

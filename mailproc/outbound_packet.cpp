@@ -2,6 +2,7 @@
 
 #include "records/config/config.h"
 #include "records/nodes/nodes.h"
+#include "records/support/crc.h"
 
 OutboundLayout LayoutOf(const TConfig& config)
 {
@@ -17,4 +18,26 @@ bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& co
     packet.FromAddress = origin.Text();
     packet.ToAddress = destination.Text();
     return BuildPath(DirectoryOf(path)) && packet.Open(path, PacketScan::No);
+}
+
+uint32_t ContentOf(const TMsgBase& message)
+{
+    const auto isAddressLine = [](std::string_view line) {
+        return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
+    };
+    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
+    for (const std::string& line : message.Text) {
+        if (!isAddressLine(line))
+            content = StringCrc32(line, content);
+    }
+    return content;
+}
+
+std::optional<uint32_t> LastContentIn(const std::string& path)
+{
+    if (StatusOf(path).value_or(FileStatus{}).Size == 0)
+        return std::nullopt;
+    PACKET packet;
+    const bool read = packet.Open(path, PacketScan::Yes) && packet.Read(packet.Highest(), WholeLines);
+    return read ? std::optional(ContentOf(packet)) : std::nullopt;
 }

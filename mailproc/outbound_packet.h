@@ -14,3 +14,9 @@ OutboundLayout LayoutOf(const TConfig& config);
 // addresses and the password for `destination`.
 [[nodiscard]] bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& config, NetAddress origin,
                                       NetAddress destination);
+
+// Two messages with the same names and lines are one message. The address lines, which a packet keeps apart
+// from the text, do not count.
+uint32_t ContentOf(const TMsgBase& message);
+// That of the last message in the packet, if it has one.
+std::optional<uint32_t> LastContentIn(const std::string& path);

@@ -54,11 +54,18 @@ bool SQUISH::Load()
         return false;
     Index = ParseRecords<SquishIndexEntry>(*index);
     DataEnd = Files[Sqd].Size();
+    // Frames go to the file before the index and the header name them, so a base that names more than the
+    // file holds has been damaged. Its messages could not be read, nor would those added to it.
+    if (BaseHdr.EndOfData > DataEnd)
+        return false;
 
     std::vector<Entry> entries;
     for (uint32_t slot = 0; slot < Index.size(); ++slot) {
-        if (Index[slot].IsUsed())
-            entries.push_back({Index[slot].Number, slot});
+        if (!Index[slot].IsUsed())
+            continue;
+        if (Index[slot].Offset < FirstFrame || Index[slot].Offset + sizeof(Head) > DataEnd)
+            return false;
+        entries.push_back({Index[slot].Number, slot});
     }
     Table.Assign(std::move(entries));
     return true;

@@ -1,5 +1,6 @@
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/mail_processor.h"
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/dupes.h"
 #include "msgbase/open_base.h"
@@ -11,7 +12,7 @@
 struct TMailProcessor::Scan {
     Scan(const TConfig& config, TLog& log) :
         Data(config.SystemDirectory()), Links(config.SystemDirectory()), DupeBase(config.SystemDirectory()),
-        Packets(config, log, ExportPackets::Writing::AtSync)
+        Packets(config, log, ExportPackets::Writing::AtSync), Held(config.SystemDirectory())
     {
     }
 
@@ -20,6 +21,7 @@ struct TMailProcessor::Scan {
     TDupes DupeBase;
     ExportPackets Packets;
     bool AllAreas = false;
+    TEchotoss Held; // areas whose base another program kept locked
 };
 
 namespace {
@@ -83,6 +85,7 @@ void TMailProcessor::Export()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Display.ClearList();
     Display.ClearStatus();
     Log.Write("#Scanning messages");
@@ -102,7 +105,9 @@ void TMailProcessor::Export()
     }
     if (!scan.DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
-    if (!scanned.Withdraw())
+    // Those of a scan of all areas are scanned by the next scan too, whichever areas that has.
+    const bool held = !scan.AllAreas || scan.Held.Entries().empty() || scan.Held.Merge();
+    if (!scanned.Withdraw() || !held)
         Log.Write("!Unable to write echotoss.log");
 
     Log.Write(SentCount != 0 ? "+%lu ECHOmail message(s) forwarded" : "+No ECHOmail messages forwarded", SentCount);
@@ -121,8 +126,14 @@ bool TMailProcessor::ScanArea(Scan& scan)
         return false;
     }
     EchoArea area(Cfg, scan.Data, scan.Links);
-    if (!area.Base || !area.Base->Lock() ||
-        (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
+    const bool locked = area.Base && area.Base->Lock();
+    if (area.HeldElsewhere || (area.Base && !locked && area.Base->HeldElsewhere())) {
+        Log.Write("!%s is locked by another program: its mail is kept for the next scan",
+                  LocationOf(Cfg, area.Record).Path);
+        scan.Held.Add(area.Record.EchoTag);
+        return false;
+    }
+    if (!locked || (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
         Log.Write("!Unable to open %s (%s)", area.Record.Path, area.Record.EchoTag);
         return true;
     }

@@ -1,7 +1,6 @@
 #include "mailproc/echo/export_packets.h"
 
 #include "mailproc/outbound_packet.h"
-#include "records/support/crc.h"
 
 #include <utility>
 
@@ -11,24 +10,6 @@ namespace {
 constexpr size_t MaxOpenPackets = 300;
 // Between two syncs a packet gathers this much at most, so that an area of hundreds of links stays small.
 constexpr size_t GatherBound = 64 * 1024;
-
-// Two messages with the same names and lines are one message.
-uint32_t ContentOf(const TMsgBase& message)
-{
-    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
-    for (const std::string& line : message.Text)
-        content = StringCrc32(line, content);
-    return content;
-}
-
-std::optional<uint32_t> LastContentIn(const std::string& path)
-{
-    if (StatusOf(path).value_or(FileStatus{}).Size == 0)
-        return std::nullopt;
-    PACKET packet;
-    const bool read = packet.Open(path, PacketScan::Yes) && packet.Read(packet.Highest(), WholeLines);
-    return read ? std::optional(ContentOf(packet)) : std::nullopt;
-}
 
 } // namespace
 

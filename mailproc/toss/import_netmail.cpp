@@ -35,17 +35,22 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
 
     ++NetMailCount;
     // What a packet that was set aside has brought already.
-    if (toss.Store.HasNetMail(message)) {
+    TossStore& store = toss.Store;
+    if (store.HasNetMail(message)) {
+        TMsgBase* dupes = store.StoreIn(SpecialArea::Dupes, message);
+        if (!dupes && store.IsHeld(SpecialArea::Dupes))
+            return toss.Wait();
         ++DupeCount;
-        TMsgBase* dupes = toss.Store.StoreIn(SpecialArea::Dupes, message);
         if (dupes)
             ListStored(position, AreaName, "(Duplicate)", *dupes);
         return dupes != nullptr;
     }
-    TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
+    TMsgBase* base = store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
-        return false;
-    toss.StoredOfPacket.push_back(toss.Store.NoteNetMail(message));
+        return store.IsHeld(SpecialArea::NetMail) ? toss.Wait() : false;
+    toss.StoredOfPacket.push_back(store.NoteNetMail(message));
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
-    return !IsForLocalUser(Cfg, message) || toss.Store.StoreIn(SpecialArea::EMail, message);
+    if (!IsForLocalUser(Cfg, message) || store.StoreIn(SpecialArea::EMail, message))
+        return true;
+    return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
 }

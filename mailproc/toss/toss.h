@@ -58,6 +58,17 @@ struct TMailProcessor::Toss {
 
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
     std::vector<std::string> Tossed;
+    // Packets whose mail that is not stored only waits for a base that another program holds: the name as
+    // each arrived, and its path. Once the rest is on disk, they go back to the inbound for the next pass.
+    std::vector<std::pair<std::string, std::string>> Held;
+    uint32_t WaitingOfPacket = 0; // messages of the packet in hand that wait so
+
+    // For a message that waits, with its packet, for a base that another program holds.
+    bool Wait()
+    {
+        ++WaitingOfPacket;
+        return false;
+    }
     // What went into the bases of the packet in hand, which the store must know if it is set aside.
     std::vector<TossStore::Identity> StoredOfPacket;
     uint64_t CommittedBytes = 0;

@@ -456,6 +456,34 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
     EXPECT_FALSE(SQUISH("a").IsOpen());
 }
 
+// What a reader could not list must not take new mail either: the mail would be lost in it. A base that other
+// programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
+TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
+{
+    const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
+    const auto garbage = [](std::string& bytes) { bytes.assign(bytes.size(), 'x'); };
+    const struct {
+        StorageType Storage;
+        std::string_view Path, Victim;
+        void (*Damage)(std::string&);
+    } cases[] = {
+        {StorageType::Squish, "sq/a", "sq/a.sqd", cut},         {StorageType::Squish, "sq/a", "sq/a.sqi", garbage},
+        {StorageType::Hudson, "hu/", "hu/msghdr.bbs", garbage}, {StorageType::Hudson, "hu/", "hu/msghdr.bbs", cut},
+        {StorageType::Hudson, "hu/", "hu/msgtxt.bbs", cut},
+    };
+    for (const auto& [storage, path, victim, damage] : cases) {
+        const MsgBaseLocation location{.Storage = storage, .Path = std::string(path), .Board = 3};
+        BuildPath(DirectoryOf(victim));
+        PostSeveral(*OpenMsgBase(location), 4);
+        std::string bytes = Contents(victim);
+        damage(bytes);
+        PutFile(victim, bytes);
+        EXPECT_FALSE(OpenMsgBase(location)) << victim;
+        EXPECT_EQ(Contents(victim), bytes) << victim;
+        RemoveTree(DirectoryOf(victim));
+    }
+}
+
 TEST(Hudson, IsWrittenByteForByte)
 {
     HUDSON base(".", 3);
