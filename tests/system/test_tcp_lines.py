@@ -3,11 +3,12 @@ events; and the line itself, as an operator starts and stops it."""
 
 import os
 import signal
+import socket
 import subprocess
 
 import pytest
 from harness import mail, wait_until
-from harness.board import Board
+from harness.board import ASSUME_ANSI, Board
 from harness.caller import Caller, add_user, keep_midnight_away
 from harness.msgbase import Message
 from harness.tcp_line import SCRIPT, TcpLine
@@ -127,3 +128,32 @@ def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(boar
     os.kill(int(board.read("pid")), signal.SIGTERM)
     wait_until(lambda: not (board / "line3").exists(), "the line to end")
     assert shell.poll() is None, "the line ended its whole process group"
+
+
+
+def answered_call(port):
+    """A call that the board answers, and which then ends. It takes no pty of this machine."""
+    with socket.create_connection(("127.0.0.1", port)) as call:
+        assert call.recv(1)
+
+
+@pytest.mark.private_network
+def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty(board, cleanup):
+    add_user(board, "Ann Smith")
+    cleanup.enter_context(TcpLine(board, 2323))
+    first_pty = os.readlink(board / "line1")
+    serving = cleanup.enter_context(board.start("vandrel", "-daemon"))
+    board.wait_for_log("Begin")
+    for count in 1, 2, 3:
+        answered_call(2323)
+        board.wait_for_log("Connect", count=count)
+        said = board.run("vandrel", "-daemon", status=1)
+        assert said == f"vandrel: line1 is in use by process {serving.pid}\n"
+    assert os.readlink(board / "line1") != first_pty
+
+    # The lowest free pty, which is likely to be the one that the first line had when its program started.
+    board.configure(line=2, ModemPort="line2", AnsiAtLogon=ASSUME_ANSI)
+    second = cleanup.enter_context(TcpLine(board, 2324, number=2))
+    cleanup.enter_context(board.start("vandrel", "-n2", "-daemon"))
+    callers_get_in(second)
+    assert "in use" not in board.log() + board.log(2)
