@@ -2,16 +2,19 @@
 events; and the line itself, as an operator starts and stops it."""
 
 import os
+import random
 import signal
 import socket
 import subprocess
+import threading
+import time
 
 import pytest
-from harness import mail, wait_until
+from harness import PATIENCE, mail, wait_until
 from harness.board import ASSUME_ANSI, Board
 from harness.caller import Caller, add_user, keep_midnight_away
 from harness.msgbase import Message
-from harness.tcp_line import SCRIPT, TcpLine
+from harness.tcp_line import SCRIPT, ProgramEnd, TcpLine
 
 ALPHA, BETA = "2:999/1", "2:999/2"
 PORTS = {ALPHA: 2331, BETA: 2332}
@@ -157,3 +160,92 @@ def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty
     cleanup.enter_context(board.start("vandrel", "-n2", "-daemon"))
     callers_get_in(second)
     assert "in use" not in board.log() + board.log(2)
+
+
+BLOCK = 65536
+
+
+def listening(host, port):
+    server = socket.create_server((host, port))
+    server.settimeout(PATIENCE)
+    return server
+
+
+def exchange(send, receive, data, size):
+    """Sends `data` a block at a time, each whole before it looks at what came, and takes `size` bytes."""
+    got = bytearray()
+    for start in range(0, len(data), BLOCK):
+        send(data[start:start + BLOCK])
+        got += receive()
+    wait_until(lambda: got.extend(receive()) or len(got) >= size, "the rest of the other direction")
+    return bytes(got)
+
+
+def in_thread(work):
+    """The thread, and a list that will hold what `work` returns."""
+    result = []
+    thread = threading.Thread(target=lambda: result.append(work()), daemon=True)
+    thread.start()
+    return thread, result
+
+
+def socket_reader(call):
+    call.setblocking(False)
+
+    def receive():
+        try:
+            return call.recv(BLOCK) or b""
+        except BlockingIOError:
+            return b""
+    return receive
+
+
+def blocking_sender(call):
+    def send(data):
+        call.setblocking(True)
+        call.sendall(data)
+        call.setblocking(False)
+    return send
+
+
+@pytest.mark.private_network
+def test_a_call_carries_both_directions_at_once_to_the_host_dialled(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.2", 2325))  # not on 127.0.0.1
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+    assert program.command("ATD127.0.0.2:2325") == "CONNECT 115200"
+    far = server.accept()[0]
+    cleanup.callback(far.close)
+
+    size = 2 * 1024 * 1024
+    outward, inward = random.randbytes(size), random.randbytes(size)
+    # Each end with one thread, and each in a thread here, so that a stall ends the test.
+    ends = [in_thread(lambda: exchange(blocking_sender(far), socket_reader(far), inward, size)),
+            in_thread(lambda: exchange(program.write, program.read_some, outward, size))]
+    deadline = time.monotonic() + PATIENCE
+    for thread, _ in ends:
+        thread.join(max(0, deadline - time.monotonic()))
+    assert [got for _, got in ends] == [[outward], [inward]], "stalled"
+
+
+@pytest.mark.private_network
+def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.1", 2326))
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+    assert program.command("ATDT2326") == "CONNECT 115200"
+    far = server.accept()[0]
+    cleanup.callback(far.close)
+
+    # More than the sockets hold, so that the line has to wait with the rest.
+    data = random.randbytes(24 * 1024 * 1024)
+    sender, _ = in_thread(lambda: program.write(data))
+    time.sleep(32)  # longer than a call takes to be answered
+    got = bytearray()
+    receive = socket_reader(far)
+    wait_until(lambda: got.extend(receive()) or len(got) >= len(data) or program.hung_up(), "the rest")
+    assert got == data
+    sender.join(PATIENCE)
+
