@@ -121,7 +121,7 @@ def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(boar
     second = subprocess.run([SCRIPT, "serve", "2323", "line2"], cwd=board.path, capture_output=True, text=True,
                             timeout=10)
     assert second.returncode == 1 and second.stderr == "tcp-line: port 2323 is in use\n"
-    assert not (board / "line2").exists()
+    assert not os.path.lexists(board / "line2")
 
     # Started from a shell without job control, the line shares its process group with what the shell runs next.
     shell = subprocess.Popen(["sh", "-c", f"{SCRIPT} serve 2324 line3 & echo $! >pid; exec sleep 60"],
@@ -129,7 +129,8 @@ def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(boar
     cleanup.callback(shell.kill)
     wait_until(lambda: (board / "line3").exists() and (board / "pid").read_text().strip(), "the line to start")
     os.kill(int(board.read("pid")), signal.SIGTERM)
-    wait_until(lambda: not (board / "line3").exists(), "the line to end")
+    # The link itself, which outlives its pty.
+    wait_until(lambda: not os.path.lexists(board / "line3"), "the line to end")
     assert shell.poll() is None, "the line ended its whole process group"
 
 
@@ -249,3 +250,30 @@ def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, c
     assert got == data
     sender.join(PATIENCE)
 
+
+@pytest.mark.private_network
+def test_a_caller_who_rings_is_the_only_call_and_each_call_gets_a_pty_of_its_own(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.1", 2326))
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+
+    with socket.create_connection(("127.0.0.1", 2323)):
+        assert program.response() == "RING"
+    # That caller hung up while it rang; the next one rings in turn.
+    caller = cleanup.enter_context(socket.create_connection(("127.0.0.1", 2323)))
+    assert program.response() == "RING"
+    assert program.command("ATDT2326") == "NO CARRIER"
+    server.settimeout(0)
+    with pytest.raises(BlockingIOError):
+        server.accept()
+    assert program.command("ATA") == "CONNECT 115200"
+    program.write(b"hello")
+    assert caller.recv(5) == b"hello"
+    caller.sendall(b"there")
+    assert wait_until(program.read_some, "the caller's bytes") == b"there"
+
+    pty = os.readlink(board / "line1")
+    caller.close()
+    wait_until(program.hung_up, "the line to hang up")
+    assert os.readlink(board / "line1") != pty
