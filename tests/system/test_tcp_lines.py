@@ -277,3 +277,20 @@ def test_a_caller_who_rings_is_the_only_call_and_each_call_gets_a_pty_of_its_own
     caller.close()
     wait_until(program.hung_up, "the line to hang up")
     assert os.readlink(board / "line1") != pty
+
+
+@pytest.mark.private_network
+def test_a_call_that_brings_no_mail_session_counts_as_a_failed_try(board, cleanup):
+    board.nodes.add(Address=BETA, SystemName="Uplink", Phone=str(PORTS[BETA]))
+    server = cleanup.enter_context(listening("127.0.0.1", PORTS[BETA]))
+    cleanup.enter_context(TcpLine(board, PORTS[ALPHA]))
+    def answer():
+        """As something that is no mail system does: a prompt, and after a while it hangs up."""
+        with server.accept()[0] as call:
+            call.sendall(b"login: ")
+            time.sleep(2)
+    thread, _ = in_thread(answer)
+    board.run("vandrel", "poll", BETA, "-daemon", status=1)
+    thread.join(PATIENCE)
+    assert "Connect" in board.log()
+    assert board.names("outbound") == ["03e70002.$$1"]
