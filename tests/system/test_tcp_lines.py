@@ -294,3 +294,24 @@ def test_a_call_that_brings_no_mail_session_counts_as_a_failed_try(board, cleanu
     thread.join(PATIENCE)
     assert "Connect" in board.log()
     assert board.names("outbound") == ["03e70002.$$1"]
+
+
+@pytest.mark.private_network
+def test_a_janus_session_between_the_two_boards_sends_files_both_ways(tmp_path, cleanup):
+    alpha = Board(tmp_path / "Alpha", UseJanus=1)
+    beta = Board(tmp_path / "Beta", BETA, UseJanus=1)
+    join(alpha, BETA)
+    join(beta, ALPHA)
+    files = {board: board.write(f"outbound/from_{name}.bin", random.randbytes(2 * 1024 * 1024))
+             for board, name in ((alpha, "alpha"), (beta, "beta"))}
+    alpha.write("outbound/03e70002.flo", f"{files[alpha]}\n")
+    beta.write("outbound/03e70001.hlo", f"{files[beta]}\n")  # for when Alpha calls
+    for board, address in (alpha, ALPHA), (beta, BETA):
+        cleanup.enter_context(TcpLine(board, PORTS[address]))
+    cleanup.enter_context(beta.start("vandrel", "-daemon"))
+    beta.wait_for_log("Begin")
+
+    alpha.run("vandrel", "poll", BETA, "-daemon")
+    for board, other in (alpha, beta), (beta, alpha):
+        assert "Session method: Janus" in board.log()
+        assert (board / f"protected/{files[other].name}").read_bytes() == files[other].read_bytes()
