@@ -2,9 +2,12 @@
 
 #include "mailproc/own_address.h"
 #include "msgbase/formats/addressing.h"
+#include "msgbase/formats/packet_format.h"
 #include "msgbase/internet/inet_mail.h"
+#include "msgbase/internet/internet_message.h"
 #include "msgbase/open_base.h"
 #include "records/nodes/nodes.h"
+#include "records/support/text.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ void MailFetcher::FetchForNodes()
 bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail)
 {
     const NetAddress destination = ParseInOwnZone(Cfg.Addresses, node.Address);
+    // The mail goes on in a packet, whose field is shorter, and a reply needs the address.
+    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty())
+        mail.From = SenderWithin(ReplaceControls(from, ' '), PackedNameLength);
     mail.To = node.SysopName.View();
     mail.ToAddress = destination.Text();
     mail.FromAddress = OwnAddressInZone(Cfg.Addresses, destination.Zone).Text();

@@ -121,6 +121,23 @@ def test_mailboxes_are_emptied_once(board):
     assert f"Unable to open the mailbox bob@{HOST}" in board.log() and "wrong-secret" not in board.log()
 
 
+def test_a_long_sender_keeps_the_address_and_an_unreadable_date_gives_the_arrival(board):
+    ask_for_mailbox(board)
+    board.nodes.add(Address="2:999/2", SysopName="Bob Sysop", ImportEMail=1, EMailAddress=f"node@{HOST}",
+                    Pop3Password="edon")
+    name = "=?UTF-8?B?SsO2cmcgTcO8bGxlcg==?="
+    with Pop3Server() as server:
+        server.mailboxes.update(ann=[f"From: {name} of the far north <joerg@example.org>\nSubject: Ann's\n\nHi\n"],
+                                node=[f"From: {name} <joerg@example.org>\nSubject: Node's\nDate: 1996-05-14\n\nHi\n"])
+        before = datetime.now().replace(microsecond=0)
+        process(board, "mail", "pack")
+
+    (mail,) = special_base(board, "EMail").messages()
+    (netmail,) = Packet(board / "outbound/03e70002.out").messages()
+    assert (mail.sender, netmail.sender) == ("joerg@example.org", "joerg@example.org")
+    assert before <= netmail.written <= datetime.now()
+
+
 def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
     ask_for_mailbox(board)
     with Pop3Server() as server:
