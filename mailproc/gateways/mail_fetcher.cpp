@@ -30,27 +30,25 @@ bool IsAddressKludge(std::string_view line)
 
 } // namespace
 
-void MailFetcher::FetchForUsers()
+void MailFetcher::FetchForUsers(TMsgBase* email)
 {
-    const auto base = OpenMsgBase(Cfg, SpecialArea::EMail);
     const auto store = [&](TMsgBase& mail) {
         mail.To = Users.Name.View();
         mail.FromAddress = mail.ToAddress = Cfg.Addresses.Main().Text();
         mail.Sent = true;
-        return StoreIn(base.get(), mail);
+        return StoreIn(email, mail);
     };
-    for (bool more = base && Users.First(); more; more = Users.Next()) {
+    for (bool more = email && Users.First(); more; more = Users.Next()) {
         if (WantsMailFetched(Users))
             EmptyMailbox(Users.Name, Users.EMailAddress, Users.Pop3Password, store);
     }
     Display.ClearStatus();
 }
 
-void MailFetcher::FetchForNodes()
+void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 {
-    const auto netmail = OpenMsgBase(Cfg, SpecialArea::NetMail);
     TNodes node(Cfg.NodelistPath);
-    const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail); };
+    const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail, email); };
     for (bool more = netmail && node.First(); more; more = node.Next()) {
         if (WantsMailFetched(node))
             EmptyMailbox(node.Address, node.EMailAddress, node.Pop3Password, store);
@@ -58,7 +56,7 @@ void MailFetcher::FetchForNodes()
     Display.ClearStatus();
 }
 
-bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail)
+bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email)
 {
     const NetAddress destination = ParseInOwnZone(Cfg.Addresses, node.Address);
     // The mail goes on in a packet, whose field is shorter, and a reply needs the address.
@@ -71,7 +69,7 @@ bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netm
     if (!StoreIn(&netmail, mail))
         return false;
     // The mail is safe by now, and fetching it again for the copy's sake would repeat the netmail.
-    if (Users.GetData(mail.To) && !StoreIn(OpenMsgBase(Cfg, SpecialArea::EMail).get(), mail))
+    if (Users.GetData(mail.To) && !StoreIn(email, mail))
         Log.Write("!Unable to store a copy for %s", mail.To);
     return true;
 }

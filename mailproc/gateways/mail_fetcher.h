@@ -10,8 +10,9 @@ class MailFetcher : Gateway {
 public:
     using Gateway::Gateway;
 
-    void FetchForUsers();
-    void FetchForNodes();
+    // The bases are null when they could not be opened.
+    void FetchForUsers(TMsgBase* email);
+    void FetchForNodes(TMsgBase* netmail, TMsgBase* email);
 
     uint32_t Received = 0;
 
@@ -21,5 +22,5 @@ private:
     // `address` is "user@server".
     void EmptyMailbox(std::string_view owner, std::string_view address, std::string_view password, const Store& store);
     void Fetch(TMsgBase& mailbox, uint32_t number, const Store& store);
-    bool StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail);
+    bool StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email);
 };

@@ -58,9 +58,8 @@ MailSender::MailSender(const TConfig& config, TLog& log, const PassDisplay& disp
     Engine.MailServer = config.MailServer;
 }
 
-void MailSender::SendFrom(SpecialArea area)
+void MailSender::SendFrom(TMsgBase* base, SpecialArea area)
 {
-    const auto base = OpenMsgBase(Cfg, area);
     if (!base)
         return;
     Display.ShowActivity(area == SpecialArea::NetMail ? "Sending NetMail to %s" : "Sending e-mail to %s",

@@ -10,8 +10,9 @@ class MailSender : Gateway {
 public:
     MailSender(const TConfig& config, TLog& log, const PassDisplay& display);
 
-    // `area` is the users' e-mail or the netmail. Of netmail, only what is addressed to this system goes out.
-    void SendFrom(SpecialArea area);
+    // `base` is the users' e-mail or the netmail, as `area` says; null when it could not be opened. Of netmail,
+    // only what is addressed to this system goes out.
+    void SendFrom(TMsgBase* base, SpecialArea area);
 
     uint32_t Sent = 0;
 

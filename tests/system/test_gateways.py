@@ -1,5 +1,6 @@
 """The mail and news gateways against real servers. A server is scripted only to stage a fault."""
 
+import fcntl
 from datetime import datetime
 
 import pytest
@@ -159,6 +160,19 @@ def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
         process(board, "mail", status=1)
     assert f"Connection lost to {HOST}" in board.log() and "Unable to read message #1" in board.log()
     assert [message.flags for message in base.messages()] == [LOCAL]
+
+
+def test_a_netmail_base_that_another_program_holds_is_named_and_its_mail_sent_later(board):
+    netmail = special_base(board, "NetMail").post(Message(receiver="jo@example.org", destination="2:999/1", flags=LOCAL))
+    with open(netmail.path.with_suffix(".jhr"), "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX, 1, 0)
+        with SmtpServer() as server:
+            process(board, "mail", status=1)
+    assert board.log().count("is locked by another program") == 1 and server.envelopes == []
+
+    with SmtpServer() as server:
+        process(board, "mail")
+    assert [envelope.rcpt_tos for envelope in server.envelopes] == [["jo@example.org"]]
 
 
 @pytest.mark.parametrize("storage", [Storage.JAM, Storage.MSG], ids=lambda storage: storage.name)
