@@ -22,6 +22,8 @@ private:
     MailParty SenderOf(const MessageHeader& message, SpecialArea area);
     std::string AddressOfUser(std::string_view name);
     void MarkSent(TMsgBase& base, uint32_t number);
+    // Writes the sender of `message` why the server refused it, into the base that it came from.
+    void TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver);
 
     INETMAIL Engine;
     bool ServerIsDown = false; // then every further message would cost another wait

@@ -88,8 +88,31 @@ def test_mail_reaches_the_server_once(board, monkeypatch):
     assert first.get_payload().splitlines() == [".", ".dot", "word " * 15, "word " * 4 + "word"]
     assert second.get_payload() == "Long\r\n"
     sent = ["sent" in message.flags for message in special_base(board, "EMail").messages()]
-    assert sent == [True, True, False, False, False]
+    assert sent == [True, True, True, False, False, True]
     assert "4 message(s): 4 Sent, 0 Received" in board.log() and "invalid address" in board.log()
+
+
+def test_a_refused_mail_is_returned_to_its_writer_and_a_put_off_one_tried_again(board):
+    special_base(board, "EMail").post(Message(receiver="nobody@example.org", subject="Lost", flags=LOCAL),
+                                      Message(receiver="later@example.org", subject="Late", flags=LOCAL))
+    netmail = special_base(board, "NetMail").post(
+        Message(sender="Bob Far", receiver="nobody@example.org", subject="Far", origin="2:999/3",
+                destination="2:999/1"))
+    with SmtpServer() as server:
+        for _ in range(2):
+            process(board, "mail", status=1)
+
+    log = board.log()
+    assert log.count("refused by 127.0.0.1: 550 No such user") == 2 and log.count("451 Try again later") == 2
+    lost, late, returned = special_base(board, "EMail").messages()
+    assert ("sent" in lost.flags, "sent" in late.flags) == (True, False)
+    far, answer = netmail.messages()
+    assert "sent" in far.flags and "sent" not in answer.flags
+    for notice, writer in ((returned, "Ann Author"), (answer, "Bob Far")):
+        assert (notice.receiver, "private" in notice.flags) == (writer, True)
+        assert any("550 No such user" in line for line in notice.body)
+    assert (answer.origin, answer.destination) == ("2:999/1", "2:999/3")
+    assert "nobody@example.org" in returned.body[0] and server.envelopes == []
 
 
 def test_a_subject_that_arrives_with_a_line_end_adds_no_header(board):

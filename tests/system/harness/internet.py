@@ -43,7 +43,8 @@ def scripted(port, *answers):
 
 
 class SmtpServer(contextlib.AbstractContextManager):
-    """aiosmtpd. It keeps the envelope of every mail, and knows no recipient whose name begins with "nobody"."""
+    """aiosmtpd. It keeps the envelope of every mail, knows no recipient whose name begins with "nobody", and puts
+    off one whose name begins with "later"."""
 
     def __init__(self):
         self.envelopes = []
@@ -56,6 +57,8 @@ class SmtpServer(contextlib.AbstractContextManager):
     async def handle_RCPT(self, server, session, envelope, address, options):
         if address.startswith("nobody"):
             return "550 No such user"
+        if address.startswith("later"):
+            return "451 Try again later"
         envelope.rcpt_tos.append(address)
         return "250-Very well,\r\n250 go on"
 
