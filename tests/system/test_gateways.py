@@ -1,16 +1,17 @@
 """The mail and news gateways against real servers. A server is scripted only to stage a fault."""
 
 import fcntl
+import zipfile
 from datetime import datetime
 
 import pytest
 from harness import BIN
 from harness.board import NEWSGROUP
 from harness.caller import Caller, add_user
-from harness.crashmail import crashwrite
+from harness.crashmail import CrashMail, crashwrite
 from harness.internet import HOST, NNTP, POP3, SMTP, NewsServer, Pop3Server, SmtpServer, scripted
 from harness.line import Line
-from harness.mail import add_echo, area_base, process, special_base
+from harness.mail import add_echo, area_base, carry, process, special_base
 from harness.msgbase import Message, Packet, Storage
 
 pytestmark = pytest.mark.private_network
@@ -32,8 +33,8 @@ def news(tmp_path):
     return NewsServer(tmp_path / "spool", GROUP)
 
 
-def gated_area(board, storage=Storage.JAM):
-    add_echo(board, "GATED", storage=storage)
+def gated_area(board, storage=Storage.JAM, links=()):
+    add_echo(board, "GATED", *links, storage=storage)
     board.areas.set("GATED", Newsgroup=GROUP, UpdateNewsgroup=1)
     return area_base(board, "GATED")
 
@@ -218,6 +219,39 @@ def test_an_area_is_gated_both_ways(board, news, storage):
                          ("Theirs", ["Hello"])]
     assert marks(board)[1] == news.FIRST + 2 and board.read("echotoss.log").split() == ["GATED"]
     assert "(Toss=0002,Sent=0001)" in board.log() and "3 message(s): 1 Sent, 2 Received" in board.log()
+
+
+def test_an_article_that_the_board_posted_goes_to_no_link_that_had_it(board, news, tmp_path):
+    peer = CrashMail(tmp_path / "peer", "2:999/2", ["2:999/1"], ["GATED"], Storage.MSG)
+    area = gated_area(board, links=["2:999/2", "2:999/3"])
+    peer.base("GATED").post(Message(flags={"sent"}),  # it never scans 1.msg
+                            Message(subject="Theirs", text=["\x01MSGID: 2:999/2 1", "Hello"], flags=LOCAL))
+    peer.scan()
+    for number, packet in enumerate(peer.mail()):
+        packet.rename(board / "inbound" / f"{number}.pkt")
+    with news.running():
+        process(board, "toss", "news", "scan", "pack")
+        # The board's own message has gone to the links before its article comes back.
+        area.post(Message(subject="Ours", text=["\x01MSGID: 2:999/1 7", "Hello"], flags=LOCAL))
+        process(board, "scan", "pack")
+        process(board, "news", "scan", "pack")
+
+    (article, ours) = news.articles()[-2:]
+    assert (article["X-FTN-MSGID"], ours["X-FTN-MSGID"]) == ("2:999/2 1", "2:999/1 7")
+    back = area.messages()[-2:]
+    assert [message.lines_after("\x01MSGID: ") for message in back] == [["2:999/2 1"], ["2:999/1 7"]]
+    carry(board, "2:999/2", peer.inbound)
+    peer.toss()
+    assert peer.base("GATED").subjects() == ["Test", "Theirs", "Ours"] and peer.base("BAD").subjects() == []
+    third = tmp_path / "third"
+    third.mkdir()
+    for bundle in carry(board, "2:999/3", third):
+        with zipfile.ZipFile(bundle) as archive:
+            archive.extractall(third / "packets")
+    sent = [message for packet in sorted((third / "packets").iterdir()) for message in Packet(packet).messages()]
+    assert sorted(message.subject for message in sent) == ["Ours", "Theirs"]
+    sent.sort(key=lambda message: message.subject, reverse=True)
+    assert sent[0].lines_after("\x01MSGID: ") == ["2:999/2 1"] and sent[0].lines_after("\x01PATH: ") == ["999/2 1"]
 
 
 def test_only_the_newest_articles_are_fetched(board, news):
