@@ -35,6 +35,7 @@ void TMailProcessor::Mail()
     SentCount = sender.Sent;
 
     MailFetcher fetcher(Cfg, Log, Display);
+    fetcher.Interrupted = Interrupted;
     fetcher.FetchForUsers(email.get());
     fetcher.FetchForNodes(netmail.get(), email.get());
     MessageCount = fetcher.Received;

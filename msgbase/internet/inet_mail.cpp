@@ -98,12 +98,29 @@ bool INETMAIL::Open(std::string_view host, std::string_view user, std::string_vi
     std::string_view words = *status;
     NextWord(words);
     MailCount = static_cast<uint32_t>(LeadingNumber(words));
-    return true;
+    // A server that has no such names is still a mailbox; its mail is only fetched again after a kill.
+    UniqueIds.clear();
+    std::map<uint32_t, std::string> ids;
+    const auto take = [&](std::string_view line) {
+        const auto number = static_cast<uint32_t>(LeadingNumber(NextWord(line)));
+        if (const std::string_view id = NextWord(line); number != 0 && number <= MailCount && !id.empty())
+            ids[number] = id;
+    };
+    if (Request("UIDL") && Server->ReadBlock(take))
+        UniqueIds = std::move(ids);
+    return IsOpen();
+}
+
+std::optional<std::string> INETMAIL::UniqueId(uint32_t number) const
+{
+    const auto id = UniqueIds.find(number);
+    return id != UniqueIds.end() ? std::optional(id->second) : std::nullopt;
 }
 
 bool INETMAIL::Commit()
 {
     MailCount = 0;
+    UniqueIds.clear();
     return Server.Quit().starts_with(Positive);
 }
 

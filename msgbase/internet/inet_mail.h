@@ -2,6 +2,8 @@
 
 #include "msgbase/internet/remote_base.h"
 
+#include <map>
+
 // One end of a mail. A name that holds an "@" is the address as well.
 struct MailParty {
     std::string Name, Address;
@@ -35,6 +37,9 @@ public:
     // Like Add, but it says what went wrong, and the two ends may be longer than a message's fields.
     Delivery Send(const MailParty& from, const MailParty& to, const MessageHeader& header, const TextLines& text);
 
+    // The server's name for a mail, which stays the same from login to login. Nothing when it gives none.
+    std::optional<std::string> UniqueId(uint32_t number) const;
+
     bool Delete(uint32_t number) override;
     uint32_t Number() override { return MailCount; }
     uint32_t Lowest() override { return 1; }
@@ -50,4 +55,5 @@ private:
     std::optional<std::string> Request(std::string_view command);
 
     uint32_t MailCount = 0;
+    std::map<uint32_t, std::string> UniqueIds;
 };

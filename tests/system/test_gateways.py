@@ -5,11 +5,11 @@ import zipfile
 from datetime import datetime
 
 import pytest
-from harness import BIN
+from harness import BIN, PATIENCE
 from harness.board import NEWSGROUP
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail, crashwrite
-from harness.internet import HOST, NNTP, POP3, SMTP, NewsServer, Pop3Server, SmtpServer, scripted
+from harness.internet import HOST, NNTP, POP3, SMTP, Dovecot, NewsServer, Pop3Server, SmtpServer, scripted
 from harness.line import Line
 from harness.mail import add_echo, area_base, carry, process, special_base
 from harness.msgbase import Message, Packet, Storage
@@ -163,6 +163,43 @@ def test_a_long_sender_keeps_the_address_and_an_unreadable_date_gives_the_arriva
     assert before <= netmail.written <= datetime.now()
 
 
+def fetched_mail(count):
+    return [MAIL.replace("Fetched", f"Mail {n}") + "Filling\n" * 100 for n in range(count)]
+
+
+# Each mail costs the e-mail base's syncs and one of fetched.dat: these kills fall on every one of them.
+@pytest.mark.parametrize("sync", range(30, 36))
+def test_a_fetch_killed_at_any_sync_stores_every_mail_once(board, tmp_path, sync):
+    ask_for_mailbox(board)
+    mails = fetched_mail(30)
+    with Dovecot(tmp_path / "dovecot") as server:
+        server.deliver("ann", *mails)
+        board.run("/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                  f"inject=fdatasync:signal=KILL:when={sync}", BIN / "vandrel", "mail", "-daemon", status=None)
+        assert len(special_base(board, "EMail").messages()) < len(mails)
+        process(board, "mail")
+        assert server.mailbox("ann") == 0
+    subjects = [message.subject for message in special_base(board, "EMail").messages()]
+    assert sorted(subjects) == sorted(f"Mail {n}" for n in range(len(mails)))
+    assert not (board / "fetched.dat").exists()
+
+
+def test_sigterm_ends_a_fetch_soon_and_what_it_stored_leaves_the_mailbox(board, tmp_path):
+    ask_for_mailbox(board)
+    mails = fetched_mail(300)
+    with Dovecot(tmp_path / "dovecot") as server:
+        server.deliver("ann", *mails)
+        with board.start("vandrel", "mail", "-daemon") as fetch:
+            board.wait_for_log("Msg#:", count=len(mails) // 3)
+            fetch.terminate()
+            assert fetch.wait(PATIENCE) == 1
+        stored = len(special_base(board, "EMail").messages())
+        assert stored < len(mails) and server.mailbox("ann") == len(mails) - stored
+        process(board, "mail")
+        assert server.mailbox("ann") == 0
+    assert len(special_base(board, "EMail").messages()) == len(mails) and "Stopped before" in board.log()
+
+
 def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
     ask_for_mailbox(board)
     with Pop3Server() as server:
@@ -180,7 +217,7 @@ def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
     assert f"Unable to reach {HOST}" in board.log() and "Unable to open the mailbox" in board.log()
 
     with scripted(SMTP, "220-Hello\n220 there", "250 Hi", "250 Ok", "250 Ok", "354 Go on"), \
-         scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "+OK\nSubject: Half\n\nof a"):
+         scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "-ERR No names", "+OK\nSubject: Half\n\nof a"):
         process(board, "mail", status=1)
     assert f"Connection lost to {HOST}" in board.log() and "Unable to read message #1" in board.log()
     assert [message.flags for message in base.messages()] == [LOCAL]
