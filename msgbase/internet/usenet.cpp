@@ -39,6 +39,12 @@ constexpr std::string_view FidoHeaderPrefix = "X-FTN-";
 constexpr std::string_view SeenByKeyword = "SEEN-BY";
 constexpr std::string_view PathKeyword = "PATH";
 
+bool IsFidoKeyword(std::string_view keyword)
+{
+    const auto isKeywordChar = [](char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '-'; };
+    return !keyword.empty() && std::ranges::all_of(keyword, isKeywordChar);
+}
+
 // The keyword of a FidoNet kludge, "MSGID" of "\x01MSGID: 2:1/1 1"; nothing for a line of another form.
 std::optional<std::string_view> FidoKeyword(std::string_view line)
 {
@@ -47,8 +53,7 @@ std::optional<std::string_view> FidoKeyword(std::string_view line)
     const std::string_view rest = line.substr(1);
     const size_t colon = rest.find(": ");
     const std::string_view keyword = rest.substr(0, colon);
-    const auto isKeywordChar = [](char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '-'; };
-    if (colon == std::string_view::npos || keyword.empty() || !std::ranges::all_of(keyword, isKeywordChar))
+    if (colon == std::string_view::npos || !IsFidoKeyword(keyword))
         return std::nullopt;
     return keyword;
 }
@@ -77,7 +82,9 @@ void RestoreFidoLines(TextLines& lines)
         }
         const std::string keyword = strupr(header.substr(FidoHeaderPrefix.size(), colon - FidoHeaderPrefix.size()));
         const std::string_view value = Trim(header.substr(colon + 1), " ");
-        if (keyword == SeenByKeyword)
+        if (!IsFidoKeyword(keyword))
+            kept.push_back(std::move(line));
+        else if (keyword == SeenByKeyword)
             seenBy.push_back(Format("%s %s", SeenByPrefix, value));
         else if (keyword == PathKeyword)
             path.push_back(Format("%c%s: %s", KludgeMark, PathKeyword, value));
