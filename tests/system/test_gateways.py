@@ -224,7 +224,8 @@ def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
 
 
 def test_a_netmail_base_that_another_program_holds_is_named_and_its_mail_sent_later(board):
-    netmail = special_base(board, "NetMail").post(Message(receiver="jo@example.org", destination="2:999/1", flags=LOCAL))
+    netmail = special_base(board, "NetMail").post(
+        Message(receiver="jo@example.org", destination="2:999/1", flags=LOCAL))
     with open(netmail.path.with_suffix(".jhr"), "r+b") as held:
         fcntl.lockf(held, fcntl.LOCK_EX, 1, 0)
         with SmtpServer() as server:
