@@ -4,6 +4,7 @@
 #include "records/config/config.h"
 #include "records/support/log.h"
 
+#include <functional>
 #include <set>
 
 class ExportPackets;
@@ -30,6 +31,8 @@ public:
     }
 
     std::string Inbound; // the directory to unpack and toss
+    // Asked by the steps that wait for servers; true ends such a step early, with nothing lost.
+    std::function<bool()> Interrupted;
 
     uint32_t PacketCount = 0;
     uint32_t MessageCount = 0; // read from packets, or fetched by a gateway
