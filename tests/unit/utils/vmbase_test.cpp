@@ -249,6 +249,30 @@ TEST_F(Vmbase, LinksBySubjectWithoutOnePrefix)
     EXPECT_EQ(links, "0-3 0-0 1-5 0-0 3-0 ");
 }
 
+TEST_F(Vmbase, AReplyLineLinksUnderTheMessageItNamesInEveryFormat)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish, StorageType::Msg}) {
+        const std::string key = Format("%u", storage);
+        AddArea(key, storage);
+        const auto base = Open(key);
+        const std::pair<std::string_view, TextLines> messages[] = {
+            {"Hi", {"Text"}}, {"Other", {"\x01MSGID: 1:1/1 b"}}, {"Re: Hi", {"\x01REPLY: 1:1/1 B"}}};
+        for (const auto& [subject, text] : messages) {
+            base->New();
+            base->Subject = subject;
+            ASSERT_TRUE(base->Add(text));
+        }
+        Run(Format("-L -A%s", key));
+        std::string links;
+        for (uint32_t number = 0; base->Next(number);) {
+            if (!base->IsMarkMessage(number) && base->ReadHeader(number))
+                links += Format("%u-%u ", base->ReplyTo, base->NextReply);
+        }
+        const uint32_t first = base->MsgnToUid(1);
+        EXPECT_EQ(links, Format("0-0 0-%u %u-0 ", first + 2, first + 1)) << key;
+    }
+}
+
 TEST_F(Vmbase, ABaseThatCannotBeWrittenIsAnErrorAndAnUnusedOneIsNot)
 {
     AddArea("unused", StorageType::Jam, [](MESSAGE& area) { area.Path = "Missing/unused"; });
