@@ -3,6 +3,8 @@
 #include "records/users/user_base.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -389,6 +391,33 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     Receive({first});
     Toss();
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
+}
+
+TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
+{
+    // With the usual number of descriptors, only some of the packets stay open from one message to the next.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const rlimit usual{std::min<rlim_t>(1024, before.rlim_max), before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+    constexpr int Links = 400;
+    std::string links = "2:999/20";
+    for (int node = 1; node <= Links; ++node)
+        links += Format(" 2:1/%d", node);
+    AddArea("P", links, StorageType::PassThrough);
+    Receive({Echo("P", "p1"), Echo("P", "p2"), Echo("P", "p3")});
+    Toss();
+    Receive({Echo("P", "p4"), Echo("P", "p1")});
+    Toss();
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    std::string wrong;
+    for (int node = 1; node <= Links; ++node) {
+        if (const std::string got = Subjects(PacketMail(Format("out/0001%04x.xpr", node))); got != "p1 p2 p3 p4")
+            wrong += Format("%d: %s\n", node, got);
+    }
+    EXPECT_EQ(wrong, "");
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }
 
 TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
