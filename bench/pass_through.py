@@ -1,6 +1,6 @@
-"""An echo that passes through the hub to many links: the same mail tossed to 30 links and to 400. With the usual
-limit of 1,024 descriptors, 400 are more packets than a toss keeps open at once. The figure is the time for each
-copy of a message, one link's."""
+"""An echo that passes through the hub to many links: the same mail tossed to 30 links and to 400. Where a process
+may have no more than 1,024 descriptors, 400 are more packets than a toss keeps open at once. The figure is the
+time for each copy of a message, one link's."""
 
 import os
 import shutil
@@ -28,7 +28,8 @@ def make_backlog(directory, messages):
     return directory
 
 
-def seconds(backlog, links, descriptors=None):
+def seconds(backlog, links, limit=""):
+    """With `limit`, the options of ulimit that set the number of descriptors."""
     with tempfile.TemporaryDirectory() as directory:
         board = Board(directory)
         board.areas.add(Key="PASSING", EchoTag="PASSING", Storage=int(PASS_THROUGH))
@@ -36,9 +37,8 @@ def seconds(backlog, links, descriptors=None):
         shutil.copytree(backlog, board / "inbound", dirs_exist_ok=True)
         os.sync()
         start = time.monotonic()
-        limit = f"ulimit -n {descriptors}; " if descriptors else ""
-        subprocess.run(["sh", "-c", f'{limit}exec "$0" toss -daemon', BIN / "vandrel"], cwd=directory, check=True,
-                       stdout=subprocess.DEVNULL)
+        subprocess.run(["sh", "-c", f'{limit and f"ulimit {limit}; "}exec "$0" toss -daemon', BIN / "vandrel"],
+                       cwd=directory, check=True, stdout=subprocess.DEVNULL)
         elapsed = time.monotonic() - start
         assert not list((board / "inbound").glob("*.pkt"))
         assert len(list(Path(directory, "outbound").rglob("*.xpr"))) == links
@@ -49,17 +49,22 @@ with tempfile.TemporaryDirectory() as packets:
     backlog = make_backlog(Path(packets, "once"), MESSAGES)
     twice = make_backlog(Path(packets, "twice"), 2 * MESSAGES)
     contenders = {
-        "30 links": (backlog, 30, MESSAGES, None),
-        "400 links": (backlog, 400, MESSAGES, None),
-        "400 links, twice the mail": (twice, 400, 2 * MESSAGES, None),
-        "400 links, 1,024 files": (backlog, 400, MESSAGES, 1024),
+        "30 links": (backlog, 30, MESSAGES, ""),
+        "400 links": (backlog, 400, MESSAGES, ""),
+        "400 links, twice the mail": (twice, 400, 2 * MESSAGES, ""),
+        # The usual setting: the process may raise its own limit.
+        "400 links, 1,024 files": (backlog, 400, MESSAGES, "-Sn 1024"),
+        "400 links, 1,024 at most": (backlog, 400, MESSAGES, "-n 1024"),
     }
-    best = {name: min(seconds(mail, links, descriptors) for _ in range(RUNS)) / (links * messages) * 1e6
-            for name, (mail, links, messages, descriptors) in contenders.items()}
+    best = {name: min(seconds(mail, links, limit) for _ in range(RUNS)) / (links * messages) * 1e6
+            for name, (mail, links, messages, limit) in contenders.items()}
 
 print(f"{MESSAGES} messages, best of {RUNS} runs, per copy of a message")
 for name, micros in best.items():
     print(f"{name:26}{micros:8.1f} us")
+# A copy to one of 400 links carries a SEEN-BY of 400 entries, about twice the bytes of one to one of 30.
 for first, second, target in (("400 links", "30 links", 1.5), ("400 links, 1,024 files", "30 links", 1.5),
+                              ("400 links, 1,024 at most", "30 links", None),
                               ("400 links, twice the mail", "400 links", 1.2)):
-    print(f"{first + ' / ' + second:40}{best[first] / best[second]:5.2f} (at most {target})")
+    bound = f" (at most {target})" if target else ""
+    print(f"{first + ' / ' + second:40}{best[first] / best[second]:5.2f}{bound}")

@@ -139,7 +139,16 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
 size_t ExportPackets::RoomForPackets()
 {
     rlimit limit{};
-    const size_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return LeastOpenPackets;
+    // Nothing here waits in select, which could not take the descriptors above 1,023.
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, DescriptorsBesidePackets + MostOpenPackets);
+    if (limit.rlim_cur < wanted) {
+        const rlimit raised{wanted, limit.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    const size_t descriptors = limit.rlim_cur;
     return std::clamp(descriptors - std::min(descriptors, DescriptorsBesidePackets), LeastOpenPackets, MostOpenPackets);
 }
 

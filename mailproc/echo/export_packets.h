@@ -57,7 +57,7 @@ private:
     };
 
     // As many packets as the descriptors allow beside the bases of a toss, within a bound on the memory that
-    // they gather.
+    // they gather. The process may have more descriptors than it starts with, up to its hard limit.
     static size_t RoomForPackets();
     OpenPacket* Open(const EchoRoute& route);
     void Close(std::map<NetAddress, OpenPacket>::node_type packet);

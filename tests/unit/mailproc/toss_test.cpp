@@ -4,6 +4,7 @@
 #include "tests/unit/mailproc/mail_system.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -395,21 +396,27 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
 
 TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
 {
-    // With the usual number of descriptors, only some of the packets stay open from one message to the next.
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-    const rlimit usual{std::min<rlim_t>(1024, before.rlim_max), before.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
     constexpr int Links = 400;
     std::string links = "2:999/20";
     for (int node = 1; node <= Links; ++node)
         links += Format(" 2:1/%d", node);
     AddArea("P", links, StorageType::PassThrough);
-    Receive({Echo("P", "p1"), Echo("P", "p2"), Echo("P", "p3")});
-    Toss();
-    Receive({Echo("P", "p4"), Echo("P", "p1")});
-    Toss();
-    setrlimit(RLIMIT_NOFILE, &before);
+    // Where the process cannot have more than 1,024 descriptors, only some of the packets stay open from one
+    // message to the next.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit usual{1024, 1024};
+        setrlimit(RLIMIT_NOFILE, &usual);
+        Receive({Echo("P", "p1"), Echo("P", "p2"), Echo("P", "p3")});
+        Toss();
+        Receive({Echo("P", "p4"), Echo("P", "p1")});
+        Toss();
+        _exit(Log.Has("!") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
 
     std::string wrong;
     for (int node = 1; node <= Links; ++node) {
@@ -417,7 +424,6 @@ TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
             wrong += Format("%d: %s\n", node, got);
     }
     EXPECT_EQ(wrong, "");
-    EXPECT_FALSE(Log.Has("!")) << Log.Text;
 }
 
 TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
