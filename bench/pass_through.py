@@ -13,7 +13,9 @@ from harness import BIN
 from harness.board import PASS_THROUGH, Board
 from harness.mail import echomail, make_packet
 
-MESSAGES, RUNS = 200, 3
+# Ten times the mail to the 30 links, so that both take about as long, and the start of the program is as small a
+# part of either.
+MESSAGES, RUNS = 200, 5
 HUB, FEED = "2:999/1", "2:999/2"
 TEXT = ["The quick brown fox jumps over a lazy dog while modems sing at night."] * 16
 
@@ -22,9 +24,25 @@ def leaves(count):
     return [f"2:{1000 + number // 1000}/{number % 1000 + 1}" for number in range(count)]
 
 
-def make_backlog(directory, messages):
+def seen_by(nodes):
+    """SEEN-BY lines of the feed and of nodes 1 to `nodes` of net 1001, which are none of the links."""
+    lines, line = [], "SEEN-BY: 999/2"
+    for entry in ["1001/1", *map(str, range(2, nodes + 1))][:nodes]:
+        if len(line) + 1 + len(entry) > 70:
+            lines.append(line)
+            line = "SEEN-BY:"
+        line += " " + entry
+    return [*lines, line]
+
+
+def make_backlog(directory, messages, seen=0):
+    """With `seen`, the mail has been seen by so many other nodes."""
     directory.mkdir()
-    make_packet(directory, *(echomail("PASSING", f"{number:08x}", FEED, HUB, TEXT) for number in range(messages)))
+    mail = [echomail("PASSING", f"{number:08x}", FEED, HUB, TEXT) for number in range(messages)]
+    for message in mail:
+        message.text = [line for line in message.text if not line.startswith("SEEN-BY:")]
+        message.text[-1:-1] = seen_by(seen)
+    make_packet(directory, *mail)
     return directory
 
 
@@ -48,8 +66,12 @@ def seconds(backlog, links, limit=""):
 with tempfile.TemporaryDirectory() as packets:
     backlog = make_backlog(Path(packets, "once"), MESSAGES)
     twice = make_backlog(Path(packets, "twice"), 2 * MESSAGES)
+    more = make_backlog(Path(packets, "more"), 10 * MESSAGES)
+    widely_seen = make_backlog(Path(packets, "seen"), 10 * MESSAGES, 370)
     contenders = {
-        "30 links": (backlog, 30, MESSAGES, ""),
+        "30 links": (more, 30, 10 * MESSAGES, ""),
+        # Each copy as long as one to 400 links.
+        "30 links, seen by 370 more": (widely_seen, 30, 10 * MESSAGES, ""),
         "400 links": (backlog, 400, MESSAGES, ""),
         "400 links, twice the mail": (twice, 400, 2 * MESSAGES, ""),
         # The usual setting: the process may raise its own limit.
@@ -59,12 +81,14 @@ with tempfile.TemporaryDirectory() as packets:
     best = {name: min(seconds(mail, links, limit) for _ in range(RUNS)) / (links * messages) * 1e6
             for name, (mail, links, messages, limit) in contenders.items()}
 
-print(f"{MESSAGES} messages, best of {RUNS} runs, per copy of a message")
+print(f"{MESSAGES} messages to 400 links, {10 * MESSAGES} to 30, best of {RUNS} runs, per copy of a message")
 for name, micros in best.items():
     print(f"{name:26}{micros:8.1f} us")
-# A copy to one of 400 links carries a SEEN-BY of 400 entries, about twice the bytes of one to one of 30.
-for first, second, target in (("400 links", "30 links", 1.5), ("400 links, 1,024 files", "30 links", 1.5),
-                              ("400 links, 1,024 at most", "30 links", None),
+# A copy to one of 400 links carries a SEEN-BY of 400 entries, about twice the bytes of one to one of 30: the copies
+# to 30 links that have been seen by 370 more are as long.
+SAME_BYTES = "30 links, seen by 370 more"
+for first, second, target in (("400 links", SAME_BYTES, 1.5), ("400 links, 1,024 files", SAME_BYTES, 1.5),
+                              ("400 links, 1,024 at most", SAME_BYTES, 1.5), ("400 links", "30 links", None),
                               ("400 links, twice the mail", "400 links", 1.2)):
     bound = f" (at most {target})" if target else ""
-    print(f"{first + ' / ' + second:40}{best[first] / best[second]:5.2f}{bound}")
+    print(f"{first + ' / ' + second:54}{best[first] / best[second]:5.2f}{bound}")
