@@ -149,7 +149,7 @@ uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
         scan.Data.ReRead(); // packing lowers the mark, and may have run until the base was locked
         mark = scan.Data.HighWaterMark;
     }
-    // Beside a mark that the base keeps, the record's may be another program's.
+    // What the record knows belongs to its own mark, and another program may have moved the one that a base keeps.
     const uint32_t id = scan.Data.HighWaterMark == mark ? scan.Data.MarkedMessage.Value() : 0;
     if (const std::optional<uint32_t> moved = MovedMark(base, mark, id)) {
         Log.Write("!Found HWM error: %lu / %lu (%s)", mark, *moved, scan.Data.Path);
