@@ -1,3 +1,4 @@
+#include "mailproc/echo/export_mark.h"
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/pack/bundle.h"
@@ -74,7 +75,11 @@ bool VacateMarkMessage(TMsgBase& base)
 // In the base where it keeps one, and in the area's record where it does not.
 bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark)
 {
-    const bool inRecord = data.Amend([&](MESSAGE& record) { record.HighWaterMark = mark; });
+    const uint32_t id = MarkedMessageId(base, mark);
+    const bool inRecord = data.Amend([&](MESSAGE& record) {
+        record.HighWaterMark = mark;
+        record.MarkedMessage = id;
+    });
     return base.SetHWM(mark) && inRecord;
 }
 
@@ -154,6 +159,12 @@ uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
     if (!base.GetHWM(mark)) {
         scan.Data.ReRead(); // packing lowers the mark, and may have run until the base was locked
         mark = scan.Data.HighWaterMark;
+    }
+    // What the record knows belongs to its own mark, and another program may have moved the one that a base keeps.
+    const uint32_t id = scan.Data.HighWaterMark == mark ? scan.Data.MarkedMessage.Value() : 0;
+    if (const std::optional<uint32_t> moved = MovedMark(base, mark, id)) {
+        Log.Write("!Found HWM error: %lu / %lu (%s)", mark, *moved, scan.Data.Path);
+        mark = *moved;
     }
     const uint32_t highest = base.Highest();
     if (highest < mark) {

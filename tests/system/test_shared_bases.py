@@ -237,3 +237,29 @@ def test_a_pack_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(
                     base.post(Message(subject=label))
                     assert base.subjects() == kept + [label], label
     assert all(kills.values()), kills
+
+
+def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
+    """Another program linked the first thread by its REPLY lines: 2 and 4 answer 1, 3 answers 2. In the second, whose
+    links are stale, the REPLY lines decide and the subject links only the message without one."""
+    add_echo(board, "TALK", FEED)
+    base = area_base(board, "TALK")
+    ids = [f"2:999/2 {n:08x}" for n in range(1, 9)]
+    subjects = ["Apples", "Re: Apples", "Re: Apples", "Re: Apples", "Pears", "Re: Pears", "Re: Pears", "Plums"]
+    replies = [None, 1, 2, 1, None, 5, None, 5]
+    written = [(0, 2, 0), (1, 3, 4), (2, 0, 0), (1, 0, 0), (0, 0, 0), (0, 7, 0), (0, 0, 8), (0, 0, 0)]
+    write_base(base.path, subjects, threads=[(msgid, reply and ids[reply - 1], links)
+                                             for msgid, reply, links in zip(ids, replies, written)])
+    board.run("vmbase", "-L")
+
+    linked = [(links["reply_to"], links["first_reply"], links["next_reply"]) for _, _, links in jam_index(base.path)[0]]
+    assert linked == written[:4] + [(0, 6, 0), (5, 7, 8), (6, 0, 0), (5, 0, 0)]
+
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = Caller(line).log_in("Ann Smith").enter_area("TALK")
+        shown = [caller.read_next() for _ in range(3)]
+        caller.log_off()
+    assert "See also #2." in shown[0] and "reply to" not in shown[0]
+    assert "This is a reply to #1." in shown[1] and "See also #3." in shown[1]
+    assert "This is a reply to #2." in shown[2] and "See also" not in shown[2]

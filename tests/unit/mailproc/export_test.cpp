@@ -180,6 +180,28 @@ TEST_F(Exporting, AnAreaWhoseBaseAnotherProgramKeepsLockedIsScannedNextTime)
     EXPECT_FALSE(Exists("echotoss.log"));
 }
 
+TEST_F(Exporting, MailWrittenAfterAnotherPackerRenumberedTheBaseIsSent)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    for (const char* subject : {"1", "2", "3", "4", "5"})
+        Write(area, LocalMail(subject));
+    Processor.Export();
+
+    // Another program packs the base into new files, numbered from 1 again, and keeps the newest three.
+    {
+        const auto old = OpenMsgBase(Cfg, area);
+        const auto packed = OpenMsgBase({StorageType::Jam, "msg/packed"});
+        for (uint32_t number = 3; number <= 5; ++number)
+            ASSERT_TRUE(old->Read(number, WholeLines) && packed->Add(*old) && packed->Sync());
+    }
+    for (const char* extension : {".jhr", ".jdt", ".jdx", ".jlr"})
+        ASSERT_EQ(std::rename(Format("msg/packed%s", extension).c_str(), Format("msg/a%s", extension).c_str()), 0);
+    Write(area, LocalMail("new"));
+    Processor.Export();
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3 4 5 new") << Log.Text;
+}
+
 TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
 {
     // Before the first mark that is stored on the way, and after it.

@@ -3,6 +3,9 @@
 #include "records/users/user_base.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -391,6 +394,38 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     Receive({first});
     Toss();
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
+}
+
+TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
+{
+    constexpr int Links = 400;
+    std::string links = "2:999/20";
+    for (int node = 1; node <= Links; ++node)
+        links += Format(" 2:1/%d", node);
+    AddArea("P", links, StorageType::PassThrough);
+    // Where the process cannot have more than 1,024 descriptors, only some of the packets stay open from one
+    // message to the next.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit usual{1024, 1024};
+        setrlimit(RLIMIT_NOFILE, &usual);
+        Receive({Echo("P", "p1"), Echo("P", "p2"), Echo("P", "p3")});
+        Toss();
+        Receive({Echo("P", "p4"), Echo("P", "p1")});
+        Toss();
+        _exit(Log.Has("!") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+
+    std::string wrong;
+    for (int node = 1; node <= Links; ++node) {
+        if (const std::string got = Subjects(PacketMail(Format("out/0001%04x.xpr", node))); got != "p1 p2 p3 p4")
+            wrong += Format("%d: %s\n", node, got);
+    }
+    EXPECT_EQ(wrong, "");
 }
 
 TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
