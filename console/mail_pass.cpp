@@ -1,6 +1,7 @@
 #include "console/mail_pass.h"
 
 #include "console/globals.h"
+#include "console/line/stop_request.h"
 #include "console/outbound_queue.h"
 #include "console/run_command.h"
 #include "mailproc/mail_processor.h"
@@ -51,6 +52,7 @@ public:
     explicit MailPass(MailSteps steps) :
         Steps(steps), List(OpenList()), Processor(*Cfg, *Log, List.get(), Daemon ? nullptr : &StatusLines)
     {
+        Processor.Interrupted = StopRequested;
     }
 
     // Whether all echomail went where it belongs.

@@ -1,7 +1,6 @@
 #include "console/start_up.h"
 
 #include "console/globals.h"
-#include "console/line/line_lock.h"
 #include "console/screen.h"
 #include "console/widgets/look.h"
 #include "records/support/product.h"
@@ -14,8 +13,6 @@
 namespace {
 
 constexpr std::string_view DefaultLogName = "vand%u.log";
-
-std::optional<LineLock> DeviceClaim;
 
 void LoadConfiguration(const CommandLine& command)
 {
@@ -39,15 +36,12 @@ void OpenLog()
 }
 
 // Before the console and the log, which belong to the process that holds the line.
-bool ClaimDevice()
+bool ClaimLine()
 {
     const std::string_view device = Cfg->ModemPort.View();
-    if (DeviceClaim.emplace().Claim(device, Cfg->SystemDirectory()))
+    if (LineClaim.emplace().Claim(device, Cfg->SystemDirectory()))
         return true;
-    const pid_t holder = DeviceClaim->Holder();
-    const std::string notice = holder != 0 ? Format("vandrel: %s is in use by process %d\n", device, holder)
-                                           : Format("vandrel: %s is in use by another process\n", device);
-    std::fputs(notice.c_str(), stderr);
+    std::fputs(Format("vandrel: %s\n", LineClaim->Refusal(device)).c_str(), stderr);
     return false;
 }
 
@@ -58,7 +52,7 @@ bool StartUp(const CommandLine& command)
     Daemon = command.Daemon;
     LoadConfiguration(command);
     const bool entered = chdir(Cfg->SystemDirectory().c_str()) == 0;
-    if (command.OpensLine() && !ClaimDevice())
+    if (command.OpensLine() && !ClaimLine())
         return false;
 
     Events = std::make_unique<TEvents>(*Cfg);
@@ -80,6 +74,6 @@ void ShutDown()
     Cfg.reset();
     Events.reset();
     Outbound.reset();
-    DeviceClaim.reset();
+    LineClaim.reset();
     ClearScreen();
 }

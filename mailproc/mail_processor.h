@@ -4,9 +4,11 @@
 #include "records/config/config.h"
 #include "records/support/log.h"
 
+#include <functional>
 #include <set>
 
 class ExportPackets;
+class NetMailPackets;
 class TMsgBase;
 struct EchoArea;
 struct PendingPacket;
@@ -29,6 +31,8 @@ public:
     }
 
     std::string Inbound; // the directory to unpack and toss
+    // Asked by the steps that wait for servers; true ends such a step early, with nothing lost.
+    std::function<bool()> Interrupted;
 
     uint32_t PacketCount = 0;
     uint32_t MessageCount = 0; // read from packets, or fetched by a gateway
@@ -73,8 +77,8 @@ private:
     bool TossMessage(Toss& toss, uint32_t position);
     bool CommitPackets(Toss& toss);
     bool IsAnythingSetAside() const;
-    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
-                       std::set<std::pair<std::string, uint32_t>>& taken);
+    bool RetossMessage(Toss& toss, TMsgBase& message, uint32_t position);
+    bool TakeBack(Toss& toss, TMsgBase& message, uint32_t position);
     void AnnounceNewMail();
 
     // toss/import_netmail.cpp
@@ -108,7 +112,7 @@ private:
 
     // pack/netmail.cpp
     void AnswerRequest(TMsgBase& base, uint32_t number);
-    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination);
+    bool ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination, NetMailPackets& packets);
     bool ListAttaches(const TMsgBase& message, NetAddress destination, NetAddress receiver);
 
     // pack/route.cpp

@@ -18,3 +18,12 @@ bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& co
     packet.ToAddress = destination.Text();
     return BuildPath(DirectoryOf(path)) && packet.Open(path, PacketScan::No);
 }
+
+std::optional<uint32_t> LastContentIn(const std::string& path)
+{
+    if (StatusOf(path).value_or(FileStatus{}).Size == 0)
+        return std::nullopt;
+    PACKET packet;
+    const bool read = packet.Open(path, PacketScan::Yes) && packet.Read(packet.Highest(), WholeLines);
+    return read ? std::optional(ContentOf(packet)) : std::nullopt;
+}

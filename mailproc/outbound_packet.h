@@ -1,5 +1,6 @@
 #pragma once
 
+#include "msgbase/dupes.h"
 #include "msgbase/packet.h"
 #include "records/outbound/layout.h"
 
@@ -14,3 +15,6 @@ OutboundLayout LayoutOf(const TConfig& config);
 // addresses and the password for `destination`.
 [[nodiscard]] bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& config, NetAddress origin,
                                       NetAddress destination);
+
+// The ContentOf the last message in the packet, if it has one.
+std::optional<uint32_t> LastContentIn(const std::string& path);

@@ -1,5 +1,6 @@
 #include "msgbase/dupes.h"
 
+#include "msgbase/formats/addressing.h"
 #include "records/config/address.h"
 #include "records/support/crc.h"
 #include "records/support/record_file.h"
@@ -56,9 +57,14 @@ uint32_t NetMailIdentity(const TMsgBase& message)
 
 uint32_t ContentOf(const TMsgBase& message)
 {
+    const auto isAddressLine = [](std::string_view line) {
+        return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
+    };
     uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
-    for (const std::string& line : message.Text)
-        content = StringCrc32(line, content);
+    for (const std::string& line : message.Text) {
+        if (!isAddressLine(line))
+            content = StringCrc32(line, content);
+    }
     return content;
 }
 

@@ -35,7 +35,7 @@ uint32_t EchoMailIdentity(const TMsgBase& message);
 // its visible text are part of it. Zones are not, since a packet need not give them.
 uint32_t NetMailIdentity(const TMsgBase& message);
 // A copy in a link's packet is the same as another when the link would receive the same: names, subject and
-// every line.
+// every line but the address lines, which a packet keeps apart from the text.
 uint32_t ContentOf(const TMsgBase& message);
 
 // The mail within which identities tell messages apart: the echomail of one area, or all netmail, which belongs

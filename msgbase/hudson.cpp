@@ -25,6 +25,7 @@ bool FitsInBlocks(uint64_t start, uint64_t length)
 bool HUDSON::Open(std::string_view directory, unsigned board, AreaKind kind)
 {
     Close();
+    CheckedRecords = 0;
     Board = static_cast<uint8_t>(board);
     Kind = kind;
     return board >= 1 && board <= HudsonBoards && OpenFiles(JoinPath(directory, ""), FileNames);
@@ -49,6 +50,34 @@ bool HUDSON::Load()
             entries.push_back({slot.Number, record});
     }
     Table.Assign(std::move(entries));
+    return HoldsItsMessages();
+}
+
+// A message goes to the files before its index entry, so an entry without its header and its text means
+// damage. Such a base could not be listed, nor would what is added to it. Messages are checked once, as they
+// come, so that a base that is loaded again and again is not read whole each time.
+bool HUDSON::HoldsItsMessages()
+{
+    if (CheckedRecords > MsgIdx.size())
+        CheckedRecords = 0;
+    const uint64_t first = CheckedRecords;
+    const auto headers =
+        Files[Hdr].ReadAt(first * sizeof(HudsonHeader), (MsgIdx.size() - first) * sizeof(HudsonHeader));
+    if (!headers)
+        return false;
+    const uint64_t textBlocks = (Files[Txt].Size() + BlockSize - 1) / BlockSize;
+    for (uint64_t record = first; record < MsgIdx.size(); ++record) {
+        const HudsonIndexEntry& slot = MsgIdx[record];
+        if (!slot.IsLive() || slot.Number == 0)
+            continue;
+        const uint64_t offset = (record - first) * sizeof(HudsonHeader);
+        if (offset + sizeof(HudsonHeader) > headers->size())
+            return false;
+        const auto header = FromBytes<HudsonHeader>(std::string_view(*headers).substr(offset));
+        if (header.MsgNum != slot.Number || uint64_t{header.StartBlock} + header.NumBlocks > textBlocks)
+            return false;
+    }
+    CheckedRecords = MsgIdx.size();
     return true;
 }
 

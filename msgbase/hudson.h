@@ -32,6 +32,7 @@ private:
     NumberMap NumbersAfterPack() override;
     void TakeHeader(const MessageHeader& other) override { TakeHeaderWithoutLinks(other); }
 
+    bool HoldsItsMessages();
     bool StoreInfo(const HudsonInfo& info);
     std::optional<std::string> TextOf(const HudsonHeader& header, uint16_t blocks);
     NumberTable AllBoards() const;
@@ -42,4 +43,5 @@ private:
     HudsonInfo MsgInfo;                   // with the counts that the index gives
     std::vector<HudsonIndexEntry> MsgIdx; // of all boards; a table entry's Place is its record here
     HudsonHeader MsgHdr;                  // of the message last read
+    size_t CheckedRecords = 0;            // of MsgIdx, whose headers and texts have been found in place
 };

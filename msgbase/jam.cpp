@@ -82,7 +82,9 @@ bool JAM::IndexHeadersFrom(uint64_t offset)
         if (header->Number <= Table.HighestEver())
             continue;
         const Entry entry{header->Number, static_cast<uint32_t>(offset), header->IsLive()};
-        if (!Files[Jdx].AppendAt(IndexEnd, AsBytes(JamIndexEntry{.Offset = entry.Place})))
+        const uint32_t receiverCrc =
+            JamReceiverCrc(JamReceiver(headers.Bytes(offset + sizeof(*header), header->SubfieldLength)));
+        if (!Files[Jdx].AppendAt(IndexEnd, AsBytes(JamIndexEntry{.ReceiverCrc = receiverCrc, .Offset = entry.Place})))
             return false;
         IndexEnd += sizeof(JamIndexEntry);
         Table.Append(entry);
@@ -211,6 +213,21 @@ bool JAM::StoreHeader(const Entry& entry)
     return Files[Jhr].WriteAt(entry.Place, AsBytes(*header));
 }
 
+bool JAM::WriteLinks(uint32_t number, const ThreadLinks& links)
+{
+    return Change([&] {
+        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
+        auto header = entry ? LiveHeader(*entry) : std::nullopt;
+        if (!header)
+            return false;
+        const JamMessageHeader stored = *header;
+        header->ReplyTo = links.ReplyTo;
+        header->FirstReply = links.Replies.empty() ? 0 : links.Replies.front();
+        header->NextReply = links.NextSibling;
+        return AsBytes(*header) == AsBytes(stored) || Files[Jhr].WriteAt(entry->Place, AsBytes(*header));
+    });
+}
+
 bool JAM::StoreActiveCount(uint32_t count)
 {
     JamBaseHeader header = BaseHdr;
@@ -256,7 +273,7 @@ bool JAM::Append(const TextLines& lines)
         return false;
     }
     const Entry entry{static_cast<uint32_t>(number), static_cast<uint32_t>(place)};
-    Unwritten.Index += AsBytes(JamIndexEntry{.Offset = entry.Place});
+    Unwritten.Index += AsBytes(JamIndexEntry{.ReceiverCrc = JamReceiverCrc(To), .Offset = entry.Place});
     Table.Append(entry);
     Current = entry.Number;
     return true;
@@ -277,7 +294,7 @@ bool JAM::WriteKeptBack()
 
 bool JAM::CopyLive(std::vector<PackedFile>& copies)
 {
-    // The receiver CRCs are other programs', whose readers find a user's mail by them.
+    // Another program's receiver CRCs stay as it wrote them; where there is none, one is made.
     const auto index = Files[Jdx].ReadAll();
     if (!index)
         return false;
@@ -317,15 +334,19 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
         header->TextLength = text.size();
         placeUpTo(entry->Number);
         number = uint64_t{entry->Number} + 1;
-        copies[Jdx].Append(
-            AsBytes(JamIndexEntry{.ReceiverCrc = receiverCrcs[entry->Place], .Offset = copies[Jhr].Size()}));
+        uint32_t receiverCrc = receiverCrcs[entry->Place];
+        if (receiverCrc == 0)
+            receiverCrc = JamReceiverCrc(JamReceiver(subfields));
+        copies[Jdx].Append(AsBytes(JamIndexEntry{.ReceiverCrc = receiverCrc, .Offset = copies[Jhr].Size()}));
         copies[Jhr].Append(AsBytes(*header));
         copies[Jhr].Append(subfields);
         copies[Jdt].Append(text);
     }
     placeUpTo(next);
 
+    // The files stay the ones that every program has open, so the counter is what tells them that all moved.
     JamBaseHeader packed = BaseHdr;
+    packed.ModificationCounter = BaseHdr.ModificationCounter + 1;
     packed.ActiveMessages = live.size();
     packed.BaseNumber = std::min<uint64_t>(first, UINT32_MAX);
     copies[Jhr].Overwrite(0, AsBytes(packed));

@@ -14,6 +14,8 @@ public:
 
     bool Open(std::string_view prefix);
 
+    bool WriteLinks(uint32_t number, const ThreadLinks& links) override;
+
     uint32_t Lowest() override;
     uint32_t Highest() override;
     bool Next(uint32_t& number) override { return Follow(SharedBase::Next(number), number); }

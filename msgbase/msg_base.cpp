@@ -21,6 +21,18 @@ bool TMsgBase::GetHWM(uint32_t& mark)
     return false;
 }
 
+bool TMsgBase::WriteLinks(uint32_t number, const ThreadLinks& links)
+{
+    if (!ReadHeader(number))
+        return false;
+    const uint32_t reply = links.Replies.empty() ? 0 : links.Replies.front();
+    if (ReplyTo == links.ReplyTo && NextReply == reply)
+        return true;
+    ReplyTo = links.ReplyTo;
+    NextReply = reply;
+    return WriteHeader(number);
+}
+
 bool TMsgBase::Pack(const PackHook& hook)
 {
     return IsOpen() && (!hook || hook(NotAbove(Highest())));

@@ -4,12 +4,22 @@
 #include "msgbase/message_text.h"
 
 #include <functional>
+#include <vector>
 
 // Gives, for a message number that is kept outside the base (an export mark, a last-read pointer), the
 // number that stands for the same place once the base is packed. It is never higher.
 using NumberMap = std::function<uint32_t(uint32_t)>;
 // Stores the mapped numbers, and says whether it could.
 using PackHook = std::function<bool(const NumberMap&)>;
+
+// A message's place in its thread. The header's ReplyTo and NextReply hold as much of it as every format keeps.
+struct ThreadLinks {
+    uint32_t ReplyTo = 0;
+    std::vector<uint32_t> Replies; // lowest first; the first is the header's NextReply
+    uint32_t NextSibling = 0;      // the next reply to the message that this one answers
+
+    bool operator==(const ThreadLinks&) const = default;
+};
 
 // A place where messages are kept, whatever the storage, and one current message: the header fields and
 // Text. Messages have numbers, which rise but may have gaps, and positions, which run from 1 to Number().
@@ -51,6 +61,9 @@ public:
     bool Read(uint32_t number, TextLines& lines, int width) { return ReadLines(number, lines, width); }
     // Stores the flags and, where the format has them, the reply links. Nothing else can be changed.
     [[nodiscard]] virtual bool WriteHeader(uint32_t /*number*/) { return false; }
+    // Stores as much of a message's place in its thread as the format keeps, and leaves the rest of the stored
+    // header as it was. The header fields may be loaded with that message's.
+    [[nodiscard]] virtual bool WriteLinks(uint32_t number, const ThreadLinks& links);
     [[nodiscard]] virtual bool Delete(uint32_t /*number*/) { return false; }
 
     virtual uint32_t Number() { return 0; }

@@ -183,6 +183,17 @@ bool PACKET::Repair()
     return true;
 }
 
+bool PACKET::ResumeAt(uint64_t end)
+{
+    if (!IsOpen() || end < FirstMessage || PktFile.Size() != end + PacketEnd.size())
+        return false;
+    const auto closing = PktFile.ReadAt(end, PacketEnd.size());
+    if (!closing || *closing != PacketEnd)
+        return false;
+    End = SyncedEnd = end;
+    return true;
+}
+
 bool PACKET::AddLines(const TextLines& lines)
 {
     CutDomain(FromAddress);
@@ -406,6 +417,12 @@ bool PACKET::Sync()
     Created = false;
     SyncedEnd = End;
     return true;
+}
+
+bool PACKET::Flush()
+{
+    const bool written = WriteGathered();
+    return !std::exchange(LostGathered, false) && written;
 }
 
 void PACKET::StartSync()

@@ -49,6 +49,13 @@ public:
     bool Damaged() const { return Damage; }
     // Makes the file end, as a packet must, behind its last whole message.
     [[nodiscard]] bool Repair();
+    // Where the closing zero word stands; 0 when that is not known.
+    uint64_t Length() const { return End; }
+    // Whether Open made the file, which Sync then puts on disk with its directory.
+    bool IsNew() const { return Created; }
+    // For a packet that this process wrote and closed: the next Add goes where its closing zero word stood then,
+    // without a walk over its messages. False, and nothing changed, unless the file still ends there.
+    [[nodiscard]] bool ResumeAt(uint64_t end);
 
     // Keeps the two addresses.
     void New() override { NewKeepingAddresses(); }
@@ -73,6 +80,9 @@ public:
 
     bool Sync() override;
     void StartSync() override;
+    // Writes what was gathered, without waiting for the disk. False when that failed, or a write since the last
+    // Sync did; the messages added since then may then be missing.
+    [[nodiscard]] bool Flush();
 
 private:
     struct Walk;

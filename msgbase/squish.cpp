@@ -54,11 +54,18 @@ bool SQUISH::Load()
         return false;
     Index = ParseRecords<SquishIndexEntry>(*index);
     DataEnd = Files[Sqd].Size();
+    // Frames go to the file before the index and the header name them, so a base that names more than the
+    // file holds has been damaged. Its messages could not be read, nor would those added to it.
+    if (BaseHdr.EndOfData > DataEnd)
+        return false;
 
     std::vector<Entry> entries;
     for (uint32_t slot = 0; slot < Index.size(); ++slot) {
-        if (Index[slot].IsUsed())
-            entries.push_back({Index[slot].Number, slot});
+        if (!Index[slot].IsUsed())
+            continue;
+        if (Index[slot].Offset < FirstFrame || Index[slot].Offset + sizeof(Head) > DataEnd)
+            return false;
+        entries.push_back({Index[slot].Number, slot});
     }
     Table.Assign(std::move(entries));
     return true;
@@ -138,6 +145,23 @@ bool SQUISH::StoreHeader(const Entry& entry)
         return false;
     head->Message.Update(*this);
     return Files[Sqd].WriteAt(Index[entry.Place].Offset, AsBytes(*head));
+}
+
+// The format keeps the first nine replies to a message; a reader finds the others through the message they answer.
+bool SQUISH::WriteLinks(uint32_t number, const ThreadLinks& links)
+{
+    return Change([&] {
+        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
+        auto head = entry ? HeadOf(*entry) : std::nullopt;
+        if (!head)
+            return false;
+        const Head stored = *head;
+        head->Message.ReplyTo = links.ReplyTo;
+        std::ranges::fill(head->Message.Replies, le32(0));
+        const size_t kept = std::min(links.Replies.size(), std::size(head->Message.Replies));
+        std::copy_n(links.Replies.begin(), kept, std::begin(head->Message.Replies));
+        return AsBytes(*head) == AsBytes(stored) || Files[Sqd].WriteAt(Index[entry->Place].Offset, AsBytes(*head));
+    });
 }
 
 // Sets one link of the frame at `offset`. Where a chain ends, or leads to something else, there is nothing to set.
@@ -281,7 +305,8 @@ bool SQUISH::CopyLive(std::vector<PackedFile>& copies)
         data.Overwrite(header.LastFrame + offsetof(SquishFrame, Next), AsBytes(le32(0)));
     header.HighMessage = header.Count;
     header.HighWaterMark = NumbersAfterPack()(header.HighWaterMark);
-    header.FirstFrame = FirstFrame;
+    // An empty base has no first frame, as other programs expect of one.
+    header.FirstFrame = header.Count == 0 ? 0 : FirstFrame;
     header.EndOfData = data.Size();
     data.Overwrite(0, AsBytes(header));
     return !frames.Failed();

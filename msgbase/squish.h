@@ -16,6 +16,7 @@ public:
 
     bool GetHWM(uint32_t& mark) override;
     bool SetHWM(uint32_t mark) override;
+    bool WriteLinks(uint32_t number, const ThreadLinks& links) override;
 
     static uint32_t Hash(std::string_view name) { return SquishHash(name); }
 

@@ -1,10 +1,12 @@
 #include "reader/area.h"
 
+#include "msgbase/own_lines.h"
 #include "records/areas/message_areas.h"
 #include "records/config/config.h"
 #include "records/support/text.h"
 
-ReaderArea::ReaderArea(const TConfig& config, std::string_view key) : Key(key), Title(key)
+ReaderArea::ReaderArea(const TConfig& config, std::string_view key) :
+    Key(key), Title(key), Address(OwnAddressText(config))
 {
     for (const auto& [area, name] : SpecialAreaKeys) {
         if (EqualsNoCase(key, name)) {
@@ -20,6 +22,8 @@ ReaderArea::ReaderArea(const TConfig& config, std::string_view key) : Key(key), 
         return;
     Title = record.Display.Str();
     EchoTag = record.EchoTag.Str();
+    if (!record.Address.empty())
+        Address = record.Address.Str();
     // A pass-through area would accept a message and keep nothing.
     if (record.Storage != StorageType::PassThrough)
         Msg = OpenMsgBase(config, record);

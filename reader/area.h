@@ -11,6 +11,7 @@ struct ReaderArea {
 
     std::string Key, Title;
     std::string EchoTag;
+    std::string Address; // this system's in the area: the area's own, else the first
     std::optional<SpecialArea> Special;
     std::unique_ptr<TMsgBase> Msg; // null when there is none to read or write
 };

@@ -58,14 +58,27 @@ TextLines Quoted(const TextLines& text, std::string_view author, Quoting quoting
     return quoted;
 }
 
+// Other tossers take the origin for the last line before the SEEN-BY lines that the scan puts behind the text.
+TextLines EndingAtOrigin(const TextLines& text)
+{
+    auto end = text.end();
+    while (end != text.begin() && Trim(*std::prev(end)).empty())
+        --end;
+    if (end == text.begin() || !std::prev(end)->starts_with(OriginPrefix))
+        return text;
+    TextLines kept;
+    std::for_each(text.begin(), end, [&](const std::string& line) { kept.Add(line); });
+    return kept;
+}
+
 } // namespace
 
-Draft Draft::New(const TConfig& config)
+Draft Draft::New(const TConfig& config, const ReaderArea& area)
 {
     Draft draft{.To = "All"};
     draft.Header.Local = true;
     draft.Header.From = config.SysopName;
-    draft.Header.FromAddress = OwnAddressText(config);
+    draft.Header.FromAddress = area.Address;
     draft.Header.Written = draft.Header.Arrived = MDATE::Current();
     return draft;
 }
@@ -78,7 +91,7 @@ std::optional<Draft> Draft::Reply(const TConfig& config, const ReaderArea& area,
         return std::nullopt;
     const MessageHeader answered = WithSender(base.Header(), base.Text);
 
-    Draft draft = New(config);
+    Draft draft = New(config, area);
     draft.Header.Subject = answered.Subject;
     draft.Header.Private = answered.Private;
     draft.Header.ReplyTo = answered.ReplyTo;
@@ -104,7 +117,7 @@ TextLines Draft::StartingText(const TConfig& config, const ReaderArea& area) con
     text.Add(" ");
     text.Add(OwnTearLine());
     if (!area.EchoTag.empty())
-        text.Add(OriginLineOf(config.SystemName, OwnAddressText(config)));
+        text.Add(OriginLineOf(config.SystemName, area.Address));
     return text;
 }
 
@@ -113,6 +126,6 @@ bool Draft::Store(const ReaderArea& area, const TextLines& text) const
     MessageHeader header = Header;
     header.To = To;
     const bool forInternet = area.Special == SpecialArea::EMail && IsInternetAddress(To);
-    const TextLines lines = forInternet ? AsInternetMail(To, header, text) : text;
+    const TextLines lines = forInternet ? AsInternetMail(To, header, text) : EndingAtOrigin(text);
     return PostMessage(*area.Msg, header, lines).has_value();
 }

@@ -11,7 +11,7 @@ enum class Quoting { None, Text, WithKludges };
 
 // A message of the operator's before it is edited. Its header never has a flag but Local and Private.
 struct Draft {
-    static Draft New(const TConfig& config);
+    static Draft New(const TConfig& config, const ReaderArea& area);
     // Nothing when that message of the area cannot be read.
     static std::optional<Draft> Reply(const TConfig& config, const ReaderArea& area, uint32_t number, Quoting quoting);
 

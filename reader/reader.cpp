@@ -64,7 +64,7 @@ void TReader::ObeyInBase(KeyCode key, TMsgBase& base)
 {
     switch (key) {
     case Key::Insert:
-    case Key::Alt('e'): return Write(Draft::New(Cfg));
+    case Key::Alt('e'): return Write(Draft::New(Cfg, Area));
     case Key::Alt('r'): return Reply(Quoting::None);
     case Key::Alt('q'): return Reply(ShowKludges ? Quoting::WithKludges : Quoting::Text);
     case Key::Left: return GoToNeighbour(Number, &TMsgBase::Previous);

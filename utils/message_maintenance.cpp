@@ -3,6 +3,7 @@
 #include "records/config/config.h"
 #include "records/support/text.h"
 #include "records/users/message_tags.h"
+#include "utils/reply_threads.h"
 
 #include <cerrno>
 #include <set>
@@ -38,15 +39,6 @@ bool LowerOwnMark(TMsgBase& base)
 {
     uint32_t mark = 0;
     return !base.GetHWM(mark) || mark <= base.Highest() || base.SetHWM(base.Highest());
-}
-
-std::string ThreadOf(std::string_view subject)
-{
-    for (const std::string_view prefix : {"RE: ", "RE:"}) {
-        if (StartsWithNoCase(subject, prefix))
-            return strupr(subject.substr(prefix.size()));
-    }
-    return strupr(subject);
 }
 
 } // namespace
@@ -191,32 +183,20 @@ bool MessageMaintenance::LinkArea(const Area& area, TMsgBase& base)
         return false;
     Out.AreaLine(area.Record.Key, area.Record.Display, 40);
 
-    struct Message {
-        uint32_t Number;
-        std::pair<uint32_t, uint32_t> Stored, Wanted; // the numbers of the one before and the one after
-    };
     const std::vector<uint32_t> numbers = MessagesOf(base);
-    std::vector<Message> messages;
-    std::unordered_map<std::string, size_t> latestOfThread;
+    std::vector<ThreadedMessage> messages;
     for (const uint32_t number : numbers) {
-        if (!base.ReadHeader(number))
+        if (!base.Read(number, WholeLines))
             continue;
-        messages.push_back({number, {base.ReplyTo, base.NextReply}});
+        messages.push_back({number, base.Subject.Str(), std::string(KludgeValue(base.Text, "MSGID: ")),
+                            std::string(KludgeValue(base.Text, "REPLY: "))});
         Out.Progress(messages.size(), numbers.size());
-        const auto [latest, isFirst] = latestOfThread.try_emplace(ThreadOf(base.Subject));
-        if (!isFirst) {
-            messages.back().Wanted.first = messages[latest->second].Number;
-            messages[latest->second].Wanted.second = number;
-        }
-        latest->second = messages.size() - 1;
     }
 
-    const bool stored = std::ranges::all_of(messages, [&](const Message& message) {
-        if (message.Wanted == message.Stored || !base.ReadHeader(message.Number))
-            return true;
-        std::tie(base.ReplyTo, base.NextReply) = message.Wanted;
-        return base.WriteHeader(message.Number);
-    });
+    const std::vector<ThreadLinks> links = ThreadsOf(messages);
+    bool stored = true;
+    for (size_t message = 0; message < messages.size() && stored; ++message)
+        stored = base.WriteLinks(messages[message].Number, links[message]);
     Out.Print("\n");
     return base.UnLock() && stored;
 }

@@ -112,7 +112,7 @@ void TMsgEditor::Save()
     MessageHeader header = NewHeader();
     header.FromAddress = header.ToAddress = Address;
     const TextLines lines =
-        Area.EchoMailKludges ? AsEchoMail(Cfg, Text, {OwnAddressText(Cfg), GetOrigin(Cfg, Area), Address}) : Text;
+        Area.EchoMailKludges ? AsEchoMail(Cfg, Text, {Address, GetOrigin(Cfg, Area), Address}) : Text;
 
     const std::optional<uint32_t> number = PostMessage(Msg, header, lines);
     if (!number)

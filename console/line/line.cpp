@@ -103,12 +103,18 @@ void TLine::Enter(LineState state, int64_t hundredths)
 void TLine::OpenPort()
 {
     Modem->Speed = Cfg->BaudRate;
-    if (Modem->Initialize() && Modem->Serial.IsOpen()) {
+    // Before the device is opened, since what lies behind the line may have changed since the last time.
+    const bool claimed = !LineClaim || LineClaim->Claim(Modem->Device, Cfg->SystemDirectory());
+    if (claimed && Modem->Initialize() && Modem->Serial.IsOpen()) {
         PortFailureLogged = false;
         return Restart();
     }
-    if (!std::exchange(PortFailureLogged, true))
-        Log->Write("!Unable to open %s", Modem->Device);
+    if (!std::exchange(PortFailureLogged, true)) {
+        if (claimed)
+            Log->Write("!Unable to open %s", Modem->Device);
+        else
+            Log->Write("!%s", LineClaim->Refusal(Modem->Device));
+    }
     ++FailedStarts;
     Enter(LineState::PortClosed, ReopenInterval);
 }

@@ -8,13 +8,53 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+
+namespace {
+
+std::string LockPath(std::string_view directory, std::string_view name)
+{
+    return name.empty() ? std::string() : JoinPath(directory, Format("%s.lck", name));
+}
+
+} // namespace
 
 bool LineLock::Claim(std::string_view device, std::string_view directory)
 {
-    const std::string name(FileNameOf(FollowLinks(device)));
-    const std::string path = JoinPath(directory, Format("%s.lck", name));
+    const std::string line = LockPath(directory, FileNameOf(device));
+    std::string behind = LockPath(directory, FileNameOf(FollowLinks(device)));
+    // One process cannot lock one file twice.
+    if (behind == line)
+        behind.clear();
+    Refused = !Line.Take(line) ? &Line : !Device.Take(behind) ? &Device : nullptr;
+    return Refused == nullptr;
+}
+
+void LineLock::ReleaseDevice()
+{
+    Device.Release();
+}
+
+std::string LineLock::Refusal(std::string_view device) const
+{
+    const pid_t holder = Refused != nullptr ? Refused->Holder() : 0;
+    return holder != 0 ? Format("%s is in use by process %d", device, holder)
+                       : Format("%s is in use by another process", device);
+}
+
+LineLock::Lock::~Lock()
+{
+    Release();
+}
+
+bool LineLock::Lock::Take(const std::string& path)
+{
+    if (Held && path == Path)
+        return true;
+    Release();
+    Path = path;
     // Reading is enough for the lock, when another account made the file; only the number is then left out.
-    if (name.empty() || !(Record.Open(path, OpenMode::OpenOrCreate, PublicFile) || Record.Open(path, OpenMode::Read)))
+    if (path.empty() || !(Record.Open(path, OpenMode::OpenOrCreate, PublicFile) || Record.Open(path, OpenMode::Read)))
         return true;
     // Without waiting: the other process may serve the line for months.
     if (flock(Record.Descriptor(), LOCK_EX | LOCK_NB) != 0)
@@ -25,13 +65,14 @@ bool LineLock::Claim(std::string_view device, std::string_view directory)
     return true;
 }
 
-LineLock::~LineLock()
+void LineLock::Lock::Release()
 {
-    if (Held)
+    if (std::exchange(Held, false))
         (void)Record.Truncate(0);
+    Record.Close();
 }
 
-pid_t LineLock::Holder() const
+pid_t LineLock::Lock::Holder() const
 {
     return static_cast<pid_t>(LeadingNumber(Record.ReadAll().value_or("")));
 }

@@ -4,23 +4,44 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
-// Keeps a line's device to one process: two programs on one line spoil both calls. The claim is a lock on
-// DEVICE.lck in the system directory, which names the process that holds it. DEVICE is the name of the file
-// behind the device's links, so that every name of one device leads to one claim. It lasts as long as this
-// object, and no longer than its process, however that ends.
+// Keeps a line to one process: two programs on one line spoil both calls. A claim is a lock on NAME.lck in the
+// system directory, which names the process that holds it. The line is claimed by the file name of its device
+// as configured, for as long as this object lives, and no longer than its process, however that ends. Where
+// that name is a link, the device behind it is claimed too, so that every name of one device leads to one claim;
+// that claim follows the link, because what lies behind it can change from call to call: a TCP line puts a fresh
+// pty there after each, and the number of the old one goes to whichever line asks next.
 class LineLock {
 public:
-    // False while another process holds the device. One that has no name, or whose claim cannot be written
-    // down in `directory`, is not kept from anyone.
+    // False while another process holds the line or the device now behind it. Called again, it keeps what
+    // it holds and moves the claim of the device to where the link now leads. A name that cannot be written
+    // down in `directory` is not kept from anyone.
     [[nodiscard]] bool Claim(std::string_view device, std::string_view directory);
-    ~LineLock();
+    // Lets the device behind the line go while the line stays claimed: the line is about to close it, and
+    // another line may then be given it.
+    void ReleaseDevice();
 
-    // The process that holds the device that could not be claimed, or 0 when it gives no number.
-    pid_t Holder() const;
+    // Why `device` could not be claimed: "DEVICE is in use by process N".
+    std::string Refusal(std::string_view device) const;
 
 private:
-    File Record;
-    bool Held = false;
+    // One lock file.
+    class Lock {
+    public:
+        ~Lock();
+        // Keeps the claim when it already has this path. An empty path gives up what it holds.
+        [[nodiscard]] bool Take(const std::string& path);
+        void Release();
+        pid_t Holder() const;
+
+    private:
+        std::string Path;
+        File Record;
+        bool Held = false;
+    };
+
+    Lock Line, Device;
+    const Lock* Refused = nullptr;
 };

@@ -104,6 +104,10 @@ void RunFaxCommand(TSerial& port)
 
 void HangUp(TModem& modem)
 {
+    // Once this end has closed a pty, its number may go to another line; the line opens its device again
+    // and claims it before the next call.
+    if (LineClaim)
+        LineClaim->ReleaseDevice();
     modem.SendCommand(Cfg->HangupCommand);
     if (modem.Serial.HasCarrierLine() && modem.Serial.Carrier())
         Log->Write("!Unable to drop carrier");

@@ -79,6 +79,8 @@ private:
             if (edited.*counter == Loaded.*counter)
                 edited.*counter = stored.*counter;
         }
+        // A mark that the operator sets stands at no message that the scan knows.
+        edited.MarkedMessage = edited.HighWaterMark == stored.HighWaterMark ? stored.MarkedMessage : le32(0);
     }
 
     void SetDefaults() override { Shown.TakeNewAreaSettings(Cfg, Shown.Key.View()); }

@@ -37,10 +37,12 @@ std::string_view WithoutPlus(std::string_view number)
     return number.starts_with('+') ? number.substr(1) : number;
 }
 
-// A modem dials digits. A text without any, such as a private node's "-Unpublished-", is no number.
-bool HasDigit(std::string_view number)
+// A modem dials digits. A text without any, such as a private node's "-Unpublished-", is no number. Nor is
+// the nodelist's stand-in for a node that is reached over the Internet only, "000-" and its IP address: 000
+// is an emergency number in some countries.
+bool IsNumber(std::string_view number)
 {
-    return std::ranges::any_of(number, IsDigit);
+    return std::ranges::any_of(number, IsDigit) && !WithoutPlus(number).starts_with("000-");
 }
 
 // Reads the node that an address names. A number that held modem commands counts as one, so that Poll can say
@@ -48,14 +50,14 @@ bool HasDigit(std::string_view number)
 DialResult ReadCallee(TNodes& node, std::string_view target)
 {
     if (!IsNodeAddress(target))
-        return HasDigit(target) ? DialResult::Dialled : DialResult::NoNumber;
+        return IsNumber(target) ? DialResult::Dialled : DialResult::NoNumber;
     if (!node.Read(target, NodeLookup::WithNodelist))
         return DialResult::NoNumber;
     if (EqualsNoCase(node.ListedAs, "Down"))
         return DialResult::Down;
     if (EqualsNoCase(node.ListedAs, "Hold"))
         return DialResult::Held;
-    return HasDigit(node.Phone) || node.SuspectPhone ? DialResult::Dialled : DialResult::NoNumber;
+    return IsNumber(node.Phone) || node.SuspectPhone ? DialResult::Dialled : DialResult::NoNumber;
 }
 
 } // namespace

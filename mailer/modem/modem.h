@@ -19,7 +19,8 @@ enum class ModemResponse {
 
 enum class DialResult {
     Dialled,
-    NoNumber, // no digit to dial (a private node's "-Unpublished-"), or an address that nobody knows
+    NoNumber, // no digit to dial (a private node's "-Unpublished-"), an Internet-only node's "000-...", or an
+              // address that nobody knows
     Down,     // the nodelist says that the node is down
     Held,     // the nodelist holds the node: its mail waits until it calls
     Refused,  // the number is not safe to dial

@@ -64,7 +64,11 @@ bool MailExchange::Send(std::string_view path, std::string_view name)
     // To the protocol, no path means the end of the batch.
     if (path.empty() || !Connected())
         return false;
-    return LargeBlocks ? Transfer.SendZModem8K(path, name) : Transfer.SendZModem(path, name);
+    const uint64_t size = StatusOf(path).value_or(FileStatus{}).Size;
+    if (!(LargeBlocks ? Transfer.SendZModem8K(path, name) : Transfer.SendZModem(path, name)))
+        return false;
+    Sent.Count(size);
+    return true;
 }
 
 void MailExchange::SendQueue()
@@ -88,7 +92,6 @@ bool MailExchange::SendQueuedFiles()
             continue;
         if (!Send(Queue.Path, Queue.Packet ? FreshPacketName(LastPacketTime) : Queue.Name))
             return false;
-        Sent.Count(Queue.Size);
         RequestSent |= Queue.Request;
     }
     return true;

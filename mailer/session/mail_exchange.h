@@ -25,10 +25,11 @@ public:
     void AnswerWithZModem(std::string_view reportPassword);
 
     bool LargeBlocks = false;
-    Tally Received, Sent; // requested files and their report are not counted
+    Tally Received, Sent; // requested files and their report count as sent
 
 private:
     bool Connected() const { return !Transfer.AbortSession(); }
+    // Counts what it sends.
     bool Send(std::string_view path, std::string_view name);
     void EndBatch() { Transfer.SendZModem(); }
     void SendQueue();

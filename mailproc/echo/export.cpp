@@ -1,5 +1,7 @@
+#include "mailproc/echo/export_mark.h"
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/mail_processor.h"
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/dupes.h"
 #include "msgbase/open_base.h"
@@ -11,7 +13,7 @@
 struct TMailProcessor::Scan {
     Scan(const TConfig& config, TLog& log) :
         Data(config.SystemDirectory()), Links(config.SystemDirectory()), DupeBase(config.SystemDirectory()),
-        Packets(config, log, ExportPackets::Writing::AtSync)
+        Packets(config, log, ExportPackets::Writing::AtSync), Held(config.SystemDirectory())
     {
     }
 
@@ -20,6 +22,7 @@ struct TMailProcessor::Scan {
     TDupes DupeBase;
     ExportPackets Packets;
     bool AllAreas = false;
+    TEchotoss Held; // areas whose base another program kept locked
 };
 
 namespace {
@@ -72,7 +75,11 @@ bool VacateMarkMessage(TMsgBase& base)
 // In the base where it keeps one, and in the area's record where it does not.
 bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark)
 {
-    const bool inRecord = data.Amend([&](MESSAGE& record) { record.HighWaterMark = mark; });
+    const uint32_t id = MarkedMessageId(base, mark);
+    const bool inRecord = data.Amend([&](MESSAGE& record) {
+        record.HighWaterMark = mark;
+        record.MarkedMessage = id;
+    });
     return base.SetHWM(mark) && inRecord;
 }
 
@@ -83,6 +90,7 @@ void TMailProcessor::Export()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Display.ClearList();
     Display.ClearStatus();
     Log.Write("#Scanning messages");
@@ -102,7 +110,9 @@ void TMailProcessor::Export()
     }
     if (!scan.DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
-    if (!scanned.Withdraw())
+    // Those of a scan of all areas are scanned by the next scan too, whichever areas that has.
+    const bool held = !scan.AllAreas || scan.Held.Entries().empty() || scan.Held.Merge();
+    if (!scanned.Withdraw() || !held)
         Log.Write("!Unable to write echotoss.log");
 
     Log.Write(SentCount != 0 ? "+%lu ECHOmail message(s) forwarded" : "+No ECHOmail messages forwarded", SentCount);
@@ -121,8 +131,14 @@ bool TMailProcessor::ScanArea(Scan& scan)
         return false;
     }
     EchoArea area(Cfg, scan.Data, scan.Links);
-    if (!area.Base || !area.Base->Lock() ||
-        (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
+    const bool locked = area.Base && area.Base->Lock();
+    if (area.HeldElsewhere || (area.Base && !locked && area.Base->HeldElsewhere())) {
+        Log.Write("!%s is locked by another program: its mail is kept for the next scan",
+                  LocationOf(Cfg, area.Record).Path);
+        scan.Held.Add(area.Record.EchoTag);
+        return false;
+    }
+    if (!locked || (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
         Log.Write("!Unable to open %s (%s)", area.Record.Path, area.Record.EchoTag);
         return true;
     }
@@ -143,6 +159,12 @@ uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
     if (!base.GetHWM(mark)) {
         scan.Data.ReRead(); // packing lowers the mark, and may have run until the base was locked
         mark = scan.Data.HighWaterMark;
+    }
+    // What the record knows belongs to its own mark, and another program may have moved the one that a base keeps.
+    const uint32_t id = scan.Data.HighWaterMark == mark ? scan.Data.MarkedMessage.Value() : 0;
+    if (const std::optional<uint32_t> moved = MovedMark(base, mark, id)) {
+        Log.Write("!Found HWM error: %lu / %lu (%s)", mark, *moved, scan.Data.Path);
+        mark = *moved;
     }
     const uint32_t highest = base.Highest();
     if (highest < mark) {

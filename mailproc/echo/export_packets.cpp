@@ -1,25 +1,19 @@
 #include "mailproc/echo/export_packets.h"
 
 #include "mailproc/outbound_packet.h"
-#include "msgbase/dupes.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// With the bases of a toss, this stays below the usual limit of 1,024 descriptors.
-constexpr size_t MaxOpenPackets = 300;
+// With the bases of a toss, this many stay below the usual limit of 1,024 descriptors.
+constexpr size_t LeastOpenPackets = 300, DescriptorsBesidePackets = 1024 - LeastOpenPackets;
+constexpr size_t MostOpenPackets = 1000;
 // Between two syncs a packet gathers this much at most, so that an area of hundreds of links stays small.
 constexpr size_t GatherBound = 64 * 1024;
-
-std::optional<uint32_t> LastContentIn(const std::string& path)
-{
-    if (StatusOf(path).value_or(FileStatus{}).Size == 0)
-        return std::nullopt;
-    PACKET packet;
-    const bool read = packet.Open(path, PacketScan::Yes) && packet.Read(packet.Highest(), WholeLines);
-    return read ? std::optional(ContentOf(packet)) : std::nullopt;
-}
 
 } // namespace
 
@@ -74,9 +68,17 @@ bool ExportPackets::Sync()
     StartSync();
     for (auto& [destination, open] : Packets)
         SyncOne(destination, open);
+    for (auto& [destination, closed] : Closed) {
+        if (std::exchange(closed.Unsynced, false) && !File(PathOf(destination), OpenMode::Read).Sync()) {
+            Log.Write("!Unable to write to %s", PathOf(destination));
+            Intact = false;
+        }
+    }
     // What a packet holds after a failure is found out by opening it again.
-    if (!Intact)
+    if (!Intact) {
         Packets.clear();
+        Closed.clear();
+    }
     return std::exchange(Intact, true);
 }
 
@@ -94,12 +96,15 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
     if (const auto known = Packets.find(destination); known != Packets.end())
         return &known->second;
 
-    if (Packets.size() >= MaxOpenPackets) {
-        // Links are served in address order, so the last packet is the one that is needed again last.
-        auto last = Packets.extract(std::prev(Packets.end()));
-        SyncOne(last.key(), last.mapped());
-    }
+    // Links are served in address order, so the last packet is the one that is needed again last.
+    if (Packets.size() >= MostOpen)
+        Close(Packets.extract(std::prev(Packets.end())));
     OpenPacket& open = Packets[destination];
+    if (Reopen(destination, open)) {
+        if (Gathering)
+            open.Packet.Gather(GatherBound);
+        return &open;
+    }
     const std::string path = PathOf(destination);
     if (PassingOver)
         open.Last = LastContentIn(path);
@@ -110,6 +115,56 @@ ExportPackets::OpenPacket* ExportPackets::Open(const EchoRoute& route)
     }
     Packets.erase(destination);
     return nullptr;
+}
+
+size_t ExportPackets::RoomForPackets()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return LeastOpenPackets;
+    // Nothing here waits in select, which could not take the descriptors above 1,023.
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, DescriptorsBesidePackets + MostOpenPackets);
+    if (limit.rlim_cur < wanted) {
+        const rlimit raised{wanted, limit.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    const size_t descriptors = limit.rlim_cur;
+    return std::clamp(descriptors - std::min(descriptors, DescriptorsBesidePackets), LeastOpenPackets, MostOpenPackets);
+}
+
+// The file is synced with the others, at the next Sync; only a new one is synced at once, with its directory.
+void ExportPackets::Close(std::map<NetAddress, OpenPacket>::node_type packet)
+{
+    OpenPacket& open = packet.mapped();
+    const bool isNew = open.Packet.IsNew();
+    if (isNew)
+        SyncOne(packet.key(), open);
+    else if (!open.Packet.Flush()) {
+        Log.Write("!Unable to write to %s", PathOf(packet.key()));
+        Intact = false;
+    }
+    if (Intact)
+        Closed[packet.key()] = {open.Packet.Length(), open.Last, !isNew && open.Changed};
+}
+
+// An area of more links than can stay open closes and opens some of their packets for every message, which must
+// then cost no more than the message itself.
+bool ExportPackets::Reopen(NetAddress destination, OpenPacket& open)
+{
+    const auto closed = Closed.extract(destination);
+    if (closed.empty())
+        return false;
+    open.Changed = closed.mapped().Unsynced;
+    // Opening an empty file would make a packet of it.
+    const std::string path = PathOf(destination);
+    if (StatusOf(path).value_or(FileStatus{}).Size == 0 || !open.Packet.Open(path, PacketScan::No) ||
+        !open.Packet.ResumeAt(closed.mapped().Length)) {
+        open.Packet.Close();
+        return false;
+    }
+    open.Last = closed.mapped().Last;
+    return true;
 }
 
 std::string ExportPackets::PathOf(NetAddress destination) const

@@ -26,7 +26,8 @@ public:
     ExportPackets(const TConfig& config, TLog& log, Writing writing = Writing::AtOnce,
                   Repeats repeats = Repeats::Write) :
         Cfg(config),
-        Log(log), Gathering(writing == Writing::AtSync), PassingOver(repeats == Repeats::PassOver)
+        Log(log), MostOpen(RoomForPackets()), Gathering(writing == Writing::AtSync),
+        PassingOver(repeats == Repeats::PassOver)
     {
     }
 
@@ -48,13 +49,27 @@ private:
         std::optional<uint32_t> Last; // the content of the message that it ended with when it was opened
     };
 
+    // What is known of a packet that was closed to make room, to take it up again cheaply.
+    struct ClosedPacket {
+        uint64_t Length = 0;
+        std::optional<uint32_t> Last;
+        bool Unsynced = false; // its file has mail that the next Sync puts on disk
+    };
+
+    // As many packets as the descriptors allow beside the bases of a toss, within a bound on the memory that
+    // they gather. The process may have more descriptors than it starts with, up to its hard limit.
+    static size_t RoomForPackets();
     OpenPacket* Open(const EchoRoute& route);
+    void Close(std::map<NetAddress, OpenPacket>::node_type packet);
+    bool Reopen(NetAddress destination, OpenPacket& open);
     void SyncOne(NetAddress destination, OpenPacket& open);
     std::string PathOf(NetAddress destination) const;
 
     const TConfig& Cfg;
     TLog& Log;
+    size_t MostOpen;
     std::map<NetAddress, OpenPacket> Packets;
+    std::map<NetAddress, ClosedPacket> Closed;
     std::string Packed; // the message in hand, kept to spare an allocation for each
     bool Gathering;
     bool PassingOver;

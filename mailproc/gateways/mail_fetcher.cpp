@@ -2,9 +2,14 @@
 
 #include "mailproc/own_address.h"
 #include "msgbase/formats/addressing.h"
+#include "msgbase/formats/packet_format.h"
 #include "msgbase/internet/inet_mail.h"
+#include "msgbase/internet/internet_message.h"
 #include "msgbase/open_base.h"
 #include "records/nodes/nodes.h"
+#include "records/support/text.h"
+
+#include <set>
 
 namespace {
 
@@ -25,39 +30,54 @@ bool IsAddressKludge(std::string_view line)
     return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
 }
 
+// Without the kludges, which a base may keep apart and give back in another order, and without the empty lines
+// at the end.
+std::vector<std::string> VisibleLines(const TextLines& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : text) {
+        if (!IsControlLine(line))
+            lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
 } // namespace
 
-void MailFetcher::FetchForUsers()
+void MailFetcher::FetchForUsers(TMsgBase* email)
 {
-    const auto base = OpenMsgBase(Cfg, SpecialArea::EMail);
     const auto store = [&](TMsgBase& mail) {
         mail.To = Users.Name.View();
         mail.FromAddress = mail.ToAddress = Cfg.Addresses.Main().Text();
         mail.Sent = true;
-        return StoreIn(base.get(), mail);
+        return StoreIn(email, mail);
     };
-    for (bool more = base && Users.First(); more; more = Users.Next()) {
+    for (bool more = email && Users.First(); more && !IsInterrupted(); more = Users.Next()) {
         if (WantsMailFetched(Users))
-            EmptyMailbox(Users.Name, Users.EMailAddress, Users.Pop3Password, store);
+            EmptyMailbox(Users.Name, Users.EMailAddress, Users.Pop3Password, *email, store);
     }
     Display.ClearStatus();
 }
 
-void MailFetcher::FetchForNodes()
+void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 {
-    const auto netmail = OpenMsgBase(Cfg, SpecialArea::NetMail);
     TNodes node(Cfg.NodelistPath);
-    const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail); };
-    for (bool more = netmail && node.First(); more; more = node.Next()) {
+    const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail, email); };
+    for (bool more = netmail && node.First(); more && !IsInterrupted(); more = node.Next()) {
         if (WantsMailFetched(node))
-            EmptyMailbox(node.Address, node.EMailAddress, node.Pop3Password, store);
+            EmptyMailbox(node.Address, node.EMailAddress, node.Pop3Password, *netmail, store);
     }
     Display.ClearStatus();
 }
 
-bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail)
+bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email)
 {
     const NetAddress destination = ParseInOwnZone(Cfg.Addresses, node.Address);
+    // The mail goes on in a packet, whose field is shorter, and a reply needs the address.
+    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty())
+        mail.From = SenderWithin(ReplaceControls(from, ' '), PackedNameLength);
     mail.To = node.SysopName.View();
     mail.ToAddress = destination.Text();
     mail.FromAddress = OwnAddressInZone(Cfg.Addresses, destination.Zone).Text();
@@ -65,13 +85,13 @@ bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netm
     if (!StoreIn(&netmail, mail))
         return false;
     // The mail is safe by now, and fetching it again for the copy's sake would repeat the netmail.
-    if (Users.GetData(mail.To) && !StoreIn(OpenMsgBase(Cfg, SpecialArea::EMail).get(), mail))
+    if (Users.GetData(mail.To) && !StoreIn(email, mail))
         Log.Write("!Unable to store a copy for %s", mail.To);
     return true;
 }
 
 void MailFetcher::EmptyMailbox(std::string_view owner, std::string_view address, std::string_view password,
-                               const Store& store)
+                               TMsgBase& base, const Store& store)
 {
     Display.ShowActivity("Receiving e-mail for %s (%s)", owner, address);
     const size_t at = address.rfind('@');
@@ -82,24 +102,73 @@ void MailFetcher::EmptyMailbox(std::string_view owner, std::string_view address,
         return;
 
     Log.Write("+Receiving e-mail for %s (%s)", owner, address);
-    for (uint32_t number = 0; mailbox.Next(number);)
-        Fetch(mailbox, number, store);
+    // The names of the mail that stays on the server, which are to be remembered if they were taken.
+    std::set<std::string, std::less<>> staying;
+    for (uint32_t number = 1; number <= mailbox.Number(); ++number) {
+        const bool leaves = mailbox.IsOpen() && !IsInterrupted() && Fetch(mailbox, address, number, base, store);
+        if (const auto name = mailbox.UniqueId(number); name && !leaves)
+            staying.insert(*name);
+    }
+    if (IsInterrupted())
+        Log.Write("!Stopped before the mailbox %s was empty", address);
     if (!mailbox.Commit())
-        Log.Write("!Unable to close the mailbox %s: its mail stays on the server", address);
+        return Log.Write("!Unable to close the mailbox %s: its mail stays on the server", address);
+    if (!Fetched.Forget(address, [&](std::string_view name) { return staying.contains(name); }))
+        Log.Write("!Unable to write fetched.dat");
 }
 
-void MailFetcher::Fetch(TMsgBase& mailbox, uint32_t number, const Store& store)
+// An earlier fetch that was killed, or that lost the server, may have stored it already.
+bool MailFetcher::Fetch(INETMAIL& mailbox, std::string_view address, uint32_t number, TMsgBase& base,
+                        const Store& store)
 {
+    const auto name = mailbox.UniqueId(number);
+    if (name && Fetched.Has(address, *name))
+        return Delete(mailbox, number);
     Display.ShowProgress(number, mailbox.Number(), "%6lu / %-6lu");
-    if (!mailbox.Read(number, WholeLines))
-        return Log.Write("!Unable to read message #%lu", number);
+    if (!mailbox.Read(number, WholeLines)) {
+        Log.Write("!Unable to read message #%lu", number);
+        return false;
+    }
     Log.Write(":  Msg#: %lu", number);
     Log.Write(":    Fm: %s", mailbox.From);
     Log.Write(":    Sb: %s", mailbox.Subject);
     mailbox.Text.RemoveIf(IsAddressKludge);
-    if (!store(mailbox))
-        return Log.Write("!Unable to store message #%lu", number);
+    if (const auto highest = name ? Fetched.StoredAbove(address, *name) : std::nullopt;
+        highest && IsStoredAbove(base, *highest, mailbox)) {
+        if (!Fetched.Add(address, *name))
+            Log.Write("!Unable to write fetched.dat");
+        return Delete(mailbox, number);
+    }
+    if (name && !Fetched.Begin(address, *name, base.Highest()))
+        Log.Write("!Unable to write fetched.dat");
+    if (!store(mailbox)) {
+        Log.Write("!Unable to store message #%lu", number);
+        return false;
+    }
     ++Received;
-    if (!mailbox.Delete(number))
-        Log.Write("!Unable to delete message #%lu from the mailbox", number);
+    // Without the note, only a kill before the server deletes it makes it come again.
+    if (name && !Fetched.Add(address, *name))
+        Log.Write("!Unable to write fetched.dat");
+    return Delete(mailbox, number);
+}
+
+// What a kill interrupted after the mail went in is among the newest messages. Taking another for it would lose
+// the mail, and so the text must be the same too; a base that changed the text costs a second copy.
+bool MailFetcher::IsStoredAbove(TMsgBase& base, uint32_t highest, const TMsgBase& mail)
+{
+    const std::vector<std::string> text = VisibleLines(mail.Text);
+    for (uint32_t number = highest; base.Next(number);) {
+        if (base.ReadHeader(number) && base.Subject == mail.Subject && base.Written == mail.Written &&
+            base.Read(number, WholeLines) && VisibleLines(base.Text) == text)
+            return true;
+    }
+    return false;
+}
+
+bool MailFetcher::Delete(INETMAIL& mailbox, uint32_t number)
+{
+    if (mailbox.Delete(number))
+        return true;
+    Log.Write("!Unable to delete message #%lu from the mailbox", number);
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "mailproc/gateways/mail_sender.h"
 
 #include "mailproc/own_address.h"
+#include "msgbase/own_lines.h"
 #include "records/nodes/nodes.h"
 #include "records/support/text.h"
 
@@ -9,6 +10,8 @@ namespace {
 constexpr int MailWidth = 79;
 constexpr uint32_t ProgressStep = 10;
 constexpr std::string_view ToLinePrefix = "to:";
+constexpr std::string_view GatewayName = "Mail Gateway";
+constexpr size_t LongestReplyLine = 127;
 
 bool HasAtSign(std::string_view text)
 {
@@ -58,9 +61,8 @@ MailSender::MailSender(const TConfig& config, TLog& log, const PassDisplay& disp
     Engine.MailServer = config.MailServer;
 }
 
-void MailSender::SendFrom(SpecialArea area)
+void MailSender::SendFrom(TMsgBase* base, SpecialArea area)
 {
-    const auto base = OpenMsgBase(Cfg, area);
     if (!base)
         return;
     Display.ShowActivity(area == SpecialArea::NetMail ? "Sending NetMail to %s" : "Sending e-mail to %s",
@@ -93,9 +95,20 @@ void MailSender::Send(TMsgBase& base, uint32_t number, SpecialArea area)
     Log.Write(":    To: %s", to.Name);
     Log.Write(":    Sb: %s", base.Subject);
 
-    switch (Engine.Send(SenderOf(base, area), to, base, Wrapped(base.Text))) {
-    case Delivery::Accepted: return MarkSent(base, number);
-    case Delivery::Refused: return;
+    const Delivery delivery = Engine.Send(SenderOf(base, area), to, base, Wrapped(base.Text));
+    const std::string reply = ReplaceControls(Engine.LastReply.Line, ' ').substr(0, LongestReplyLine);
+    switch (delivery) {
+    case Delivery::Accepted: ++Sent; return MarkSent(base, number);
+    case Delivery::Refused: {
+        // Trying again would only be refused again, every pass; the writer learns of it instead.
+        Log.Write("!Message #%lu is refused by %s: %s", position, Cfg.MailServer, reply);
+        const MessageHeader refused = base.Header();
+        MarkSent(base, number);
+        return TellSender(base, area, refused, to.Name);
+    }
+    case Delivery::PutOff:
+        return Log.Write("!Message #%lu is put off by %s, and is tried again by the next pass: %s", position,
+                         Cfg.MailServer, reply);
     case Delivery::BadAddress: return Log.Write("!Message #%lu is not sent: it has an invalid address", position);
     case Delivery::BrokenOff: return Log.Write("!Connection lost to %s", Cfg.MailServer);
     case Delivery::Unreachable: ServerIsDown = true; return Log.Write("!Unable to reach %s", Cfg.MailServer);
@@ -125,11 +138,34 @@ std::string MailSender::AddressOfUser(std::string_view name)
 
 void MailSender::MarkSent(TMsgBase& base, uint32_t number)
 {
-    ++Sent;
     const auto mark = [&] {
         base.Sent = true;
         return base.WriteHeader(number);
     };
     if (!ChangeIfStillThere(base, number, mark))
         Log.Write("|Unable to mark message #%lu as sent", base.UidToMsgn(number));
+}
+
+void MailSender::TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver)
+{
+    const bool isHere =
+        area == SpecialArea::EMail || Cfg.Addresses.Contains(ParseInOwnZone(Cfg.Addresses, message.FromAddress));
+    const NetAddress writer = isHere ? Cfg.Addresses.Main() : ParseInOwnZone(Cfg.Addresses, message.FromAddress);
+    MessageHeader notice{
+        .To = message.From, .Subject = message.Subject, .Written = MDATE::Current(), .Arrived = MDATE::Current()};
+    notice.From = GatewayName;
+    notice.FromAddress = OwnAddressInZone(Cfg.Addresses, writer.Zone).Text();
+    notice.ToAddress = writer.Text();
+    notice.Local = notice.Private = true;
+    // What is for this system goes nowhere, and must not pass for mail that the gateway is to send.
+    notice.Sent = isHere;
+
+    TextLines text;
+    text.Add(Format("Your message to %s is returned: the mail server %s refused it with", receiver, Cfg.MailServer));
+    text.Add("");
+    text.Add(Format("    %s", ReplaceControls(Engine.LastReply.Line, ' ').substr(0, LongestReplyLine)));
+    text.Add("");
+    text.Add(OwnTearLine());
+    if (!PostMessage(base, notice, AsNetMail(Cfg, text, notice)))
+        Log.Write("!Unable to tell %s that message \"%s\" was refused", message.From, message.Subject);
 }

@@ -10,8 +10,9 @@ class MailSender : Gateway {
 public:
     MailSender(const TConfig& config, TLog& log, const PassDisplay& display);
 
-    // `area` is the users' e-mail or the netmail. Of netmail, only what is addressed to this system goes out.
-    void SendFrom(SpecialArea area);
+    // `base` is the users' e-mail or the netmail, as `area` says; null when it could not be opened. Of netmail,
+    // only what is addressed to this system goes out.
+    void SendFrom(TMsgBase* base, SpecialArea area);
 
     uint32_t Sent = 0;
 
@@ -21,6 +22,8 @@ private:
     MailParty SenderOf(const MessageHeader& message, SpecialArea area);
     std::string AddressOfUser(std::string_view name);
     void MarkSent(TMsgBase& base, uint32_t number);
+    // Writes the sender of `message` why the server refused it, into the base that it came from.
+    void TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver);
 
     INETMAIL Engine;
     bool ServerIsDown = false; // then every further message would cost another wait

@@ -1,8 +1,10 @@
+#include "mailproc/echo/echo_area.h"
 #include "mailproc/gateways/gateway.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/internet/usenet.h"
 #include "msgbase/open_base.h"
+#include "records/areas/echo_links.h"
 #include "records/areas/echotoss.h"
 #include "records/areas/message_areas.h"
 
@@ -61,18 +63,41 @@ private:
     {
         Display.ShowActivity("Sending messages to %s", Area.Newsgroup);
         uint32_t mark = Area.LastSent <= Base->Highest() ? Area.LastSent.Value() : 0;
+        const uint32_t exported = ExportMark();
         for (uint32_t number = mark; Base->Next(number); mark = number) {
             if (Base->IsMarkMessage(number) || !Base->Read(number, WholeLines))
                 continue;
             Display.ShowProgress(Base->UidToMsgn(number), Base->Number());
             if (Base->Sent || Base->Private)
                 continue;
+            if (number <= exported)
+                NameLinksAsSeen();
             if (Post(number))
                 number = Withdraw(number);
             else if (!Group.IsOpen())
                 break;
         }
         return mark;
+    }
+
+    // The number up to which the echomail export has sent the area's messages to its links.
+    uint32_t ExportMark()
+    {
+        uint32_t mark = 0;
+        return Area.EchoTag.empty() || Base->GetHWM(mark) ? mark : Area.HighWaterMark.Value();
+    }
+
+    // The message has gone to every link, and its article, which the export meets as a new message, must go to
+    // none of them again.
+    void NameLinksAsSeen()
+    {
+        TEchoLink links(Cfg.SystemDirectory());
+        EchoTrail trail;
+        trail.TakeFrom(Base->Text);
+        for (bool more = links.Load(Area.EchoTag); more; more = links.Next())
+            trail.SeenBy.Add(links.Numbers());
+        trail.SeenBy.Add(AreaAddress(Cfg, Area));
+        trail.AppendStored(Base->Text);
     }
 
     bool Post(uint32_t number)

@@ -8,6 +8,11 @@
 #include "records/support/clock.h"
 #include "records/support/crc.h"
 #include "records/support/format.h"
+#include "records/support/text.h"
+
+#include <span>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,14 +71,16 @@ FileLock LockBundle(const TConfig& config, NetAddress destination, ArcMailName& 
     }
 }
 
-// A bundle that exists keeps the compressor that made it.
-bool AddToArchive(const TConfig& config, const TNodes& node, std::string_view archive, std::string_view directory)
+// A bundle that exists keeps the compressor that made it. Whatever permissions the compressor gives it, the
+// bundle is the owner's only, as the packets are: they hold the link's packet password.
+bool AddToArchive(const TConfig& config, const TNodes& node, const std::string& archive, std::string_view directory)
 {
     TPacker packer(config.SystemDirectory());
     packer.First();
     if (!Exists(archive) || !packer.CheckArc(archive))
         packer.Read(node.Compressor);
-    return packer.DoPack(archive, directory, "*.pkt") && SizeOf(archive) != 0 && File(archive, OpenMode::Read).Sync();
+    return packer.DoPack(archive, directory, "*.pkt") && SizeOf(archive) != 0 &&
+           chmod(archive.c_str(), PrivateFile) == 0 && File(archive, OpenMode::Read).Sync();
 }
 
 // A bundle that is queued already stays under the flavour that it has.
@@ -88,7 +95,46 @@ bool QueueBundle(const OutboundLayout& layout, NetAddress destination, char flav
     return AddToFlowList(layout.FlowFile(destination, flavour), {{bundle, AfterSending::Truncate}});
 }
 
+// The bundle that is about to take over, and the packets that are in it, from just before it does so until
+// they are gone: its destination, flavour and file (by its inode, which a rename keeps), then a line for each.
+std::string BundleRecordPath(const TConfig& config)
+{
+    return config.InSystemDirectory("bundling.dat");
+}
+
+std::string BundleRecord(NetAddress destination, char flavour, uint64_t inode, const std::string& bundle,
+                         const std::vector<PendingPacket>& packets)
+{
+    std::string record = Format("%s %c %llu\n%s\n", destination.Text(), flavour, inode, bundle);
+    for (const PendingPacket& packet : packets)
+        record += packet.Path + '\n';
+    return record;
+}
+
 } // namespace
+
+void FinishBundle(const TConfig& config, TLog& log)
+{
+    const std::string path = BundleRecordPath(config);
+    const auto record = ReadFile(path);
+    if (!record)
+        return;
+    const std::vector<std::string_view> lines = SplitLines(*record);
+    const std::vector<std::string_view> words = lines.empty() ? std::vector<std::string_view>{} : SplitWords(lines[0]);
+    bool finished = true;
+    if (words.size() == 3 && words[1].size() == 1 && lines.size() >= 2) {
+        const std::string bundle(lines[1]);
+        const auto status = StatusOf(bundle);
+        // Otherwise the packets were not packed, and the next pack takes them.
+        if (status && status->Inode == static_cast<uint64_t>(LeadingNumber(words[2]))) {
+            finished = QueueBundle(LayoutOf(config), ParseAddress(words[0]), words[1][0], bundle);
+            for (const std::string_view packet : std::span(lines).subspan(2))
+                finished &= !Exists(packet) || RemoveFile(packet);
+        }
+    }
+    if (!finished || !RemoveFile(path))
+        log.Write("!Unable to finish the bundle that %s names", path);
+}
 
 ArcMailName MakeArcMailName(const TConfig& config, NetAddress destination)
 {
@@ -121,9 +167,17 @@ bool PackBundle(const TConfig& config, NetAddress destination, char flavour, con
         return false;
 
     const FileLock newBundle = File(archive, OpenMode::Read).Lock();
-    if (!MoveFile(archive, name.Path) || !QueueBundle(layout, destination, flavour, name.Path))
+    const std::string record = BundleRecordPath(config);
+    const uint64_t inode = StatusOf(archive).value_or(FileStatus{}).Inode;
+    if (!ReplaceFile(record, BundleRecord(destination, flavour, inode, name.Path, packets)))
+        return false;
+    if (!MoveFile(archive, name.Path)) {
+        RemoveFile(record);
+        return false;
+    }
+    if (!QueueBundle(layout, destination, flavour, name.Path))
         return false;
     if (!name.Spent.empty())
         RemoveFile(name.Spent);
-    return std::ranges::all_of(packets, RemoveFile, &PendingPacket::Path);
+    return std::ranges::all_of(packets, RemoveFile, &PendingPacket::Path) && RemoveFile(record);
 }

@@ -3,6 +3,7 @@
 // Arcmail bundles: the archives in which a destination's export packets travel.
 
 #include "records/config/config.h"
+#include "records/support/log.h"
 
 #include <vector>
 
@@ -25,3 +26,6 @@ ArcMailName MakeArcMailName(const TConfig& config, NetAddress destination);
 // The bundle is replaced whole, so a line never sends a half-written one. Hold the pass lock.
 [[nodiscard]] bool PackBundle(const TConfig& config, NetAddress destination, char flavour,
                               const std::vector<PendingPacket>& packets);
+// Completes a PackBundle that a kill stopped after its bundle took over and before its packets went, which
+// would otherwise go into the next bundle again. Before anything adds to a link's packet, under the pass lock.
+void FinishBundle(const TConfig& config, TLog& log);

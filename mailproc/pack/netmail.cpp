@@ -9,6 +9,8 @@
 #include "records/support/path.h"
 #include "records/support/text.h"
 
+#include <set>
+
 namespace {
 
 constexpr uint32_t ProgressStep = 10;
@@ -41,21 +43,34 @@ void Address(TMsgBase& message, MessageRoute route, NetAddress packetOrigin)
         PrependLine(message.Text, route.IntlLine());
 }
 
-bool AppendToPacket(const TConfig& config, const TMsgBase& message, NetAddress origin, NetAddress receiver)
-{
-    const std::string path = LayoutOf(config).PacketFile(receiver, FlavourOf(message));
-    // A line that has just sent this packet deletes it under the same lock, and only if it has not grown.
-    BuildPath(DirectoryOf(path));
-    const FileLock lock = File(path, OpenMode::OpenOrCreate).Lock();
-    PACKET packet;
-    if (lock && OpenOutboundPacket(packet, path, config, origin, receiver) && packet.Add(message))
-        return packet.Sync();
-    if (lock && StatusOf(path).value_or(FileStatus{}).Size <= sizeof(PacketHeader) + PacketEnd.size())
-        RemoveFile(path); // it holds no mail, and would cause a call
-    return false;
-}
-
 } // namespace
+
+// The destinations' packets. A kill may come after a message went into one and before the base noted that it
+// went: the packet then ends with it, and so each packet is looked into before a run first adds to it.
+class NetMailPackets {
+public:
+    explicit NetMailPackets(const TConfig& config) : Cfg(config) {}
+
+    bool Append(const TMsgBase& message, NetAddress origin, NetAddress receiver)
+    {
+        const std::string path = LayoutOf(Cfg).PacketFile(receiver, FlavourOf(message));
+        // A line that has just sent this packet deletes it under the same lock, and only if it has not grown.
+        BuildPath(DirectoryOf(path));
+        const FileLock lock = File(path, OpenMode::OpenOrCreate).Lock();
+        if (lock && Looked.insert(path).second && LastContentIn(path) == ContentOf(message))
+            return File(path, OpenMode::Update).Sync(); // the kill may have come before it was on disk
+        PACKET packet;
+        if (lock && OpenOutboundPacket(packet, path, Cfg, origin, receiver) && packet.Add(message))
+            return packet.Sync();
+        if (lock && StatusOf(path).value_or(FileStatus{}).Size <= sizeof(PacketHeader) + PacketEnd.size())
+            RemoveFile(path); // it holds no mail, and would cause a call
+        return false;
+    }
+
+private:
+    const TConfig& Cfg;
+    std::set<std::string, std::less<>> Looked;
+};
 
 void TMailProcessor::ExportNetMail()
 {
@@ -71,6 +86,7 @@ void TMailProcessor::ExportNetMail()
     Display.ClearStatus();
     Display.ShowActivity("Exporting from %s", Cfg.NetMailPath);
 
+    NetMailPackets packets(Cfg);
     uint32_t packed = 0;
     for (uint32_t number = 0; base->Next(number);) {
         if (!base->Read(number, WholeLines))
@@ -80,7 +96,7 @@ void TMailProcessor::ExportNetMail()
         const NetAddress destination = ParseInOwnZone(Cfg.Addresses, base->ToAddress);
         if (Cfg.Addresses.Contains(destination))
             AnswerRequest(*base, number);
-        else if (!base->Sent && ExportNetMessage(*base, number, destination))
+        else if (!base->Sent && ExportNetMessage(*base, number, destination, packets))
             ++packed;
     }
     base->UnLock();
@@ -107,7 +123,7 @@ void TMailProcessor::AnswerRequest(TMsgBase& base, uint32_t number)
 }
 
 // The message is the current one of `base`, and stays unsent there unless all of it is in the outbound.
-bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination)
+bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddress destination, NetMailPackets& packets)
 {
     const uint32_t position = base.UidToMsgn(number);
     Display.AddLine("%6lu %-22.22s %-12.12s %s", position, "Netmail", StorageName(Cfg.NetMailStorage),
@@ -122,7 +138,7 @@ bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddres
     const NetAddress receiver = ReceiverOf(Cfg.Addresses, destination);
     const NetAddress sender = ParseInOwnZone(Cfg.Addresses, base.FromAddress);
     Address(base, {NamesNoSystem(sender) ? origin : sender, destination}, origin);
-    if (!AppendToPacket(Cfg, base, origin, receiver) || !ListAttaches(base, destination, receiver)) {
+    if (!packets.Append(base, origin, receiver) || !ListAttaches(base, destination, receiver)) {
         Log.Write("!Netmail #%lu is not sent: unable to write the outbound of %s", position, receiver.Text());
         return false;
     }

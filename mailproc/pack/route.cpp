@@ -53,6 +53,7 @@ void TMailProcessor::Pack(std::string_view routeFile)
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Log.Write(":Pack outbound mail (%s)", routeFile);
     if (!TPacker(Cfg.SystemDirectory()).First())
         return Log.Write("!No compressor(s) defined");

@@ -1,10 +1,10 @@
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "mailproc/toss/toss.h"
 #include "records/support/clock.h"
 #include "records/support/text.h"
 
 #include <filesystem>
-#include <set>
 
 namespace {
 
@@ -12,6 +12,8 @@ namespace {
 // behind as bad_pkt.NNN.
 constexpr uint64_t BytesPerCommit = 32 << 20;
 constexpr size_t PacketsPerCommit = 100;
+// Of Import from bad msgs., fewer than an area's duplicate ring holds.
+constexpr size_t MessagesPerRetossCommit = 500;
 
 // What a message said about its last journey, or about the system it was written on, does not hold here.
 void ClearTransportFlags(MessageFlags& message)
@@ -33,6 +35,7 @@ void TMailProcessor::Import()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass)
         return;
+    FinishBundle(Cfg, Log);
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
     const time_t started = Now();
@@ -133,18 +136,23 @@ void TMailProcessor::TossPacket(Toss& toss)
     toss.FromProtectedOrigin = toss.IsProtected(origin);
     toss.ToldUnprotected = false;
 
-    bool allStored = true;
+    uint32_t unstored = 0;
+    toss.WaitingOfPacket = 0;
     for (uint32_t position = 0; packet.Next(position) && packet.Read(position, WholeLines);)
-        allStored &= TossMessage(toss, position);
+        unstored += !TossMessage(toss, position);
     CloseArea(toss);
 
+    // Mail that only waited for a base needs nobody's hands: the next pass tosses it.
+    const bool waits = unstored != 0 && unstored == toss.WaitingOfPacket;
     if (packet.Damaged())
         Log.Write("!%s is damaged, kept as %s", toss.PacketName, toss.PacketPath);
-    else if (!allStored)
+    else if (waits)
+        toss.Held.emplace_back(toss.PacketName, toss.PacketPath);
+    else if (unstored != 0)
         Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
     else
         toss.Tossed.push_back({toss.PacketPath, toss.Key});
-    toss.Store.EndPacket(!packet.Damaged() && allStored);
+    toss.Store.EndPacket(!packet.Damaged() && unstored == 0);
     packet.Close();
 }
 
@@ -179,6 +187,17 @@ bool TMailProcessor::CommitPackets(Toss& toss)
             toss.Store.SetAside.Removed(key);
     }
     toss.Tossed.clear();
+    // What these brought to the bases is known as set aside from now on, so they go back only after that.
+    for (const auto& [name, path] : toss.Held) {
+        const std::string held = FreeHeldPacketPath(Inbound);
+        if (!safe)
+            Log.Write("!The mail of %s may not be on disk, so it is kept", path);
+        else if (!RenameFile(path, held))
+            Log.Write("!Unable to rename %s", path);
+        else
+            Log.Write(":%s is kept for the next pass as %s", name, held);
+    }
+    toss.Held.clear();
     toss.CommittedBytes = toss.Bytes;
     return safe;
 }
@@ -186,7 +205,10 @@ bool TMailProcessor::CommitPackets(Toss& toss)
 // In any of the inbounds, where the operator may not have put it back yet.
 bool TMailProcessor::IsAnythingSetAside() const
 {
-    const auto holdsSome = [](std::string_view inbound) { return !SetAsidePackets(TConfig::FixPath(inbound)).empty(); };
+    const auto holdsSome = [](std::string_view inbound) {
+        const std::string directory = TConfig::FixPath(inbound);
+        return !SetAsidePackets(directory).empty() || !HeldPackets(directory).empty();
+    };
     return holdsSome(Inbound) || holdsSome(Cfg.NormalInbound.Str()) || holdsSome(Cfg.KnownInbound.Str()) ||
            holdsSome(Cfg.ProtectedInbound.Str());
 }
@@ -202,25 +224,34 @@ void TMailProcessor::ImportBad()
         return Log.Write("!Unable to open %s", Cfg.BadPath);
     Display.ClearList();
 
+    // What went back is found in the rings of its areas, which is how a run that follows a kill knows it. So
+    // fewer go back before they leave the bad base than a ring holds.
     Toss toss(Cfg, Log);
     std::vector<uint32_t> tossed;
-    std::set<std::pair<std::string, uint32_t>> taken; // tags and identities
-    for (uint32_t number = 0; bad->Next(number);) {
-        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number), taken))
+    const auto commit = [&] {
+        CloseArea(toss);
+        const auto erase = [&](uint32_t number) { return bad->Delete(number); };
+        const bool done = toss.Store.Commit() && std::ranges::all_of(tossed, erase) && bad->Sync();
+        tossed.clear();
+        if (!done)
+            Log.Write("!Messages that were tossed again are still in %s", Cfg.BadPath);
+        return done;
+    };
+    bool intact = true;
+    for (uint32_t number = 0; intact && bad->Next(number);) {
+        if (bad->Read(number, WholeLines) && RetossMessage(toss, *bad, bad->UidToMsgn(number)))
             tossed.push_back(number);
+        if (tossed.size() >= MessagesPerRetossCommit)
+            intact = commit();
     }
-    CloseArea(toss);
-
-    const auto erase = [&](uint32_t number) { return bad->Delete(number); };
-    if (!toss.Store.Commit() || !std::ranges::all_of(tossed, erase))
-        Log.Write("!Messages that were tossed again are still in %s", Cfg.BadPath);
+    if (intact)
+        commit();
     AnnounceNewMail();
 }
 
-// The operator has asked for it, so the duplicate ring is not looked at. What the toss refused stays, and so does
-// what the area's links could not have sent.
-bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position,
-                                   std::set<std::pair<std::string, uint32_t>>& taken)
+// The operator has asked for it. What the toss refused stays, and so does what the area's links could not
+// have sent.
+bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t position)
 {
     ++MessageCount;
     ClearTransportFlags(message);
@@ -231,19 +262,46 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const bool hasArea = OpenArea(toss, *tag);
     if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
         return false;
-    // A packet that was tossed again after a kill can have left a message here twice: the second copy goes once
-    // the first is in.
-    const std::pair<std::string, uint32_t> identity{*tag, EchoMailIdentity(message)};
-    if (hasArea && taken.contains(identity))
-        return true;
-    if (hasArea && StoreEchoMail(toss, message, position) == Stored::Yes) {
+    if (hasArea && TakeBack(toss, message, position)) {
         ++toss.TossCount;
-        taken.insert(identity);
         return true;
     }
+    // It waits in the bad base for the next run.
+    if (hasArea && toss.Store.Area()->HeldElsewhere)
+        return false;
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
     return false;
+}
+
+// A message that the area has had since, or that a killed run took back already, is a duplicate, as at a toss.
+bool TMailProcessor::TakeBack(Toss& toss, TMsgBase& message, uint32_t position)
+{
+    TossStore& store = toss.Store;
+    const std::string tag = *toss.Area;
+    if (store.IsDuplicate(tag, message)) {
+        TMsgBase* dupes = store.StoreIn(SpecialArea::Dupes, message);
+        if (dupes) {
+            ++DupeCount;
+            ListStored(position, tag, "(Duplicate)", *dupes);
+        }
+        return dupes != nullptr;
+    }
+    TDupes& ring = store.DupeBase;
+    const bool passing = store.Area()->Record.Storage == StorageType::PassThrough;
+    // As at a toss: copies that have gone to the links are noted at once.
+    if (passing && !ring.Prepare(tag)) {
+        Log.Write("!Unable to save the duplicate database");
+        return false;
+    }
+    const uint32_t identity = EchoMailIdentity(message);
+    if (StoreEchoMail(toss, message, position) != Stored::Yes)
+        return false;
+    if (!passing)
+        ring.Add(tag, identity);
+    else if (!ring.Record(tag, message))
+        Log.Write("!Unable to save the duplicate database");
+    return true;
 }
 
 // The mail reader takes this file as the sign to count its areas again.

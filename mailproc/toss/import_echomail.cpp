@@ -60,6 +60,10 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     if (Halted)
         return false;
     const Stored stored = StoreEchoMail(toss, message, position);
+    if (stored == Stored::HeldElsewhere) {
+        --toss.TossCount; // nothing went into the area
+        return toss.Wait();
+    }
     if (stored == Stored::Yes && !passing) {
         const uint32_t identity = EchoMailIdentity(message);
         dupes.Add(tag, identity);
@@ -142,11 +146,18 @@ TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& messa
 bool TMailProcessor::SetMessageAside(Toss& toss, Verdict verdict, uint32_t position)
 {
     const bool duplicate = verdict == Verdict::Duplicate;
-    ++(duplicate ? DupeCount : BadCount);
+    TossStore& store = toss.Store;
     AddSetAsideNote(toss.Packet.Text, {Cfg.Addresses.WithZone(toss.Packet.Origin()), std::string(TextOf(verdict))});
-    TMsgBase* base = duplicate ? toss.Store.StoreIn(SpecialArea::Dupes, toss.Packet) : nullptr;
-    if (!base)
-        base = toss.Store.StoreIn(SpecialArea::Bad, toss.Packet);
+    TMsgBase* base = duplicate ? store.StoreIn(SpecialArea::Dupes, toss.Packet) : nullptr;
+    // A duplicate waits for its own base rather than pass for bad mail.
+    const bool waits = duplicate && !base && store.IsHeld(SpecialArea::Dupes);
+    if (!base && !waits)
+        base = store.StoreIn(SpecialArea::Bad, toss.Packet);
+    if (waits || (!base && store.IsHeld(SpecialArea::Bad))) {
+        --toss.TossCount;
+        return toss.Wait();
+    }
+    ++(duplicate ? DupeCount : BadCount);
     if (base)
         ListStored(position, *toss.Area, TextOf(verdict), *base);
     return base != nullptr;

@@ -35,21 +35,24 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
 
     ++NetMailCount;
     // What a packet that was set aside has brought already.
-    if (toss.Store.HasNetMail(message)) {
+    TossStore& store = toss.Store;
+    if (store.HasNetMail(message)) {
+        TMsgBase* dupes = store.StoreIn(SpecialArea::Dupes, message);
+        if (!dupes && store.IsHeld(SpecialArea::Dupes))
+            return toss.Wait();
         ++DupeCount;
-        TMsgBase* dupes = toss.Store.StoreIn(SpecialArea::Dupes, message);
         if (dupes)
             ListStored(position, AreaName, "(Duplicate)", *dupes);
         return dupes != nullptr;
     }
     // The user's copy comes first. Once the netmail base holds the letter, a second toss of its packet takes it
     // for a duplicate, which must not cost him his copy. A failure between the two may give him the letter twice.
-    if (IsForLocalUser(Cfg, message) && !toss.Store.StoreIn(SpecialArea::EMail, message))
-        return false;
-    TMsgBase* base = toss.Store.StoreIn(SpecialArea::NetMail, message);
+    if (IsForLocalUser(Cfg, message) && !store.StoreIn(SpecialArea::EMail, message))
+        return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
+    TMsgBase* base = store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
-        return false;
-    toss.Store.NoteNetMail(message);
+        return store.IsHeld(SpecialArea::NetMail) ? toss.Wait() : false;
+    store.NoteNetMail(message);
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
     return true;
 }

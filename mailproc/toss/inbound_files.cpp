@@ -16,6 +16,7 @@
 namespace {
 
 constexpr std::string_view BadPacketStem = "bad_pkt.";
+constexpr std::string_view HeldPacketStem = "held_pkt.";
 constexpr size_t ExtensionLength = 4;
 // Peers choose the names in the inbound, and so the number to count on from.
 constexpr int64_t HighestBadNumber = 999'999'999;
@@ -128,8 +129,24 @@ std::vector<std::string> WaitingPackets(std::string_view inbound)
 std::vector<std::string> SetAsidePackets(std::string_view inbound)
 {
     std::vector<std::string> names = ListDirectory(inbound);
-    std::erase_if(names, [](std::string_view name) { return !ContainsNoCase(name, BadPacketStem); });
+    // One that the operator has given back a packet's name waits to be tossed.
+    std::erase_if(names,
+                  [](std::string_view name) { return !ContainsNoCase(name, BadPacketStem) || IsPacketName(name); });
     return names;
+}
+
+std::vector<std::string> HeldPackets(std::string_view inbound)
+{
+    std::vector<std::string> names = ListDirectory(inbound);
+    std::erase_if(names,
+                  [](std::string_view name) { return !StartsWithNoCase(name, HeldPacketStem) || !IsPacketName(name); });
+    return names;
+}
+
+std::string FreeHeldPacketPath(std::string_view inbound)
+{
+    int64_t number = 0;
+    return FreePath(inbound, "held_pkt.%03d.pkt", number);
 }
 
 BadPacketNames::BadPacketNames(std::string_view inbound) : Directory(inbound)

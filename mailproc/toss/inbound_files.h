@@ -17,8 +17,13 @@ bool IsArriving(std::string_view path);
 std::vector<std::string> WaitingFiles(std::string_view inbound, bool (*isWanted)(std::string_view name));
 std::vector<std::string> WaitingPackets(std::string_view inbound);
 
-// The packets that were set aside as bad_pkt.NNN.
+// The packets that were set aside as bad_pkt.NNN, and have not been given a packet's name since.
 std::vector<std::string> SetAsidePackets(std::string_view inbound);
+
+// The packets that wait as held_pkt.NNN.pkt for a base that another program held. Any pass tosses them.
+std::vector<std::string> HeldPackets(std::string_view inbound);
+// The first path held_pkt.NNN.pkt that is free.
+std::string FreeHeldPacketPath(std::string_view inbound);
 
 // Gives out the paths bad_pkt.NNN, counting on from the highest one in the directory.
 class BadPacketNames {

@@ -64,6 +64,17 @@ struct TMailProcessor::Toss {
         std::optional<PacketKey> Key;
     };
     std::vector<TossedPacket> Tossed;
+    // Packets whose mail that is not stored only waits for a base that another program holds: the name as
+    // each arrived, and its path. Once the rest is on disk, they go back to the inbound for the next pass.
+    std::vector<std::pair<std::string, std::string>> Held;
+    uint32_t WaitingOfPacket = 0; // messages of the packet in hand that wait so
+
+    // For a message that waits, with its packet, for a base that another program holds.
+    bool Wait()
+    {
+        ++WaitingOfPacket;
+        return false;
+    }
     uint64_t CommittedBytes = 0;
 
     std::optional<std::string> Area; // the tag of the current run of echomail

@@ -32,6 +32,8 @@ public:
 
     // Adds a copy of the message to a special base. Returns that base, or null after a failure.
     TMsgBase* StoreIn(SpecialArea special, const TMsgBase& message);
+    // Whether another program has kept the special base locked, so that nothing more is written to it.
+    bool IsHeld(SpecialArea special) const { return HeldSpecials.contains(special); }
     // For an area whose base another program has kept locked for longer than a lock waits. Nothing more is written
     // to it in this toss, and what it cannot store stays in its packets for the next pass.
     void KeepOut(EchoArea& area);

@@ -2,6 +2,8 @@
 
 #include "msgbase/formats/addressing.h"
 #include "msgbase/formats/flag_bits.h"
+#include "records/support/crc.h"
+#include "records/support/text.h"
 
 namespace {
 
@@ -173,6 +175,21 @@ std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t
     std::string bytes;
     AppendJamHeader(bytes, header, number, textOffset, textLength);
     return bytes;
+}
+
+uint32_t JamReceiverCrc(std::string_view name)
+{
+    return StringCrc32(strlwr(name));
+}
+
+std::string_view JamReceiver(std::string_view subfields)
+{
+    std::string_view receiver;
+    ForEachSubfield(subfields, [&](Subfield kind, std::string_view data) {
+        if (kind == Subfield::Receiver)
+            receiver = TextOf(data);
+    });
+    return receiver;
 }
 
 void ParseJamHeader(const JamMessageHeader& stored, std::string_view subfields, MessageHeader& header, JamDates& dates)

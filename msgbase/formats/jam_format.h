@@ -47,6 +47,11 @@ struct JamIndexEntry {
 };
 static_assert(sizeof(JamIndexEntry) == 8);
 
+// The index's key to a receiver's name, by which other programs' readers find a user's mail.
+uint32_t JamReceiverCrc(std::string_view name);
+// The receiver's name in stored subfields, empty when there is none.
+std::string_view JamReceiver(std::string_view subfields);
+
 // A message's header and subfields as they are stored.
 std::string MakeJamHeader(const MessageHeader& header, uint32_t number, uint32_t textOffset, uint32_t textLength);
 // The same, put behind `bytes`.

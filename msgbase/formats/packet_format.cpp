@@ -12,7 +12,6 @@ constexpr uint8_t ProductCode = 0x4E;
 constexpr uint16_t CanType2Plus = 0x0001;
 constexpr uint16_t SubVersion22 = 2;
 constexpr uint16_t NetOfPoint = 65535; // a point's real net then stands in AuxNet
-constexpr size_t MaxNameLength = 35;
 constexpr std::array PackedStrings{&PackedMessage::Date, &PackedMessage::To, &PackedMessage::From,
                                    &PackedMessage::Subject, &PackedMessage::Text};
 
@@ -126,8 +125,8 @@ void AppendPackedMessage(std::string& bytes, const MessageHeader& header, const 
     bytes.reserve(bytes.size() + length);
     bytes.append(AsBytes(packed));
     AppendString(bytes, FidoDateText(header.Written));
-    AppendString(bytes, header.To.View().substr(0, MaxNameLength));
-    AppendString(bytes, header.From.View().substr(0, MaxNameLength));
+    AppendString(bytes, header.To.View().substr(0, PackedNameLength));
+    AppendString(bytes, header.From.View().substr(0, PackedNameLength));
     AppendString(bytes, header.Subject);
     if (HasAreaLine(lines)) {
         AppendLines(bytes, lines, "\r");

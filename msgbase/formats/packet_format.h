@@ -14,6 +14,8 @@ struct MessageRoute;
 
 constexpr uint16_t PacketType = 2; // of the packet, and the first word of each message
 constexpr std::string_view PacketEnd{"\0\0", 2};
+// Of a sender's or a receiver's name in a packed message; the rest is cut.
+constexpr size_t PackedNameLength = 35;
 
 // The header of types 2 and 2+. Plain type 2 has nothing behind the zones.
 struct PacketHeader {

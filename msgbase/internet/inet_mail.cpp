@@ -9,6 +9,8 @@ constexpr uint16_t SmtpPort = 25, Pop3Port = 110;
 constexpr char Positive = '+';
 
 enum SmtpCode { ServiceReady = 220, Completed = 250, StartInput = 354 };
+constexpr int PermanentFailure = 5; // the first digit of a code that says never
+constexpr int CodeClass = 100;
 
 constexpr std::string_view HeaderKludges[] = {FromHeader,       ToHeader,        SubjectHeader,
                                               "X-Mailreader: ", "In-Reply-To: ", "Sender: "};
@@ -28,19 +30,27 @@ std::string HeaderOf(const MailParty& party)
     return NameIsAddress(party) ? party.Name : Format("%s <%s>", party.Name, party.Address);
 }
 
-Delivery Transfer(ServerConnection& server, std::string_view from, std::string_view to, const OutgoingMessage& mail)
+// `reply` gets the answer that ended the transfer.
+Delivery Transfer(ServerConnection& server, std::string_view from, std::string_view to, const OutgoingMessage& mail,
+                  ServerReply& reply)
 {
-    if (server->Ask("MAIL FROM:<%s>", from).Code == Completed && server->Ask("RCPT TO:<%s>", to).Code == Completed &&
-        server->Ask("DATA").Code == StartInput && server.SendMessage(mail).Code == Completed)
+    const auto expect = [&](ServerReply answer, int code) {
+        reply = std::move(answer);
+        return reply.Code == code;
+    };
+    if (expect(server->Ask("MAIL FROM:<%s>", from), Completed) && expect(server->Ask("RCPT TO:<%s>", to), Completed) &&
+        expect(server->Ask("DATA"), StartInput) && expect(server.SendMessage(mail), Completed))
         return Delivery::Accepted;
-    return server.IsUp() ? Delivery::Refused : Delivery::BrokenOff;
+    if (!server.IsUp() || reply.Code == 0)
+        return Delivery::BrokenOff;
+    return reply.Code / CodeClass == PermanentFailure ? Delivery::Refused : Delivery::PutOff;
 }
 
 } // namespace
 
-Delivery INETMAIL::Send(const MailParty& from, const MailParty& to, const MessageHeader& header,
-                        const TextLines& text) const
+Delivery INETMAIL::Send(const MailParty& from, const MailParty& to, const MessageHeader& header, const TextLines& text)
 {
+    LastReply = {};
     const auto sender = EnvelopeOf(from), recipient = EnvelopeOf(to);
     if (!sender || !recipient)
         return Delivery::BadAddress;
@@ -57,7 +67,7 @@ Delivery INETMAIL::Send(const MailParty& from, const MailParty& to, const Messag
         return Delivery::Unreachable;
     }
     server->Ask("HELO %s", HostName);
-    return Transfer(server, *sender, *recipient, mail);
+    return Transfer(server, *sender, *recipient, mail, LastReply);
 }
 
 bool INETMAIL::AddLines(const TextLines& lines)
@@ -88,12 +98,29 @@ bool INETMAIL::Open(std::string_view host, std::string_view user, std::string_vi
     std::string_view words = *status;
     NextWord(words);
     MailCount = static_cast<uint32_t>(LeadingNumber(words));
-    return true;
+    // A server that has no such names is still a mailbox; its mail is only fetched again after a kill.
+    UniqueIds.clear();
+    std::map<uint32_t, std::string> ids;
+    const auto take = [&](std::string_view line) {
+        const auto number = static_cast<uint32_t>(LeadingNumber(NextWord(line)));
+        if (const std::string_view id = NextWord(line); number != 0 && number <= MailCount && !id.empty())
+            ids[number] = id;
+    };
+    if (Request("UIDL") && Server->ReadBlock(take))
+        UniqueIds = std::move(ids);
+    return IsOpen();
+}
+
+std::optional<std::string> INETMAIL::UniqueId(uint32_t number) const
+{
+    const auto id = UniqueIds.find(number);
+    return id != UniqueIds.end() ? std::optional(id->second) : std::nullopt;
 }
 
 bool INETMAIL::Commit()
 {
     MailCount = 0;
+    UniqueIds.clear();
     return Server.Quit().starts_with(Positive);
 }
 

@@ -2,6 +2,8 @@
 
 #include "msgbase/internet/remote_base.h"
 
+#include <map>
+
 // One end of a mail. A name that holds an "@" is the address as well.
 struct MailParty {
     std::string Name, Address;
@@ -9,7 +11,8 @@ struct MailParty {
 
 enum class Delivery {
     Accepted,
-    Refused,
+    Refused,     // for good: the server answered 5xx
+    PutOff,      // the server answered otherwise, as with 4xx, and may take it later
     BadAddress,  // it could not be put into a command, so the server was not asked
     Unreachable, // no connection, or no welcome
     BrokenOff,
@@ -23,6 +26,8 @@ public:
     INETMAIL(std::string_view host, std::string_view user, std::string_view password) { Open(host, user, password); }
 
     std::string MailServer; // for sending
+    // The server's answer to a message that it did not take. Its line is empty when none came.
+    ServerReply LastReply;
 
     bool Open(std::string_view host, std::string_view user, std::string_view password);
     void Close() override { Commit(); }
@@ -30,7 +35,10 @@ public:
     bool Commit();
 
     // Like Add, but it says what went wrong, and the two ends may be longer than a message's fields.
-    Delivery Send(const MailParty& from, const MailParty& to, const MessageHeader& header, const TextLines& text) const;
+    Delivery Send(const MailParty& from, const MailParty& to, const MessageHeader& header, const TextLines& text);
+
+    // The server's name for a mail, which stays the same from login to login. Nothing when it gives none.
+    std::optional<std::string> UniqueId(uint32_t number) const;
 
     bool Delete(uint32_t number) override;
     uint32_t Number() override { return MailCount; }
@@ -47,4 +55,5 @@ private:
     std::optional<std::string> Request(std::string_view command);
 
     uint32_t MailCount = 0;
+    std::map<uint32_t, std::string> UniqueIds;
 };

@@ -58,7 +58,15 @@ MDATE ParseInternetDate(std::string_view text, MDATE otherwise)
     if (word = NextWord(text); !word.empty())
         date.Year = YearOf(word);
     TakeTime(NextWord(text), date);
-    return date;
+    return date.IsOnCalendar() ? date : otherwise;
+}
+
+std::string SenderWithin(std::string_view header, size_t limit)
+{
+    std::string name, address;
+    if (header.size() > limit)
+        ParseAddress(header, name, address);
+    return address.empty() ? std::string(header) : address;
 }
 
 std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name)
@@ -121,7 +129,7 @@ void IncomingMessage::TakeHeader(std::string_view line)
 {
     Text.Add(KludgeMark + std::string(line));
     if (const auto from = HeaderValue(line, FromHeader))
-        Header.From = ReplaceControls(*from, ' ');
+        Header.From = SenderWithin(ReplaceControls(*from, ' '), decltype(Header.From)::MaxLength);
     else if (const auto subject = HeaderValue(line, SubjectHeader))
         Header.Subject = ReplaceControls(*subject, ' ');
     else if (const auto date = HeaderValue(line, DateHeader))

@@ -17,8 +17,13 @@ constexpr std::string_view DateHeader = "Date: ";
 
 // "14 May 1996 10:05:33 GMT" for a local time. One that is no date counts as now.
 std::string InternetDateText(MDATE local);
-// Reads "Tue, 14 May 96 10:05:33", whatever zone follows. What the text lacks is taken from `otherwise`.
+// Reads "Tue, 14 May 96 10:05:33", whatever zone follows. What the text lacks is taken from `otherwise`, and a
+// text that gives no date on the calendar gives `otherwise`.
 MDATE ParseInternetDate(std::string_view text, MDATE otherwise);
+
+// The sender as a field of `limit` characters keeps it: the whole From header, else its bare address, so that a
+// reply still reaches the writer.
+std::string SenderWithin(std::string_view header, size_t limit);
 
 // What follows the name, if the line is that header.
 std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name);

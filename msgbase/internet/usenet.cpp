@@ -33,6 +33,71 @@ constexpr std::string_view ReferencesHeader = "References: ";
 
 constexpr std::string_view HeaderKludges[] = {PathHeader,       FromHeader,       SubjectHeader, OrganizationHeader,
                                               NewsreaderHeader, ReferencesHeader, "Sender: ",    "X-To: "};
+// A FidoNet control line travels in a header of its own, and is given back when the article is read, so that a
+// message that comes back from the newsgroup is the one that went, with the systems that have had it.
+constexpr std::string_view FidoHeaderPrefix = "X-FTN-";
+constexpr std::string_view SeenByKeyword = "SEEN-BY";
+constexpr std::string_view PathKeyword = "PATH";
+
+bool IsFidoKeyword(std::string_view keyword)
+{
+    const auto isKeywordChar = [](char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '-'; };
+    return !keyword.empty() && std::ranges::all_of(keyword, isKeywordChar);
+}
+
+// The keyword of a FidoNet kludge, "MSGID" of "\x01MSGID: 2:1/1 1"; nothing for a line of another form.
+std::optional<std::string_view> FidoKeyword(std::string_view line)
+{
+    if (!IsKludge(line))
+        return std::nullopt;
+    const std::string_view rest = line.substr(1);
+    const size_t colon = rest.find(": ");
+    const std::string_view keyword = rest.substr(0, colon);
+    if (colon == std::string_view::npos || !IsFidoKeyword(keyword))
+        return std::nullopt;
+    return keyword;
+}
+
+void AddFidoHeaders(OutgoingMessage& article, const TextLines& lines)
+{
+    for (const std::string_view line : lines) {
+        if (line.starts_with(SeenByPrefix))
+            article.AddHeader(Format("%s%s: ", FidoHeaderPrefix, SeenByKeyword),
+                              Trim(line.substr(SeenByPrefix.size()), " "));
+        else if (const auto keyword = FidoKeyword(line))
+            article.AddHeader(Format("%s%s: ", FidoHeaderPrefix, *keyword), line.substr(keyword->size() + 3));
+    }
+}
+
+// The control lines back in their places: the kludges at the head, SEEN-BY and PATH at the foot.
+void RestoreFidoLines(TextLines& lines)
+{
+    std::vector<std::string> kept, seenBy, path;
+    for (std::string& line : lines) {
+        const std::string_view header = std::string_view(line).substr(std::min<size_t>(1, line.size()));
+        const size_t colon = header.find(':');
+        if (!IsKludge(line) || !StartsWithNoCase(header, FidoHeaderPrefix) || colon == std::string_view::npos) {
+            kept.push_back(std::move(line));
+            continue;
+        }
+        const std::string keyword = strupr(header.substr(FidoHeaderPrefix.size(), colon - FidoHeaderPrefix.size()));
+        const std::string_view value = Trim(header.substr(colon + 1), " ");
+        if (!IsFidoKeyword(keyword))
+            kept.push_back(std::move(line));
+        else if (keyword == SeenByKeyword)
+            seenBy.push_back(Format("%s %s", SeenByPrefix, value));
+        else if (keyword == PathKeyword)
+            path.push_back(Format("%c%s: %s", KludgeMark, PathKeyword, value));
+        else
+            kept.push_back(Format("%c%s: %s", KludgeMark, keyword, value));
+    }
+    lines.Clear();
+    for (auto* part : {&kept, &seenBy, &path}) {
+        for (std::string& line : *part)
+            lines.Add(std::move(line));
+    }
+}
+
 // The lines that ReadHeader leaves in the text.
 constexpr std::string_view SummaryHeaders[] = {FromHeader, ToHeader, "Message-ID: ", ReferencesHeader};
 
@@ -115,6 +180,7 @@ bool USENET::AddLines(const TextLines& lines)
     article.AddHeader(DateHeader, InternetDateText(Written));
     article.AddHeader("Lines: ", std::to_string(article.Body.size()));
     article.AddDefaultHeader(NewsreaderHeader, Newsreader);
+    AddFidoHeaders(article, lines);
     CurArticle = 0;
     return GetResponse(Server.SendMessage(article)) == Posted;
 }
@@ -125,6 +191,7 @@ bool USENET::ReadLines(uint32_t number, TextLines& lines, int width)
     New();
     if (Request(Format("ARTICLE %lu", number)) != ArticleFollows || !Receive(number, lines, width))
         return false;
+    RestoreFidoLines(lines);
     CurArticle = number;
     return true;
 }

@@ -55,12 +55,8 @@ FileLock BaseFiles::Reopen()
     Close();
     File last(PathOf(Names.size() - 1), OpenMode::OpenOrCreate);
     FileLock lock = last.Lock(Kind);
-    while (lock && ReplacementWasCutShort()) {
-        if (!CompleteReplacement())
-            return {};
+    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
         lock = {};
-        lock = last.Lock(Kind);
-    }
     for (size_t index = 0; lock && index + 1 < Names.size(); ++index) {
         if (!Files.emplace_back(PathOf(index), OpenMode::OpenOrCreate))
             lock = {};
@@ -69,6 +65,14 @@ FileLock BaseFiles::Reopen()
     MayBeNew |= Files.front().Size() == 0;
     if (!lock)
         Close();
+    return lock;
+}
+
+FileLock BaseFiles::Lock()
+{
+    FileLock lock = IsOpen() ? Files.back().Lock(Kind) : FileLock();
+    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
+        return {};
     return lock;
 }
 
@@ -112,21 +116,57 @@ bool BaseFiles::Store(std::vector<PackedFile>& copies) const
     return std::ranges::all_of(copies, &PackedFile::Finish) && SyncDirectory(DirectoryOf(Prefix));
 }
 
-bool BaseFiles::MoveIntoPlace(size_t index) const
+std::string BaseFiles::WholePath() const
 {
-    return RenameFile(WorkPathOf(index), PathOf(index));
+    return WorkPathOf(0) + ".done";
+}
+
+// Once this has succeeded, the work files stay until they are in place.
+bool BaseFiles::MarkWhole() const
+{
+    return RenameFile(WorkPathOf(0), WholePath());
 }
 
 bool BaseFiles::ReplacementWasCutShort() const
 {
-    return IsRegularFile(WorkPathOf(Names.size() - 1)) && !Exists(WorkPathOf(0));
+    return IsRegularFile(WholePath());
 }
 
-// Each rename is on disk before the next, so that a power cut leaves nothing that a kill could not.
+namespace {
+
+// Puts the contents of `from` into the file at `to`, which keeps its identity, and has them on disk. Done
+// twice, it does no harm.
+bool CopyInPlace(std::string_view from, std::string_view to)
+{
+    const File source(from, OpenMode::Read);
+    File target(to, OpenMode::Update);
+    if (!source || !target)
+        return false;
+    std::string buffer(BufferSize, '\0');
+    uint64_t offset = 0;
+    for (ssize_t read; (read = source.ReadAt(offset, buffer.data(), buffer.size())) != 0; offset += read) {
+        if (read < 0 || !target.WriteAt(offset, std::string_view(buffer).substr(0, read)))
+            return false;
+    }
+    return target.Truncate(offset) && target.Sync();
+}
+
+} // namespace
+
+// The copies go only once all of them are in their files, and the mark of the first goes last. The last file
+// holds the header by which readers who do not lock see that the base has changed, and so it is the first to
+// take its new contents.
 bool BaseFiles::CompleteReplacement() const
 {
-    for (size_t index = 1; index < Names.size(); ++index) {
-        if (Exists(WorkPathOf(index)) && !(SyncDirectory(DirectoryOf(Prefix)) && MoveIntoPlace(index)))
+    // The mark is on disk before any file changes, so that a power cut leaves nothing that a kill could not.
+    if (!SyncDirectory(DirectoryOf(Prefix)))
+        return false;
+    for (size_t index = Names.size(); index-- > 0;) {
+        if (Exists(CopyPathOf(index)) && !CopyInPlace(CopyPathOf(index), PathOf(index)))
+            return false;
+    }
+    for (size_t index = Names.size(); index-- > 0;) {
+        if (!RemoveFile(CopyPathOf(index)))
             return false;
     }
     return SyncDirectory(DirectoryOf(Prefix));

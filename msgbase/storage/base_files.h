@@ -33,10 +33,13 @@ private:
 
 // The files of one base, which belong together and are replaced together.
 //
-// Their order matters. Work files are created and renamed from first to last, and removed from last to
-// first. So the rename of the first is the moment at which a pack takes effect: work files without it are
-// a pack that was cut short and that the next Open completes, and whoever finds that his first file is
-// still in place knows that all of them are. The last file carries the lock, which thus holds to the end.
+// Other programs keep a base open while they wait for its lock, and then write through the descriptors that
+// they have: so a replacement keeps the files and puts the new contents into them. Those are first written to
+// work files, which are created from first to last; once all are on disk, the first is renamed to show that
+// they are whole, and that rename is the moment at which the replacement takes effect. Each is then copied
+// over its file, and the work files are removed from last to first. A kill on the way leaves the copies, and
+// whoever next takes the lock completes what they began; work files without that mark are a replacement that
+// never took effect. The last file carries the lock, which thus holds to the end.
 class BaseFiles {
 public:
     // Opens the files, creating the missing ones, and returns their lock. None is open when that fails.
@@ -48,19 +51,20 @@ public:
     bool AreCurrent() const { return IsOpen() && Files.front().IsCurrent(); }
     // Whether both are open on one base, whatever the paths that they were given.
     bool AreTheSameAs(const BaseFiles& other) const;
-    FileLock Lock() { return IsOpen() ? Files.back().Lock(Kind) : FileLock(); }
+    // Waits for the lock, and completes a replacement that was cut short.
+    FileLock Lock();
     File& operator[](size_t index) { return Files[index]; }
 
     [[nodiscard]] bool Sync();
     void StartSync();
 
-    // Under the lock: has `fill` write new files, and puts them in place once they are on disk and `confirm`
-    // agrees. The open files are the old ones until Reopen.
+    // Under the lock: has `fill` write the new contents, and puts them in place once they are on disk and
+    // `confirm` agrees. The open files stay open, and hold the new contents when this succeeds.
     template <typename Fill, typename Confirm>
     [[nodiscard]] bool Replace(const Fill& fill, const Confirm& confirm)
     {
         std::vector<PackedFile> copies = CreateWorkFiles();
-        if (!copies.empty() && fill(copies) && Store(copies) && confirm() && MoveIntoPlace(0))
+        if (!copies.empty() && fill(copies) && Store(copies) && confirm() && MarkWhole())
             return CompleteReplacement();
         RemoveWorkFiles();
         return false;
@@ -69,10 +73,14 @@ public:
 private:
     std::string PathOf(size_t index) const { return Prefix + std::string(Names[index].Name); }
     std::string WorkPathOf(size_t index) const { return Prefix + std::string(Names[index].WorkName); }
+    // The first work file, once all of them are whole.
+    std::string WholePath() const;
+    // Where the new contents of a file are while they are not yet in it.
+    std::string CopyPathOf(size_t index) const { return index == 0 ? WholePath() : WorkPathOf(index); }
 
     std::vector<PackedFile> CreateWorkFiles() const;
     bool Store(std::vector<PackedFile>& copies) const;
-    bool MoveIntoPlace(size_t index) const;
+    bool MarkWhole() const;
     bool ReplacementWasCutShort() const;
     bool CompleteReplacement() const;
     bool RemoveWorkFiles() const;

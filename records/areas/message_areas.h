@@ -27,7 +27,7 @@ struct MESSAGE {
     uint8_t EchoMailKludges = 0, ShowGlobal = 1, UpdateNewsgroup = 0, OfflineReader = 1;
     FixedString<32> Reserved4;
     FixedString<64> ForumOp;
-    le32 Reserved6;
+    le32 MarkedMessage; // identifies the message at HighWaterMark, should another program renumber the base
     le16 MaxDays, Reserved7, MaxMessages; // purge limits; 0: none
     le32 ActiveMsgs;
 

@@ -124,9 +124,19 @@ std::string OutboundLayout::FlowFile(NetAddress address, char flavour) const
     return NodeFile(address, Format(".%clo", ToLower(normal ? Flavours::Normal : flavour)));
 }
 
+int AttemptDigit(unsigned failures)
+{
+    return static_cast<int>(std::min(failures, unsigned{MaxFailures}));
+}
+
+uint16_t FailuresOf(int digit, const OUTATTEMPT& attempt)
+{
+    return static_cast<uint16_t>(digit < MaxFailures ? digit : std::max<int>(digit, attempt.Failures));
+}
+
 std::string OutboundLayout::AttemptFile(NetAddress address, int failures) const
 {
-    return NodeFile(address, Format(".$$%d", failures));
+    return NodeFile(address, Format(".$$%d", AttemptDigit(static_cast<unsigned>(failures))));
 }
 
 std::vector<OutboundFile> OutboundLayout::AllFiles() const

@@ -27,14 +27,20 @@ constexpr std::string_view ArcFlags[] = {".su", ".mo", ".tu", ".we", ".th", ".fr
 // Whether one of these occurs in the name, in any letter case.
 bool HasArcFlag(std::string_view name);
 
-// An attempt file. The last digit of its name counts the failed calls.
+// An attempt file. The last digit of its name counts the failed calls up to 9, and Failures counts them on
+// from there, since an event may allow more. Programs that know only the digit read no further than Status.
 struct OUTATTEMPT {
     le16 Attempts;
     FixedString<32> Status; // may be missing
+    le16 Failures;          // may be missing too
 };
-static_assert(sizeof(OUTATTEMPT) == 34);
+static_assert(sizeof(OUTATTEMPT) == 36);
 
 constexpr int MaxFailures = 9;
+
+// The digit in the name of the attempt file for that many failed calls, and the count that a file means.
+int AttemptDigit(unsigned failures);
+uint16_t FailuresOf(int digit, const OUTATTEMPT& attempt);
 
 // A file of the tree that is named after a node.
 struct OutboundFile {

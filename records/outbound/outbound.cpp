@@ -123,8 +123,8 @@ void TOutbound::QueueFlowList(const std::string& list, const OUTFILE& node)
 void TOutbound::QueueAttempts(const OutboundFile& file)
 {
     AddQueue({file.Address});
-    const auto failures = static_cast<uint16_t>(file.Path.back() - '0');
-    NoteAttempts(file.Address, FromBytes<OUTATTEMPT>(ReadFile(file.Path).value_or("")), failures);
+    const auto attempt = FromBytes<OUTATTEMPT>(ReadFile(file.Path).value_or(""));
+    NoteAttempts(file.Address, attempt, FailuresOf(file.Path.back() - '0', attempt));
 }
 
 bool TOutbound::Add()

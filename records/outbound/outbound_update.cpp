@@ -55,8 +55,10 @@ bool TOutbound::Update()
     const OutboundLayout layout = Layout();
     for (const OUTNODE& node : NodeList) {
         RemoveAttempts(node);
-        if (node.Attempts != 0 || node.Failures != 0)
-            std::ignore = ReplaceFile(layout.AttemptFile(node, node.Failures), AsBytes(le16(node.Attempts)));
+        if (node.Attempts != 0 || node.Failures != 0) {
+            const OUTATTEMPT attempt{node.Attempts, node.LastStatus, node.Failures};
+            std::ignore = ReplaceFile(layout.AttemptFile(node, node.Failures), AsBytes(attempt));
+        }
     }
 
     std::map<std::string, std::vector<FlowEntry>> additions;
@@ -86,22 +88,24 @@ void TOutbound::AddAttempt(std::string_view address, bool failed, std::string_vi
 {
     const NetAddress node = ParseAddress(address);
     const OutboundLayout layout = Layout();
-    OUTATTEMPT attempt;
+    OUTATTEMPT attempt{};
     int before = 0;
     for (int digit = 0; digit <= MaxFailures; ++digit) {
         if (const auto bytes = ReadFile(layout.AttemptFile(node, digit))) {
             attempt = FromBytes<OUTATTEMPT>(*bytes);
-            before = digit;
+            before = FailuresOf(digit, attempt);
             break;
         }
     }
 
-    const int failures = std::min(before + failed, MaxFailures);
+    const auto failures = static_cast<uint16_t>(std::min(before + failed, int{UINT16_MAX}));
     ++attempt.Attempts;
     attempt.Status = status;
-    if (ReplaceFile(layout.AttemptFile(node, failures), AsBytes(attempt)) && failures != before)
+    attempt.Failures = failures;
+    if (ReplaceFile(layout.AttemptFile(node, failures), AsBytes(attempt)) &&
+        AttemptDigit(failures) != AttemptDigit(before))
         RemoveFile(layout.AttemptFile(node, before));
-    NoteAttempts(node, attempt, static_cast<uint16_t>(failures));
+    NoteAttempts(node, attempt, failures);
 }
 
 void TOutbound::ClearAttempt(std::string_view address)

@@ -22,12 +22,12 @@ public:
     void Write(std::string_view format, const Arguments&... arguments)
     {
         const std::string message = Format(format, arguments...);
-        Errors += message.starts_with('!');
+        Errors += message.starts_with('!') || message.starts_with('|');
         WriteMessage(message);
     }
     virtual void WriteBlank();
 
-    // The lines marked as errors so far, whether or not they reached the file.
+    // The lines marked as errors, or as records not stored, so far, whether or not they reached the file.
     uint32_t ErrorCount() const { return Errors; }
 
     // Whether a subclass that has a screen shows the messages there.

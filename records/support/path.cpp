@@ -88,7 +88,7 @@ std::optional<FileStatus> StatusOf(std::string_view path, Links links)
     if (fstatat(AT_FDCWD, std::string(path).c_str(), &status, links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return FileStatus{static_cast<uint64_t>(status.st_size), status.st_mtime, S_ISREG(status.st_mode),
-                      S_ISDIR(status.st_mode)};
+                      S_ISDIR(status.st_mode), status.st_ino};
 }
 
 bool Exists(std::string_view path)

@@ -36,6 +36,7 @@ struct FileStatus {
     time_t Modified = 0;
     bool IsRegular = false;
     bool IsDirectory = false;
+    uint64_t Inode = 0; // which a rename keeps
 };
 
 enum class Links { Follow, DoNotFollow };

@@ -14,10 +14,10 @@ TEST_PACKAGES=(
     # The independent programs at the other end of a test.
     lrzsz crashmail multimail python3-aiosmtpd python3-pyftpdlib python3-twisted
     # What the servers below need in order to run.
-    libfl2 libgdbm-compat4 libgnutls30 libident
+    libfl2 libgdbm-compat4 libgnutls30 libident libexttextcat-2.0-0 liblua5.4-0
 )
 # Installing these would start services, so they are only unpacked, into build/peers.
-PEER_SERVERS=(ifcico sn ngircd)
+PEER_SERVERS=(ifcico sn ngircd dovecot-core dovecot-pop3d)
 
 as_root() {
     if [ "$(id -u)" = 0 ]; then

@@ -1,15 +1,17 @@
 """The mail and news gateways against real servers. A server is scripted only to stage a fault."""
 
+import fcntl
+import zipfile
 from datetime import datetime
 
 import pytest
-from harness import BIN
+from harness import BIN, PATIENCE
 from harness.board import NEWSGROUP
 from harness.caller import Caller, add_user
-from harness.crashmail import crashwrite
-from harness.internet import HOST, NNTP, POP3, SMTP, NewsServer, Pop3Server, SmtpServer, scripted
+from harness.crashmail import CrashMail, crashwrite
+from harness.internet import HOST, NNTP, POP3, SMTP, Dovecot, NewsServer, Pop3Server, SmtpServer, scripted
 from harness.line import Line
-from harness.mail import add_echo, area_base, process, special_base
+from harness.mail import add_echo, area_base, carry, process, special_base
 from harness.msgbase import Message, Packet, Storage
 
 pytestmark = pytest.mark.private_network
@@ -31,8 +33,8 @@ def news(tmp_path):
     return NewsServer(tmp_path / "spool", GROUP)
 
 
-def gated_area(board, storage=Storage.JAM):
-    add_echo(board, "GATED", storage=storage)
+def gated_area(board, storage=Storage.JAM, links=()):
+    add_echo(board, "GATED", *links, storage=storage)
     board.areas.set("GATED", Newsgroup=GROUP, UpdateNewsgroup=1)
     return area_base(board, "GATED")
 
@@ -87,8 +89,31 @@ def test_mail_reaches_the_server_once(board, monkeypatch):
     assert first.get_payload().splitlines() == [".", ".dot", "word " * 15, "word " * 4 + "word"]
     assert second.get_payload() == "Long\r\n"
     sent = ["sent" in message.flags for message in special_base(board, "EMail").messages()]
-    assert sent == [True, True, False, False, False]
+    assert sent == [True, True, True, False, False, True]
     assert "4 message(s): 4 Sent, 0 Received" in board.log() and "invalid address" in board.log()
+
+
+def test_a_refused_mail_is_returned_to_its_writer_and_a_put_off_one_tried_again(board):
+    special_base(board, "EMail").post(Message(receiver="nobody@example.org", subject="Lost", flags=LOCAL),
+                                      Message(receiver="later@example.org", subject="Late", flags=LOCAL))
+    netmail = special_base(board, "NetMail").post(
+        Message(sender="Bob Far", receiver="nobody@example.org", subject="Far", origin="2:999/3",
+                destination="2:999/1"))
+    with SmtpServer() as server:
+        for _ in range(2):
+            process(board, "mail", status=1)
+
+    log = board.log()
+    assert log.count("refused by 127.0.0.1: 550 No such user") == 2 and log.count("451 Try again later") == 2
+    lost, late, returned = special_base(board, "EMail").messages()
+    assert ("sent" in lost.flags, "sent" in late.flags) == (True, False)
+    far, answer = netmail.messages()
+    assert "sent" in far.flags and "sent" not in answer.flags
+    for notice, writer in ((returned, "Ann Author"), (answer, "Bob Far")):
+        assert (notice.receiver, "private" in notice.flags) == (writer, True)
+        assert any("550 No such user" in line for line in notice.body)
+    assert (answer.origin, answer.destination) == ("2:999/1", "2:999/3")
+    assert "nobody@example.org" in returned.body[0] and server.envelopes == []
 
 
 def test_a_subject_that_arrives_with_a_line_end_adds_no_header(board):
@@ -121,6 +146,60 @@ def test_mailboxes_are_emptied_once(board):
     assert f"Unable to open the mailbox bob@{HOST}" in board.log() and "wrong-secret" not in board.log()
 
 
+def test_a_long_sender_keeps_the_address_and_an_unreadable_date_gives_the_arrival(board):
+    ask_for_mailbox(board)
+    board.nodes.add(Address="2:999/2", SysopName="Bob Sysop", ImportEMail=1, EMailAddress=f"node@{HOST}",
+                    Pop3Password="edon")
+    name = "=?UTF-8?B?SsO2cmcgTcO8bGxlcg==?="
+    with Pop3Server() as server:
+        server.mailboxes.update(ann=[f"From: {name} of the far north <joerg@example.org>\nSubject: Ann's\n\nHi\n"],
+                                node=[f"From: {name} <joerg@example.org>\nSubject: Node's\nDate: 1996-05-14\n\nHi\n"])
+        before = datetime.now().replace(microsecond=0)
+        process(board, "mail", "pack")
+
+    (mail,) = special_base(board, "EMail").messages()
+    (netmail,) = Packet(board / "outbound/03e70002.out").messages()
+    assert (mail.sender, netmail.sender) == ("joerg@example.org", "joerg@example.org")
+    assert before <= netmail.written <= datetime.now()
+
+
+def fetched_mail(count):
+    return [MAIL.replace("Fetched", f"Mail {n}") + "Filling\n" * 100 for n in range(count)]
+
+
+# Each mail costs the e-mail base's syncs and one of fetched.dat: these kills fall on every one of them.
+@pytest.mark.parametrize("sync", range(30, 36))
+def test_a_fetch_killed_at_any_sync_stores_every_mail_once(board, tmp_path, sync):
+    ask_for_mailbox(board)
+    mails = fetched_mail(30)
+    with Dovecot(tmp_path / "dovecot") as server:
+        server.deliver("ann", *mails)
+        board.run("/usr/bin/strace", "-f", "-o", "/dev/null", "-e", "trace=fdatasync", "-e",
+                  f"inject=fdatasync:signal=KILL:when={sync}", BIN / "vandrel", "mail", "-daemon", status=None)
+        assert len(special_base(board, "EMail").messages()) < len(mails)
+        process(board, "mail")
+        assert server.mailbox("ann") == 0
+    subjects = [message.subject for message in special_base(board, "EMail").messages()]
+    assert sorted(subjects) == sorted(f"Mail {n}" for n in range(len(mails)))
+    assert not (board / "fetched.dat").exists()
+
+
+def test_sigterm_ends_a_fetch_soon_and_what_it_stored_leaves_the_mailbox(board, tmp_path):
+    ask_for_mailbox(board)
+    mails = fetched_mail(300)
+    with Dovecot(tmp_path / "dovecot") as server:
+        server.deliver("ann", *mails)
+        with board.start("vandrel", "mail", "-daemon") as fetch:
+            board.wait_for_log("Msg#:", count=len(mails) // 3)
+            fetch.terminate()
+            assert fetch.wait(PATIENCE) == 1
+        stored = len(special_base(board, "EMail").messages())
+        assert stored < len(mails) and server.mailbox("ann") == len(mails) - stored
+        process(board, "mail")
+        assert server.mailbox("ann") == 0
+    assert len(special_base(board, "EMail").messages()) == len(mails) and "Stopped before" in board.log()
+
+
 def test_mail_that_is_not_stored_stays_in_the_mailbox(board):
     ask_for_mailbox(board)
     with Pop3Server() as server:
@@ -138,10 +217,24 @@ def test_mail_servers_that_are_down_or_drop_cost_an_error_line(board):
     assert f"Unable to reach {HOST}" in board.log() and "Unable to open the mailbox" in board.log()
 
     with scripted(SMTP, "220-Hello\n220 there", "250 Hi", "250 Ok", "250 Ok", "354 Go on"), \
-         scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "+OK\nSubject: Half\n\nof a"):
+         scripted(POP3, "+OK", "+OK", "+OK", "+OK 2 200", "-ERR No names", "+OK\nSubject: Half\n\nof a"):
         process(board, "mail", status=1)
     assert f"Connection lost to {HOST}" in board.log() and "Unable to read message #1" in board.log()
     assert [message.flags for message in base.messages()] == [LOCAL]
+
+
+def test_a_netmail_base_that_another_program_holds_is_named_and_its_mail_sent_later(board):
+    netmail = special_base(board, "NetMail").post(
+        Message(receiver="jo@example.org", destination="2:999/1", flags=LOCAL))
+    with open(netmail.path.with_suffix(".jhr"), "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX, 1, 0)
+        with SmtpServer() as server:
+            process(board, "mail", status=1)
+    assert board.log().count("is locked by another program") == 1 and server.envelopes == []
+
+    with SmtpServer() as server:
+        process(board, "mail")
+    assert [envelope.rcpt_tos for envelope in server.envelopes] == [["jo@example.org"]]
 
 
 @pytest.mark.parametrize("storage", [Storage.JAM, Storage.MSG], ids=lambda storage: storage.name)
@@ -164,6 +257,39 @@ def test_an_area_is_gated_both_ways(board, news, storage):
                          ("Theirs", ["Hello"])]
     assert marks(board)[1] == news.FIRST + 2 and board.read("echotoss.log").split() == ["GATED"]
     assert "(Toss=0002,Sent=0001)" in board.log() and "3 message(s): 1 Sent, 2 Received" in board.log()
+
+
+def test_an_article_that_the_board_posted_goes_to_no_link_that_had_it(board, news, tmp_path):
+    peer = CrashMail(tmp_path / "peer", "2:999/2", ["2:999/1"], ["GATED"], Storage.MSG)
+    area = gated_area(board, links=["2:999/2", "2:999/3"])
+    peer.base("GATED").post(Message(flags={"sent"}),  # it never scans 1.msg
+                            Message(subject="Theirs", text=["\x01MSGID: 2:999/2 1", "Hello"], flags=LOCAL))
+    peer.scan()
+    for number, packet in enumerate(peer.mail()):
+        packet.rename(board / "inbound" / f"{number}.pkt")
+    with news.running():
+        process(board, "toss", "news", "scan", "pack")
+        # The board's own message has gone to the links before its article comes back.
+        area.post(Message(subject="Ours", text=["\x01MSGID: 2:999/1 7", "Hello"], flags=LOCAL))
+        process(board, "scan", "pack")
+        process(board, "news", "scan", "pack")
+
+    (article, ours) = news.articles()[-2:]
+    assert (article["X-FTN-MSGID"], ours["X-FTN-MSGID"]) == ("2:999/2 1", "2:999/1 7")
+    back = area.messages()[-2:]
+    assert [message.lines_after("\x01MSGID: ") for message in back] == [["2:999/2 1"], ["2:999/1 7"]]
+    carry(board, "2:999/2", peer.inbound)
+    peer.toss()
+    assert peer.base("GATED").subjects() == ["Test", "Theirs", "Ours"] and peer.base("BAD").subjects() == []
+    third = tmp_path / "third"
+    third.mkdir()
+    for bundle in carry(board, "2:999/3", third):
+        with zipfile.ZipFile(bundle) as archive:
+            archive.extractall(third / "packets")
+    sent = [message for packet in sorted((third / "packets").iterdir()) for message in Packet(packet).messages()]
+    assert sorted(message.subject for message in sent) == ["Ours", "Theirs"]
+    sent.sort(key=lambda message: message.subject, reverse=True)
+    assert sent[0].lines_after("\x01MSGID: ") == ["2:999/2 1"] and sent[0].lines_after("\x01PATH: ") == ["999/2 1"]
 
 
 def test_only_the_newest_articles_are_fetched(board, news):

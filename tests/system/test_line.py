@@ -78,6 +78,10 @@ def test_a_poll_succeeds_only_when_it_reaches_a_mail_system(board, cleanup):
     board.run("vandrel", "poll", "5/100", "-daemon", status=1)
     assert "No number to dial for 2:5/100" in board.log()
     assert board.log().count("Unable to open") == 1, "the line is not even opened"
+    board.nodes.set("2:5/100", Phone="000-65-218-223-109")  # the nodelist's way to say "on the Internet only"
+    board.run("vandrel", "poll", "5/100", "-daemon", status=1)
+    assert board.log().count("No number to dial for 2:5/100") == 2 and "Dialing" not in board.log()
+    assert board.log().count("Unable to open") == 1
 
     board.configure(Init1="ATZ")
     board.nodes.set("2:5/100", Phone="555-0100")

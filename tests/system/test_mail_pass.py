@@ -138,6 +138,27 @@ def test_bad_mail_is_set_aside_and_the_good_mail_beside_it_is_tossed(board, tmp_
     assert not list(tmp_path.rglob("owned")) and not list(tmp_path.rglob("climb.pkt"))
 
 
+@pytest.mark.parametrize("storage, victim, damage", [
+    (Storage.SQUISH, ".sqd", lambda data: data[:len(data) // 2]),
+    (Storage.SQUISH, ".sqi", lambda data: b"x" * len(data)),
+    (Storage.HUDSON, "msghdr.bbs", lambda data: b"x" * len(data)),
+], ids=["sqd cut", "sqi garbage", "Hudson headers garbage"])
+def test_a_damaged_base_takes_no_mail(board, storage, victim, damage):
+    add_echo(board, "DAMAGED", THEM, "2:999/3", storage=storage)
+    make_packet(board / "inbound", *(echomail("DAMAGED", f"early {n}", THEM, US) for n in range(4)))
+    process(board, "toss")
+    base = area_base(board, "DAMAGED")
+    file = base.path / victim if storage == Storage.HUDSON else base.path.with_name(base.path.name + victim)
+    file.write_bytes(damage(file.read_bytes()))
+    damaged = file.read_bytes()
+
+    make_packet(board / "inbound", echomail("DAMAGED", "late", THEM, US))
+    process(board, "toss", "scan", status=1)
+    assert special_base(board, "Bad").subjects() == ["late"] and file.read_bytes() == damaged
+    assert any(line.startswith("!") and "VAND Unable to open msgbase/damaged" in line for line in board.log().splitlines())
+    assert [subject for packet in (board / "outbound").glob("*.xpr") for subject in Packet(packet).subjects()] == []
+
+
 def test_a_packet_with_a_wrong_password_is_kept_until_the_password_is_mended(board):
     board.configure(SecureMail=1)
     board.nodes.add(Address=THEM, InPacketPassword="NEW")
@@ -151,9 +172,10 @@ def test_a_packet_with_a_wrong_password_is_kept_until_the_password_is_mended(boa
     process(board, "toss", status=1)
     assert "VAND inbound/bad_pkt.001 was set aside by an earlier pass\n" in board.log()
     board.nodes.set(THEM, InPacketPassword="OLD")
-    (board / "inbound/bad_pkt.001").rename(board / "inbound/retry.pkt")
+    # The simplest name that ends in .pkt.
+    (board / "inbound/bad_pkt.001").rename(board / "inbound/bad_pkt.001.pkt")
     process(board, "toss")
-    assert area_base(board, "TEST").subjects() == ["Sent with the old one"]
+    assert area_base(board, "TEST").subjects() == ["Sent with the old one"] and board.names("inbound") == []
 
 
 def test_echomail_that_names_a_protected_link_is_trusted_only_from_the_protected_inbound(board, tmp_path):

@@ -1,10 +1,12 @@
 """A pass that is killed, or whose writes fail, never loses mail, and its toss repeats none."""
 
 import contextlib
+import itertools
 import os
 import random
 import resource
 import shutil
+import signal
 import subprocess
 import time
 import zipfile
@@ -242,12 +244,58 @@ def test_a_pass_that_fills_the_disk_of_the_bases_is_recovered_whole(backlog, tmp
     assert_each_once(hub, tmp_path / "leaf")
 
 
+# The leak checker does not work under a tracer.
+UNDER_PTRACE = {**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
+def killed_at_each_step(board, *words, syscalls=("rename", "unlink", "fdatasync", "fsync", "pwrite64", "write")):
+    """Runs the command again and again on a copy of the board, killed by the Nth call of one of the system calls
+    that make its steps durable, with N = 1, 2, 3 ... until the command ends by itself. Yields each killed copy."""
+    for syscall in syscalls:
+        for count in itertools.count(1):
+            copy = Board(board.path.with_name(f"{board.path.name}-{syscall}-{count}"))
+            shutil.copytree(board.path, copy.path, dirs_exist_ok=True)
+            done = subprocess.run(["strace", "-f", "-qq", "-o", os.devnull, "-e",
+                                   f"inject={syscall}:signal=KILL:when={count}", BIN / "vandrel", *words, "-daemon"],
+                                  cwd=copy.path, capture_output=True, env=UNDER_PTRACE)
+            if done.returncode != -signal.SIGKILL:
+                shutil.rmtree(copy.path)
+                break
+            yield copy
+            shutil.rmtree(copy.path)
+
+
+def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
+    board = Board(tmp_path / "hub")
+    add_echo(board, "LOCAL", LEAF)
+    area_base(board, "LOCAL").post(*(Message(subject=f"echo {n}", flags={"local"}) for n in range(3)))
+    process(board, "scan")
+    netmail = [Message(subject=f"net {n}", origin=HUB, destination=LEAF, flags={"local"}) for n in range(4)]
+    special_base(board, "NetMail").post(*netmail)
+    expected = {f"echo {n}" for n in range(3)} | {message.subject for message in netmail}
+
+    kills = 0
+    for killed in killed_at_each_step(board, "pack"):
+        kills += 1
+        process(killed, "pack", status=None)
+        leaf = killed.path.with_name(killed.path.name + "-leaf")
+        leaf.mkdir()
+        for file in carry(killed, LEAF, leaf):
+            if zipfile.is_zipfile(file):
+                zipfile.ZipFile(file).extractall(leaf)
+                os.unlink(file)
+        sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+        assert set(sent) == expected and all(count == 1 for count in sent.values()), (killed.path.name, sent)
+        shutil.rmtree(leaf)
+    assert kills > 10
+
+
 def killed_at(hub, syscalls, path, *words):
     """Runs vandrel with these words until its first call of one of `syscalls` on `path`, which kills it."""
     calls = ",".join(syscalls)
     done = subprocess.run(["strace", "-f", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}",
                            "-e", f"inject={calls}:signal=KILL:when=1", BIN / "vandrel", *words, "-daemon"],
-                          cwd=hub.path, capture_output=True)
+                          cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
     assert done.returncode != 0, "the program ended before the kill"
 
 

@@ -145,6 +145,9 @@ def test_a_file_request_brings_the_open_file_and_a_report(board, far, poll, addr
     assert re.fullmatch(r"[0-9a-f]{8}\.pkt", name) and report[26:34].rstrip(b"\0") == packet_password
     assert b"closed.zip              * Not found *" in report
     assert not files_in(board / "outbound") and not files_in(far / "protected")
+    request_size, sent = len("OPEN.ZIP\r\n\r\nclosed.zip\r\n"), len(b"for all") + len(report)
+    assert f"Received: 1/{request_size} Sent: 2/{sent} " in far.log()
+    assert f"Received: 2/{sent} Sent: 1/{request_size} " in board.log()
 
 
 @pytest.mark.parametrize("janus", [0, 1])

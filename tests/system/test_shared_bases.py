@@ -1,11 +1,13 @@
 """Bases that other programs share at the same time: a second tosser, and readers of the published formats."""
 
 import fcntl
+import os
 import struct
+import subprocess
 import time
 
 import pytest
-from harness import PATIENCE
+from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
 from harness.foreign_jam import crc, write_base
@@ -120,8 +122,8 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     assert [(message.number, message.subject) for message in base.messages()] == [(2, "m2"), (4, "m4"), (5, "m5")]
     assert active == 3
 
-    base.post(Message(subject="new"))
-    assert [number for number, _, _ in jam_index(base.path)[0]] == [2, 4, 5, 7]
+    base.post(Message(subject="new", receiver="Ann Smith"))
+    assert [(number, receiver_crc) for number, receiver_crc, _ in jam_index(base.path)[0]][-1] == (7, crc("Ann Smith"))
     assert base.messages()[-1].number == 7
 
 
@@ -147,3 +149,117 @@ def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board)
             caller = Caller(line).log_in("Ann Smith").enter_area(key)
             assert "See also #2" in caller.read_next(), key
             caller.log_off()
+
+
+@pytest.mark.parametrize("tosser, storage", [("crashmail", Storage.JAM), ("vandrel", Storage.JAM),
+                                             ("vandrel", Storage.SQUISH)], ids=["crashmail-JAM", "JAM", "Squish"])
+def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, tosser, storage):
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    add_echo(board, "SHARED", FEED, storage=storage)
+    if tosser == "crashmail":
+        board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
+    base = area_base(board, "SHARED")
+    tossed = []
+    for round in range(4):
+        # Deleted messages, so that every pack moves the others.
+        base.post(*(Message(subject=f"gone {round}.{n}") for n in range(20)))
+        base.delete(*(message.number for message in base.messages() if message.subject.startswith("gone")))
+        for packet in range(30):
+            subjects = [f"{round}.{packet}.{n}" for n in range(100)]
+            if tosser == "crashmail":
+                peer.receive(make_packet(tmp_path, *tagged("SHARED", subjects, PEER_FEED, PEER)))
+            else:
+                make_packet(board / "inbound", *tagged("SHARED", subjects, FEED, US))
+            tossed += subjects
+        if tosser == "crashmail":
+            starting = subprocess.Popen(peer.command("toss", "nosecurity"), cwd=peer.directory)
+        else:
+            starting = board.start("vandrel", "toss", "-daemon")
+        with starting as toss:
+            # Started a moment apart, so that the packs fall on other steps of the toss.
+            time.sleep(0.05 * round)
+            packs = 0
+            while toss.poll() is None or packs == 0:
+                board.run("vmbase", "-P")
+                packs += 1
+            assert toss.wait(PATIENCE) == 0
+
+    subjects = [message.subject for message in base.messages()]
+    assert sorted(subjects) == sorted(tossed)
+    for message in base.messages():
+        assert message.body[0] == f"The text of {message.subject}."
+
+
+# The steps of a pack at which it is killed, by the calls that the system may use for them.
+PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
+              "sync": ["fsync", "fdatasync"], "write": ["write", "pwrite64", "ftruncate"]}
+
+
+@pytest.mark.parametrize("storage", [Storage.JAM, Storage.SQUISH], ids=["JAM", "Squish"])
+def test_a_pack_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage):
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    add_echo(board, "SHARED", FEED, storage=storage)
+    if storage == Storage.JAM:
+        board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"m{n}", text=[f"The text of m{n}.", "x" * 300]) for n in range(40)))
+    base.delete(*range(1, 41, 3))
+    kept = base.subjects()
+    files = lambda: sorted(base.path.parent.glob(base.path.name + ".*"))
+    before = {file: file.read_bytes() for file in files()}
+
+    kills = {step: 0 for step in PACK_STEPS}
+    for step, calls in PACK_STEPS.items():
+        for call in calls:
+            for when in range(1, 200):
+                for file in files():
+                    file.unlink()
+                for file, contents in before.items():
+                    file.write_bytes(contents)
+                command = ["strace", "-o", "/dev/null", "-e", f"inject={call}:signal=KILL:when={when}", BIN / "vmbase",
+                           "-P"]
+                # The leak check cannot work in a traced program.
+                environment = {**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+                done = subprocess.run(command, cwd=board.path, env=environment, capture_output=True, timeout=PATIENCE)
+                if done.returncode == 0:
+                    break
+                kills[step] += 1
+                label = f"killed at {call} {when}"
+                assert base.subjects() == kept, label
+                if storage == Storage.JAM:
+                    # What the other program adds after it is read by all.
+                    peer.receive(make_packet(tmp_path, *tagged("SHARED", [label], PEER_FEED, PEER)))
+                    peer.toss()
+                    assert base.subjects() == kept + [label], label
+                    entries, active = jam_index(base.path)
+                    assert len({entry[2]["offset"] for entry in entries}) == len(entries) == active == len(kept) + 1
+                else:
+                    base.post(Message(subject=label))
+                    assert base.subjects() == kept + [label], label
+    assert all(kills.values()), kills
+
+
+def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
+    """Another program linked the first thread by its REPLY lines: 2 and 4 answer 1, 3 answers 2. In the second, whose
+    links are stale, the REPLY lines decide and the subject links only the message without one."""
+    add_echo(board, "TALK", FEED)
+    base = area_base(board, "TALK")
+    ids = [f"2:999/2 {n:08x}" for n in range(1, 9)]
+    subjects = ["Apples", "Re: Apples", "Re: Apples", "Re: Apples", "Pears", "Re: Pears", "Re: Pears", "Plums"]
+    replies = [None, 1, 2, 1, None, 5, None, 5]
+    written = [(0, 2, 0), (1, 3, 4), (2, 0, 0), (1, 0, 0), (0, 0, 0), (0, 7, 0), (0, 0, 8), (0, 0, 0)]
+    write_base(base.path, subjects, threads=[(msgid, reply and ids[reply - 1], links)
+                                             for msgid, reply, links in zip(ids, replies, written)])
+    board.run("vmbase", "-L")
+
+    linked = [(links["reply_to"], links["first_reply"], links["next_reply"]) for _, _, links in jam_index(base.path)[0]]
+    assert linked == written[:4] + [(0, 6, 0), (5, 7, 8), (6, 0, 0), (5, 0, 0)]
+
+    add_user(board, "Ann Smith")
+    with Line(board) as line:
+        caller = Caller(line).log_in("Ann Smith").enter_area("TALK")
+        shown = [caller.read_next() for _ in range(3)]
+        caller.log_off()
+    assert "See also #2." in shown[0] and "reply to" not in shown[0]
+    assert "This is a reply to #1." in shown[1] and "See also #3." in shown[1]
+    assert "This is a reply to #2." in shown[2] and "See also" not in shown[2]

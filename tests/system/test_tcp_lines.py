@@ -2,15 +2,19 @@
 events; and the line itself, as an operator starts and stops it."""
 
 import os
+import random
 import signal
+import socket
 import subprocess
+import threading
+import time
 
 import pytest
-from harness import mail, wait_until
-from harness.board import Board
+from harness import PATIENCE, mail, wait_until
+from harness.board import ASSUME_ANSI, Board
 from harness.caller import Caller, add_user, keep_midnight_away
 from harness.msgbase import Message
-from harness.tcp_line import SCRIPT, TcpLine
+from harness.tcp_line import SCRIPT, ProgramEnd, TcpLine
 
 ALPHA, BETA = "2:999/1", "2:999/2"
 PORTS = {ALPHA: 2331, BETA: 2332}
@@ -124,7 +128,7 @@ def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(boar
     second = subprocess.run([SCRIPT, "serve", "2323", "line2"], cwd=board.path, capture_output=True, text=True,
                             timeout=10)
     assert second.returncode == 1 and second.stderr == "tcp-line: port 2323 is in use\n"
-    assert not (board / "line2").exists()
+    assert not os.path.lexists(board / "line2")
 
     # Started from a shell without job control, the line shares its process group with what the shell runs next.
     shell = subprocess.Popen(["sh", "-c", f"{SCRIPT} serve 2324 line3 & echo $! >pid; exec sleep 60"],
@@ -132,5 +136,189 @@ def test_a_line_on_a_port_in_use_says_so_once_and_a_kill_ends_only_the_line(boar
     cleanup.callback(shell.kill)
     wait_until(lambda: (board / "line3").exists() and (board / "pid").read_text().strip(), "the line to start")
     os.kill(int(board.read("pid")), signal.SIGTERM)
-    wait_until(lambda: not (board / "line3").exists(), "the line to end")
+    # The link itself, which outlives its pty.
+    wait_until(lambda: not os.path.lexists(board / "line3"), "the line to end")
     assert shell.poll() is None, "the line ended its whole process group"
+
+
+
+def answered_call(port):
+    """A call that the board answers, and which then ends. It takes no pty of this machine."""
+    with socket.create_connection(("127.0.0.1", port)) as call:
+        assert call.recv(1)
+
+
+@pytest.mark.private_network
+def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty(board, cleanup):
+    add_user(board, "Ann Smith")
+    cleanup.enter_context(TcpLine(board, 2323))
+    first_pty = os.readlink(board / "line1")
+    serving = cleanup.enter_context(board.start("vandrel", "-daemon"))
+    board.wait_for_log("Begin")
+    for count in 1, 2, 3:
+        answered_call(2323)
+        board.wait_for_log("Connect", count=count)
+        said = board.run("vandrel", "-daemon", status=1)
+        assert said == f"vandrel: line1 is in use by process {serving.pid}\n"
+    assert os.readlink(board / "line1") != first_pty
+
+    # The lowest free pty, which is likely to be the one that the first line had when its program started.
+    board.configure(line=2, ModemPort="line2", AnsiAtLogon=ASSUME_ANSI)
+    second = cleanup.enter_context(TcpLine(board, 2324, number=2))
+    cleanup.enter_context(board.start("vandrel", "-n2", "-daemon"))
+    callers_get_in(second)
+    assert "in use" not in board.log() + board.log(2)
+
+
+BLOCK = 65536
+
+
+def listening(host, port):
+    server = socket.create_server((host, port))
+    server.settimeout(PATIENCE)
+    return server
+
+
+def exchange(send, receive, data, size):
+    """Sends `data` a block at a time, each whole before it looks at what came, and takes `size` bytes."""
+    got = bytearray()
+    for start in range(0, len(data), BLOCK):
+        send(data[start:start + BLOCK])
+        got += receive()
+    wait_until(lambda: got.extend(receive()) or len(got) >= size, "the rest of the other direction")
+    return bytes(got)
+
+
+def in_thread(work):
+    """The thread, and a list that will hold what `work` returns."""
+    result = []
+    thread = threading.Thread(target=lambda: result.append(work()), daemon=True)
+    thread.start()
+    return thread, result
+
+
+def socket_reader(call):
+    call.setblocking(False)
+
+    def receive():
+        try:
+            return call.recv(BLOCK) or b""
+        except BlockingIOError:
+            return b""
+    return receive
+
+
+def blocking_sender(call):
+    def send(data):
+        call.setblocking(True)
+        call.sendall(data)
+        call.setblocking(False)
+    return send
+
+
+@pytest.mark.private_network
+def test_a_call_carries_both_directions_at_once_to_the_host_dialled(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.2", 2325))  # not on 127.0.0.1
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+    assert program.command("ATD127.0.0.2:2325") == "CONNECT 115200"
+    far = server.accept()[0]
+    cleanup.callback(far.close)
+
+    size = 2 * 1024 * 1024
+    outward, inward = random.randbytes(size), random.randbytes(size)
+    # Each end with one thread, and each in a thread here, so that a stall ends the test.
+    ends = [in_thread(lambda: exchange(blocking_sender(far), socket_reader(far), inward, size)),
+            in_thread(lambda: exchange(program.write, program.read_some, outward, size))]
+    deadline = time.monotonic() + PATIENCE
+    for thread, _ in ends:
+        thread.join(max(0, deadline - time.monotonic()))
+    assert [got for _, got in ends] == [[outward], [inward]], "stalled"
+
+
+@pytest.mark.private_network
+def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.1", 2326))
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+    assert program.command("ATDT2326") == "CONNECT 115200"
+    far = server.accept()[0]
+    cleanup.callback(far.close)
+
+    # More than the sockets hold, so that the line has to wait with the rest.
+    data = random.randbytes(24 * 1024 * 1024)
+    sender, _ = in_thread(lambda: program.write(data))
+    time.sleep(32)  # longer than a call takes to be answered
+    got = bytearray()
+    receive = socket_reader(far)
+    wait_until(lambda: got.extend(receive()) or len(got) >= len(data) or program.hung_up(), "the rest")
+    assert got == data
+    sender.join(PATIENCE)
+
+
+@pytest.mark.private_network
+def test_a_caller_who_rings_is_the_only_call_and_each_call_gets_a_pty_of_its_own(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    server = cleanup.enter_context(listening("127.0.0.1", 2326))
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+
+    with socket.create_connection(("127.0.0.1", 2323)):
+        assert program.response() == "RING"
+    # That caller hung up while it rang; the next one rings in turn.
+    caller = cleanup.enter_context(socket.create_connection(("127.0.0.1", 2323)))
+    assert program.response() == "RING"
+    assert program.command("ATDT2326") == "NO CARRIER"
+    server.settimeout(0)
+    with pytest.raises(BlockingIOError):
+        server.accept()
+    assert program.command("ATA") == "CONNECT 115200"
+    program.write(b"hello")
+    assert caller.recv(5) == b"hello"
+    caller.sendall(b"there")
+    assert wait_until(program.read_some, "the caller's bytes") == b"there"
+
+    pty = os.readlink(board / "line1")
+    caller.close()
+    wait_until(program.hung_up, "the line to hang up")
+    assert os.readlink(board / "line1") != pty
+
+
+@pytest.mark.private_network
+def test_a_call_that_brings_no_mail_session_counts_as_a_failed_try(board, cleanup):
+    board.nodes.add(Address=BETA, SystemName="Uplink", Phone=str(PORTS[BETA]))
+    server = cleanup.enter_context(listening("127.0.0.1", PORTS[BETA]))
+    cleanup.enter_context(TcpLine(board, PORTS[ALPHA]))
+    def answer():
+        """As something that is no mail system does: a prompt, and after a while it hangs up."""
+        with server.accept()[0] as call:
+            call.sendall(b"login: ")
+            time.sleep(2)
+    thread, _ = in_thread(answer)
+    board.run("vandrel", "poll", BETA, "-daemon", status=1)
+    thread.join(PATIENCE)
+    assert "Connect" in board.log()
+    assert board.names("outbound") == ["03e70002.$$1"]
+
+
+@pytest.mark.private_network
+def test_a_janus_session_between_the_two_boards_sends_files_both_ways(tmp_path, cleanup):
+    alpha = Board(tmp_path / "Alpha", UseJanus=1)
+    beta = Board(tmp_path / "Beta", BETA, UseJanus=1)
+    join(alpha, BETA)
+    join(beta, ALPHA)
+    files = {board: board.write(f"outbound/from_{name}.bin", random.randbytes(2 * 1024 * 1024))
+             for board, name in ((alpha, "alpha"), (beta, "beta"))}
+    alpha.write("outbound/03e70002.flo", f"{files[alpha]}\n")
+    beta.write("outbound/03e70001.hlo", f"{files[beta]}\n")  # for when Alpha calls
+    for board, address in (alpha, ALPHA), (beta, BETA):
+        cleanup.enter_context(TcpLine(board, PORTS[address]))
+    cleanup.enter_context(beta.start("vandrel", "-daemon"))
+    beta.wait_for_log("Begin")
+
+    alpha.run("vandrel", "poll", BETA, "-daemon")
+    for board, other in (alpha, beta), (beta, alpha):
+        assert "Session method: Janus" in board.log()
+        assert (board / f"protected/{files[other].name}").read_bytes() == files[other].read_bytes()

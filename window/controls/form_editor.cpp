@@ -29,7 +29,9 @@ bool FormEditor::Run()
                 return true;
         } else if (!ObeyMove(enter ? Key::Tab : key) && !ObeyEdit(key)) {
             if (fresh) {
+                // The cursor stood behind the text, which may have scrolled the field's start out of view.
                 Cursor = 0;
+                Field().ShowCursor(Cursor, Form.EditAttribute);
                 BlankToEnd();
             }
             Type(CharacterOf(key));

@@ -31,17 +31,22 @@ def _subfield(kind, text):
     return struct.pack("<HHI", kind, 0, len(data)) + data
 
 
-def write_base(prefix, subjects, written=datetime(2024, 7, 5, 0, 15), attribute=LOCAL):
-    """A base of one local message for each subject, with KLUDGES in subfields and BODY as its text."""
+def write_base(prefix, subjects, written=datetime(2024, 7, 5, 0, 15), attribute=LOCAL, threads=None):
+    """A base of one local message for each subject, with KLUDGES in subfields and BODY as its text.
+
+    With `threads`, a message's (MSGID, REPLY or None, (reply to, first reply, next reply)) for each subject, in place
+    of the two identifiers of KLUDGES and no links."""
     stamp = int(written.timestamp())
     headers, texts, index = bytearray(), bytearray(), bytearray()
     for number, subject in enumerate(subjects, 1):
-        fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1"), *KLUDGES]
+        msgid, reply, links = threads[number - 1] if threads else (KLUDGES[0][1], KLUDGES[1][1], (0, 0, 0))
+        ids = [(MSGID, msgid)] + ([(REPLY, reply)] if reply else [])
+        fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1"), *ids, *KLUDGES[2:]]
         subfields = b"".join(_subfield(kind, text) for kind, text in fields)
         text = "".join(f"{line}\r" for line in BODY).encode(ENCODING)
         offset = 1024 + len(headers)
-        header = struct.pack("<4sHHIIIIIIIIIIIIIIIII", b"JAM\0", 1, 0, len(subfields), 0, crc(KLUDGES[0][1]),
-                             crc(KLUDGES[1][1]), 0, 0, 0, stamp, 0, stamp, number, attribute, 0, len(texts),
+        header = struct.pack("<4sHHIIIIIIIIIIIIIIIII", b"JAM\0", 1, 0, len(subfields), 0, crc(msgid),
+                             crc(reply) if reply else 0, *links, stamp, 0, stamp, number, attribute, 0, len(texts),
                              len(text), 0, 0)
         headers += header + subfields
         texts += text

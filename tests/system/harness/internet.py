@@ -2,6 +2,7 @@
 
 import contextlib
 import email
+import hashlib
 import io
 import os
 import socket
@@ -43,7 +44,8 @@ def scripted(port, *answers):
 
 
 class SmtpServer(contextlib.AbstractContextManager):
-    """aiosmtpd. It keeps the envelope of every mail, and knows no recipient whose name begins with "nobody"."""
+    """aiosmtpd. It keeps the envelope of every mail, knows no recipient whose name begins with "nobody", and puts
+    off one whose name begins with "later"."""
 
     def __init__(self):
         self.envelopes = []
@@ -56,6 +58,8 @@ class SmtpServer(contextlib.AbstractContextManager):
     async def handle_RCPT(self, server, session, envelope, address, options):
         if address.startswith("nobody"):
             return "550 No such user"
+        if address.startswith("later"):
+            return "451 Try again later"
         envelope.rcpt_tos.append(address)
         return "250-Very well,\r\n250 go on"
 
@@ -108,6 +112,9 @@ class _Mailbox:
     def listMessages(self, index=None):
         return [len(mail) for mail in self.mails] if index is None else len(self.mails[index])
 
+    def getUidl(self, index):
+        return f"{index}-{hashlib.md5(self.mails[index].encode()).hexdigest()}"
+
     def getMessage(self, index):
         return io.BytesIO(self.mails[index].encode())
 
@@ -116,6 +123,61 @@ class _Mailbox:
 
     def sync(self):
         self.mails[:] = [mail for index, mail in enumerate(self.mails) if index not in self.deleted]
+
+
+class Dovecot(contextlib.AbstractContextManager):
+    """Dovecot's POP3 on maildirs in `path`; the password is the user's name backwards.
+
+    The login is taken here, and each connection then goes to dovecot's own pop3 process for that mailbox, which
+    runs unpacked, as a user who is not root since it refuses root.
+    """
+
+    _USER = 1000
+
+    def __init__(self, path):
+        self.path, self._serial = path, 0
+        programs = PEERS / "usr/lib/dovecot"
+        lines = [f"base_dir = {path}/run", f"state_dir = {path}/state", f"log_path = {path}/log", "protocols = pop3",
+                 "ssl = no", f"mail_location = maildir:{path}/mail/%u", f"mail_uid = {self._USER}",
+                 f"mail_gid = {self._USER}", f"mail_plugin_dir = {programs}/modules",
+                 "import_environment = TZ LD_LIBRARY_PATH",
+                 # Users that it checks for, and that this test never switches to.
+                 "default_login_user = nobody", "default_internal_user = nobody", "default_internal_group = nogroup"]
+        (path / "run").mkdir(parents=True)
+        (path / "dovecot.conf").write_text("".join(f"{line}\n" for line in lines))
+        self._command = ["unshare", "--user", f"--map-user={self._USER}", f"--map-group={self._USER}",
+                         PEERS / "usr/bin/doveconf", "-c", path / "dovecot.conf", "-e", programs / "pop3"]
+        self._environment = {**os.environ, "LD_LIBRARY_PATH": str(programs)}
+        self._running = serve(POP3, self._talk)
+        self._running.__enter__()
+
+    def __exit__(self, *failure):
+        self._running.__exit__(*failure)
+
+    def deliver(self, user, *mails):
+        for directory in ("new", "cur", "tmp"):
+            (self.path / "mail" / user / directory).mkdir(parents=True, exist_ok=True)
+        for mail in mails:
+            self._serial += 1
+            (self.path / "mail" / user / "new" / f"{self._serial}.mail").write_text(mail)
+
+    def mailbox(self, user):
+        """The number of mails in it."""
+        return sum(1 for directory in ("new", "cur") for _ in (self.path / "mail" / user / directory).iterdir())
+
+    def _talk(self, connection):
+        with connection.makefile("rb", buffering=0) as lines:
+            def answer(text):
+                connection.sendall(text.encode() + b"\r\n")
+
+            answer("+OK Ready")
+            user = lines.readline().decode().removeprefix("USER ").strip()
+            answer("+OK")
+            if lines.readline().decode().removeprefix("PASS ").strip() != user[::-1]:
+                return answer("-ERR No")
+            answer("+OK Logged in")
+            subprocess.run([*map(str, self._command)], stdin=connection, stdout=connection,
+                           env={**self._environment, "USER": user})
 
 
 class NewsServer:

@@ -7,8 +7,10 @@
 import contextlib
 import itertools
 import os
+import select
 import signal
 import subprocess
+import tty
 
 from . import BUILD, wait_until
 from .line import Wire
@@ -51,3 +53,54 @@ class TcpLine:
         self._stack.enter_context(dialler)
         self._stack.callback(dialler.kill)
         return wire
+
+
+class ProgramEnd:
+    """The end of the line that a program opens, as it opens a modem's device."""
+
+    def __init__(self, link):
+        self.link = link
+        self.fd = os.open(link, os.O_RDWR | os.O_NOCTTY)
+        tty.setraw(self.fd)
+        self._pending = b""
+
+    def close(self):
+        os.close(self.fd)
+
+    def command(self, text):
+        """Sends a command to the modem and returns its response, past any RING."""
+        self.write(text.encode() + b"\r")
+        while (said := self.response()) == "RING":
+            pass
+        return said
+
+    def response(self):
+        """The next line that the modem says."""
+        def line():
+            while b"\n" in self._pending:
+                said, self._pending = self._pending.split(b"\n", 1)
+                if said.strip():
+                    return said.strip().decode()
+            if select.select([self.fd], [], [], 0.05)[0]:
+                self._pending += os.read(self.fd, 4096)
+            return None
+        return wait_until(line, "the modem to say something")
+
+    def write(self, data):
+        """All of it, waiting as long as the line cannot take more, as a program with one thread does."""
+        view = memoryview(data)
+        while view:
+            view = view[os.write(self.fd, view):]
+
+    def read_some(self):
+        """What has arrived, without waiting."""
+        if not select.select([self.fd], [], [], 0)[0]:
+            return b""
+        return os.read(self.fd, 65536)
+
+    def hung_up(self):
+        """Whether the far end has gone: the pty has lost its other side."""
+        try:
+            return select.select([self.fd], [], [], 0)[0] and os.read(self.fd, 65536) == b""
+        except OSError:
+            return True

@@ -16,7 +16,7 @@ TEST(LineLock, KeepsADeviceToOneHolderWhichItNames)
     for (const std::string_view device : {"line1", "/somewhere/else/line1"}) {
         LineLock second;
         EXPECT_FALSE(second.Claim(device, "")) << device;
-        EXPECT_EQ(second.Holder(), getpid());
+        EXPECT_EQ(second.Refusal(device), Format("%s is in use by process %d", device, getpid()));
     }
     EXPECT_TRUE(LineLock().Claim("line2", ""));
     EXPECT_TRUE(LineLock().Claim("", "")) << "there is nothing to keep";
@@ -35,12 +35,39 @@ TEST(LineLock, IsTakenForTheDeviceBehindItsNamesInTheGivenDirectory)
 
     LineLock first;
     ASSERT_TRUE(first.Claim("dev/serial/by-id/usb-modem", "system"));
+    EXPECT_EQ(Contents("system/usb-modem.lck"), Format("%d\n", getpid()));
     EXPECT_EQ(Contents("system/ttyUSB0.lck"), Format("%d\n", getpid()));
     EXPECT_FALSE(LineLock().Claim("dev/ttyUSB0", "system"));
     EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
     // Where the directory is missing, nothing is claimed anywhere else.
     EXPECT_TRUE(LineLock().Claim("dev/ttyUSB0", "missing"));
     EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
+}
+
+// A TCP line: a link to a pty, which is another after every call, while the old one's number is free for the
+// next line that asks.
+TEST(LineLock, HoldsALineWhateverLiesBehindItAndFollowsTheDevice)
+{
+    PutFile("pts/5", "");
+    PutFile("pts/7", "");
+    ASSERT_EQ(symlink("pts/5", "line1"), 0);
+    LineLock first;
+    ASSERT_TRUE(first.Claim("line1", ""));
+    EXPECT_FALSE(LineLock().Claim("pts/5", ""));
+
+    // The call is over: the line lets the old pty go and claims the new one when it opens it.
+    first.ReleaseDevice();
+    EXPECT_TRUE(LineLock().Claim("pts/5", ""));
+    EXPECT_FALSE(LineLock().Claim("line1", ""));
+    ASSERT_EQ(unlink("line1"), 0);
+    ASSERT_EQ(symlink("pts/7", "line1"), 0);
+    EXPECT_FALSE(LineLock().Claim("line1", ""));
+    ASSERT_TRUE(first.Claim("line1", ""));
+    EXPECT_FALSE(LineLock().Claim("line1", ""));
+    EXPECT_FALSE(LineLock().Claim("pts/7", ""));
+
+    ASSERT_EQ(symlink("pts/5", "line2"), 0);
+    EXPECT_TRUE(LineLock().Claim("line2", ""));
 }
 
 } // namespace

@@ -220,6 +220,17 @@ TEST_F(RunningLine, CountsEachFailedCallAndStopsAtTheEventsMaxTryOrMaxFailed)
     EXPECT_EQ(FromBytes<OUTATTEMPT>(Contents("outbound/03e70002.$$3")).Status.Str(), "No Carrier");
 }
 
+TEST_F(RunningLine, StopsAtAMaxFailedOfMoreThanNine)
+{
+    PutFile("outbound/03e70002.clo", "");
+    AddNodes({"2:999/2"});
+    Events->SendCrash = 1;
+    Events->MaxFailed = 11;
+    SaveEvent();
+    EXPECT_EQ(Calls(20).size(), 11u);
+    EXPECT_EQ(FromBytes<OUTATTEMPT>(Contents("outbound/03e70002.$$9")).Attempts, 11);
+}
+
 TEST_F(RunningLine, CallsForWhatTheOutboundHoldsNowThoughAnotherLineChangedIt)
 {
     for (const auto file : {"03e70002.clo", "03e70003.clo"})

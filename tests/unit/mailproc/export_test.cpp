@@ -1,3 +1,4 @@
+#include "records/support/clock.h"
 #include "tests/unit/mailproc/mail_system.h"
 
 #include <optional>
@@ -150,6 +151,55 @@ TEST_F(Exporting, AMarkBeyondTheBaseIsCorrected)
     EXPECT_TRUE(Log.Has("!Found HWM error: 9 / 1 (msg/b)\n")) << Log.Text;
     EXPECT_EQ(Area("A").HighWaterMark, 1u);
     EXPECT_EQ(Area("B").HighWaterMark, 1u);
+}
+
+// Its local mail goes with the next scan, also when that scans only the areas that have new mail.
+TEST_F(Exporting, AnAreaWhoseBaseAnotherProgramKeepsLockedIsScannedNextTime)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    Write(area, LocalMail("local"));
+    for (const bool touched : {true, false}) {
+        if (touched)
+            PutFile("echotoss.log", "A\n");
+        else
+            RemoveFile("echotoss.log");
+        Log.Text.clear();
+        {
+            const TestClock clock;
+            const File other = HoldAsAnotherProgram(area.Path.Str() + ".jhr");
+            Processor.Export();
+        }
+        EXPECT_TRUE(Log.Has(area.Path.Str() + " is locked by another program: its mail is kept for the next scan\n"))
+            << Log.Text;
+        EXPECT_FALSE(Log.Has("Unable to open")) << Log.Text;
+        EXPECT_EQ(Contents("echotoss.log"), "A\n");
+        EXPECT_EQ(ListDirectory("out"), Strings{});
+    }
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "local");
+    EXPECT_FALSE(Exists("echotoss.log"));
+}
+
+TEST_F(Exporting, MailWrittenAfterAnotherPackerRenumberedTheBaseIsSent)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    for (const char* subject : {"1", "2", "3", "4", "5"})
+        Write(area, LocalMail(subject));
+    Processor.Export();
+
+    // Another program packs the base into new files, numbered from 1 again, and keeps the newest three.
+    {
+        const auto old = OpenMsgBase(Cfg, area);
+        const auto packed = OpenMsgBase({StorageType::Jam, "msg/packed"});
+        for (uint32_t number = 3; number <= 5; ++number)
+            ASSERT_TRUE(old->Read(number, WholeLines) && packed->Add(*old) && packed->Sync());
+    }
+    for (const char* extension : {".jhr", ".jdt", ".jdx", ".jlr"})
+        ASSERT_EQ(std::rename(Format("msg/packed%s", extension).c_str(), Format("msg/a%s", extension).c_str()), 0);
+    Write(area, LocalMail("new"));
+    Processor.Export();
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3 4 5 new") << Log.Text;
 }
 
 TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)

@@ -3,6 +3,8 @@
 #include "records/areas/echo_links.h"
 #include "records/support/text.h"
 
+#include <fcntl.h>
+
 Mail MakeMail(std::string_view from, std::string_view to, std::string_view text)
 {
     Mail mail;
@@ -22,6 +24,14 @@ Mail Echo(std::string_view tag, std::string_view subject, std::string_view from,
     Mail mail = MakeMail(from, "2:999/5", Format("AREA:%s|\1MSGID: %s|text|--- theirs|%s", tag, subject, foot));
     mail.Subject = subject;
     return mail;
+}
+
+File HoldAsAnotherProgram(std::string_view path)
+{
+    File other(path, OpenMode::Update);
+    struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+    EXPECT_EQ(fcntl(other.Descriptor(), F_OFD_SETLK, &range), 0) << path;
+    return other;
 }
 
 std::string Subjects(const std::vector<Mail>& messages)

@@ -17,6 +17,9 @@ Mail MakeMail(std::string_view from, std::string_view to, std::string_view text)
 Mail Echo(std::string_view tag, std::string_view subject, std::string_view from = "2:999/20",
           std::string_view foot = "SEEN-BY: 999/20|\1PATH: 999/20");
 
+// Holds a JAM or Squish base as other programs do, with a record lock on the first byte of this file.
+File HoldAsAnotherProgram(std::string_view path);
+
 // The subjects, with blanks between them.
 std::string Subjects(const std::vector<Mail>& messages);
 std::vector<Mail> PacketMail(std::string_view path);

@@ -6,6 +6,8 @@
 #include "records/support/crc.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class Packing : public MailSystem {
@@ -40,6 +42,13 @@ protected:
     }
 
     std::string BundleOf(std::string_view address) { return MakeArcMailName(Cfg, ParseAddress(address)).Path; }
+
+    static mode_t PermissionsOf(const std::string& path)
+    {
+        struct stat status {};
+        EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & ACCESSPERMS;
+    }
 
     // For each packet in the bundle: its destination, its password and its subjects.
     Strings Members(std::string_view address)
@@ -101,6 +110,11 @@ TEST_F(Packing, ABundleGrowsUntilItIsSent)
     EXPECT_EQ(Members("2:999/10").size(), 2u) << "both were packed in the same second";
     EXPECT_EQ(ListDirectory("out").size(), 2u);
     EXPECT_EQ(Contents("out/03e7000a.hlo"), "#" + first + "\r\n");
+    // Its packets hold the link's password; a mailer under another account may read the flow list.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(PermissionsOf(first), PrivateFile);
+    EXPECT_EQ(PermissionsOf("out/03e7000a.hlo"), PublicFile & ~mask);
 
     PutFile(first, "");
     Pend("2:999/10", "next");
@@ -108,6 +122,7 @@ TEST_F(Packing, ABundleGrowsUntilItIsSent)
     EXPECT_FALSE(Exists(first));
     EXPECT_TRUE(BundleOf("2:999/10").ends_with(".mo1"));
     EXPECT_EQ(Members("2:999/10"), Strings{"2:999/10 [] next"});
+    EXPECT_EQ(PermissionsOf(BundleOf("2:999/10")), PrivateFile);
 }
 
 TEST_F(Packing, AFailedCommandChangesNothing)

@@ -3,10 +3,15 @@
 #include "records/users/user_base.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
+#include <map>
 
 using Tossing = MailSystem;
 
@@ -456,6 +461,38 @@ TEST_F(Tossing, NetmailIsOneMessageOnlyBetweenTheSameAddresses)
     EXPECT_EQ(Processor.DupeCount, 0u);
 }
 
+TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
+{
+    constexpr int Links = 400;
+    std::string links = "2:999/20";
+    for (int node = 1; node <= Links; ++node)
+        links += Format(" 2:1/%d", node);
+    AddArea("P", links, StorageType::PassThrough);
+    // Where the process cannot have more than 1,024 descriptors, only some of the packets stay open from one
+    // message to the next.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit usual{1024, 1024};
+        setrlimit(RLIMIT_NOFILE, &usual);
+        Receive({Echo("P", "p1"), Echo("P", "p2"), Echo("P", "p3")});
+        Toss();
+        Receive({Echo("P", "p4"), Echo("P", "p1")});
+        Toss();
+        _exit(Log.Has("!") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+
+    std::string wrong;
+    for (int node = 1; node <= Links; ++node) {
+        if (const std::string got = Subjects(PacketMail(Format("out/0001%04x.xpr", node))); got != "p1 p2 p3 p4")
+            wrong += Format("%d: %s\n", node, got);
+    }
+    EXPECT_EQ(wrong, "");
+}
+
 TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
 {
     AddArea("P", "2:999/20 30 40", StorageType::PassThrough);
@@ -614,15 +651,81 @@ TEST_F(Tossing, OnlyWhatHadNoAreaIsTossedAgainFromTheBadBase)
             std::ranges::any_of(stored.Text, [](const std::string& line) { return line.starts_with("\1SET"); }));
 }
 
-// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time.
-TEST_F(Tossing, TwoCopiesOfOneMessageInTheBadBaseGoBackOnce)
+// A packet that a kill set aside brings its mail for unknown areas to the bad base a second time, and a link may
+// have sent the area's mail again since. What the area has goes to the dupes base, as at a toss.
+TEST_F(Tossing, WhatTheAreaHasAlreadyGoesBackFromTheBadBaseAsADuplicate)
 {
-    const Mail twice = Echo("NEW", "twice");
-    for (const Mail& mail : {twice, Echo("NEW", "once"), twice})
-        Write(SpecialArea::Bad, mail);
     AddArea("NEW", "2:999/20");
+    Receive({Echo("NEW", "since")});
+    Toss();
+    const Mail twice = Echo("NEW", "twice");
+    // Without a MSGID, the header is what tells one message from another.
+    Mail first = MakeMail("2:999/20", "2:999/5", "AREA:NEW|first text"), second = first;
+    second.Text[1] = "second text";
+    for (const Mail& mail : {twice, Echo("NEW", "once"), twice, first, second, Echo("NEW", "since")})
+        Write(SpecialArea::Bad, mail);
     Processor.ImportBad();
-    EXPECT_EQ(Subjects(In("NEW")), "twice once");
+    EXPECT_EQ(Subjects(In("NEW")), "since twice once mail");
+    ASSERT_EQ(Subjects(In(SpecialArea::Dupes)), "twice mail since");
+    EXPECT_EQ(In(SpecialArea::Dupes)[1].Text.at(1), "second text");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
+// As a kill leaves it after the messages went back to their area and before they left the bad base.
+TEST_F(Tossing, ABadBaseThatStillHoldsWhatWentBackIsTakenBackOnce)
+{
+    AddArea("NEW", "2:999/20 30");
+    AddArea("PASS", "2:999/20 30", StorageType::PassThrough);
+    for (int n = 1; n <= 3; ++n) {
+        Write(SpecialArea::Bad, Echo("NEW", Format("n%d", n)));
+        Write(SpecialArea::Bad, Echo("PASS", Format("p%d", n)));
+    }
+    std::map<std::string, std::string> before;
+    const std::string bad = LocationOf(Cfg, SpecialArea::Bad).Path;
+    for (const std::string_view extension : {".jhr", ".jdt", ".jdx", ".jlr"})
+        before[bad + std::string(extension)] = Contents(bad + std::string(extension));
+    Processor.ImportBad();
+    for (const auto& [path, contents] : before)
+        PutFile(path, contents);
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("NEW")), "n1 n2 n3");
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2 p3");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
+// More than an area's duplicate ring holds, and a kill as soon as the first message has left the bad base.
+TEST_F(Tossing, AKilledImportFromTheBadBaseRepeatsNothingHoweverMuchWentBack)
+{
+    AddArea("NEW", "2:999/20");
+    constexpr int Count = 1500;
+    {
+        const auto bad = OpenMsgBase(Cfg, SpecialArea::Bad);
+        ASSERT_TRUE(bad && bad->Lock());
+        for (int n = 0; n < Count; ++n)
+            Store(*bad, Echo("NEW", Format("n%d", n)));
+        ASSERT_TRUE(bad->UnLock());
+    }
+    const std::string headers = LocationOf(Cfg, SpecialArea::Bad).Path + ".jhr";
+    const std::string before = Contents(headers);
+    const pid_t child = fork();
+    if (child == 0) {
+        Processor.ImportBad();
+        _exit(0);
+    }
+    int status = 0;
+    while (Contents(headers) == before && waitpid(child, &status, WNOHANG) == 0) {
+        // the first delete rewrites a header
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill";
+
+    Processor.ImportBad();
+    std::map<std::string, int> stored;
+    for (const Mail& mail : In("NEW"))
+        ++stored[mail.Subject.Str()];
+    EXPECT_EQ(stored.size(), size_t{Count});
+    EXPECT_TRUE(std::ranges::all_of(stored, [](const auto& entry) { return entry.second == 1; }));
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
 }
 
@@ -646,34 +749,80 @@ TEST_F(Tossing, AnInboundThatCannotBeChangedEndsThePass)
     EXPECT_FALSE(Processor.IsArcmail());
 }
 
-TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedIsLeftForTheNextPassWithItsPacket)
+TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedGetsItsMailOnTheNextPass)
 {
     const MESSAGE area = AddArea("A", "2:999/20");
     AddArea("B", "2:999/20", StorageType::Squish);
     Receive({Echo("A", "a1")});
     Toss();
+    RemoveFile("echotoss.log");
     const std::string headers = area.Path.Str() + ".jhr";
     const std::string before = Contents(headers);
     Receive({Echo("A", "a2"), Echo("B", "b1"), Echo("A", "a3")});
+    Log.Text.clear();
     {
         const TestClock clock;
-        // As another program locks it.
-        const File other(headers, OpenMode::Update);
-        struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
-        ASSERT_EQ(fcntl(other.Descriptor(), F_OFD_SETLK, &range), 0);
+        const File other = HoldAsAnotherProgram(headers);
         Toss();
     }
     EXPECT_EQ(Contents(headers), before);
     EXPECT_EQ(Subjects(In("B")), "b1");
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
-    const std::string locked = area.Path.Str() + " is locked by another program";
+    const std::string locked = area.Path.Str() + " is locked by another program: its mail is kept for the next pass";
     // It waits once, not for every message.
     const size_t first = Log.Text.find(locked);
     EXPECT_TRUE(first != std::string::npos && Log.Text.find(locked, first + 1) == std::string::npos) << Log.Text;
-    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    // Nothing went into the area, nor is there anything of it to scan.
+    EXPECT_FALSE(Log.Has(" A                    (Toss=")) << Log.Text;
+    EXPECT_EQ(Contents("echotoss.log"), "B\n");
+    ASSERT_EQ(ListDirectory("in"), Strings{"held_pkt.001.pkt"});
+    EXPECT_TRUE(Log.Has(":00000002.pkt is kept for the next pass as in/held_pkt.001.pkt\n")) << Log.Text;
 
-    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Log.Text.clear();
     Toss();
     EXPECT_EQ(Subjects(In("A")), "a1 a2 a3");
     EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "b1");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
+}
+
+TEST_F(Tossing, ImportFromTheBadBaseLeavesTheMailOfAHeldAreaThereForTheNextRun)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    ASSERT_TRUE(OpenMsgBase(Cfg, area));
+    Write(SpecialArea::Bad, Echo("A", "a1"));
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(area.Path.Str() + ".jhr");
+        Processor.ImportBad();
+    }
+    EXPECT_EQ(Processor.BadCount, 0u);
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1");
+    Processor.ImportBad();
+    EXPECT_EQ(Subjects(In("A")), "a1");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}
+
+// A duplicate that cannot be filed where duplicates go is filed there later, not among the bad mail.
+TEST_F(Tossing, ADuplicateWaitsForTheDupesBaseThatAnotherProgramKeepsLocked)
+{
+    AddArea("A", "2:999/20");
+    Receive({Echo("A", "a1")});
+    Toss();
+    Receive({Echo("A", "a1"), Echo("A", "a2")});
+    ASSERT_TRUE(OpenMsgBase(Cfg, SpecialArea::Dupes));
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(LocationOf(Cfg, SpecialArea::Dupes).Path + ".jhr");
+        Toss();
+    }
+    EXPECT_EQ(Subjects(In("A")), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)) + Subjects(In(SpecialArea::Dupes)), "");
+    ASSERT_EQ(ListDirectory("in"), Strings{"held_pkt.001.pkt"});
+
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "a1 a2");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
 }

@@ -201,14 +201,18 @@ TEST_P(Contract, PackKeepsTheLiveMessagesAlsoForThoseWhoHaveTheBaseOpen)
     const std::string third = "the third, deleted";
     for (const std::string& name : {std::string("m1"), std::string("m2"), third, std::string("m4"), std::string("m5")})
         ASSERT_TRUE(Post(*Base, name, {name}));
+    // From the middle, where the numbers that other programs read by place stay as they were, and the count
+    // as the other object knows it.
+    ASSERT_TRUE(Base->Lock() && Base->Delete(2) && Base->Delete(3));
     const auto other = Open();
-    ASSERT_TRUE(Base->Lock() && Base->Delete(1) && Base->Delete(3) && Base->Pack() && Base->UnLock());
+    ASSERT_TRUE(NumbersOf(*other).size() == 3 && Base->Pack() && Base->UnLock());
 
     ASSERT_TRUE(Post(*other, "m6"));
-    const Numbers expected = Is(StorageType::Hudson) ? Numbers{1, 2, 3, 4} : Numbers{2, 4, 5, 6};
+    const Numbers expected = Is(StorageType::Hudson) ? Numbers{1, 2, 3, 4} : Numbers{1, 4, 5, 6};
     EXPECT_EQ(NumbersOf(*Base), expected);
-    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m2", "m4", "m5", "m6"}));
+    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m1", "m4", "m5", "m6"}));
     EXPECT_EQ(TextOf(*Base, expected[1]), Strings{"m4"});
+    EXPECT_EQ(TextOf(*other, expected[1]), Strings{"m4"});
     for (const auto& [path, contents] : Files())
         EXPECT_EQ(contents.find(third), std::string::npos) << path;
 }
@@ -448,13 +452,17 @@ TEST(KeptBack, WhatABatchLosesOnTheWayIsReportedByTheNextUnLockOrSync)
     }
 }
 
-// The files of a base in the order in which a pack renames them, each with the name of its work file.
+// The files of a base in the order in which a pack replaces them, each with the name of its work file.
 struct PackCase {
     StorageType Storage;
     const char* Path;
     std::vector<std::pair<std::string, std::string>> Files;
 };
 
+// Until the first work file is marked whole, a pack has not happened. After that, a number of files hold
+// their new contents while the others' wait in the work files, and at the end the work files go, the last
+// first. Wherever it stopped, the next to lock the base finds it whole: the files keep their identity, so
+// the objects that have them open go on with them.
 TEST(InterruptedPack, IsCompletedOrForgottenWhereverItStopped)
 {
     const PackCase cases[] = {
@@ -470,10 +478,13 @@ TEST(InterruptedPack, IsCompletedOrForgottenWhereverItStopped)
           {"msginfo.bbs", "msginfo.new"}}},
     };
     for (const PackCase& test : cases) {
-        for (size_t renamed = 0; renamed < test.Files.size(); ++renamed) {
-            SCOPED_TRACE(test.Files[renamed].first);
-            const std::string directory = test.Files[renamed].first + ".test/";
+        const size_t count = test.Files.size();
+        for (size_t step = 0; step <= 2 * count; ++step) {
+            const std::string directory = Format("%s.%zu/", test.Files[0].first, step);
+            SCOPED_TRACE(directory);
             const MsgBaseLocation location{test.Storage, directory + test.Path, 1};
+            const auto path = [&](const std::string& name) { return directory + name; };
+            const std::string whole = path(test.Files[0].second) + ".done";
             BuildPath(directory);
             const auto base = OpenMsgBase(location);
             PostSeveral(*base, 3);
@@ -481,19 +492,31 @@ TEST(InterruptedPack, IsCompletedOrForgottenWhereverItStopped)
             ASSERT_TRUE(base->Delete(1));
             ASSERT_FALSE(base->Pack([&](const NumberMap&) {
                 for (const auto& [name, work] : test.Files)
-                    copies.push_back(Contents(directory + work));
+                    copies.push_back(Contents(path(work)));
                 return false;
             }));
             EXPECT_EQ(base->Number(), 2u);
-            for (size_t index = 0; index < copies.size(); ++index) {
+
+            const size_t copied = step == 0 ? 0 : std::min(step - 1, count);
+            const size_t removed = step <= count + 1 ? 0 : step - count - 1;
+            for (size_t index = 0; index < count; ++index) {
                 const auto& [name, work] = test.Files[index];
-                ASSERT_TRUE(ReplaceFile(directory + (index < renamed ? name : work), copies[index]));
+                if (index < copied)
+                    PutFile(path(name), copies[index]);
+                if (step == 0 || (index > 0 && index < count - removed))
+                    PutFile(path(work), copies[index]);
             }
+            if (step != 0)
+                PutFile(whole, copies[0]);
 
             ASSERT_TRUE(Post(*base, "m4", {"m4"}));
             EXPECT_EQ(SubjectsOf(*OpenMsgBase(location)), (Strings{"m2", "m3", "m4"}));
             EXPECT_EQ(TextOf(*base, base->MsgnToUid(2)), Strings{"m3"});
+            EXPECT_FALSE(Exists(whole));
             EXPECT_TRUE(base->Pack());
+            for (const auto& [name, work] : test.Files)
+                EXPECT_FALSE(Exists(path(work))) << work;
+            EXPECT_EQ(SubjectsOf(*base), (Strings{"m2", "m3", "m4"}));
         }
     }
 }

@@ -52,7 +52,8 @@ TEST(Jam, IsWrittenByteForByte)
     header.Put32(36, date).Put32(44, date).Put32(48, 1).Put32(52, 0x105).Put32(64, 8);
     EXPECT_EQ(Bytes(Contents("a.jhr")).Put32(4, 0),
               Bytes(1024).Put(0, "JAM").Put32(12, 1).Put32(20, 1) + header + subfields);
-    EXPECT_EQ(Contents("a.jdx"), Bytes(8).Put32(4, 1024));
+    // The receiver's CRC, by which other programs' readers find a user's mail.
+    EXPECT_EQ(Contents("a.jdx"), Bytes(8).Put32(0, 0x0A344EBF).Put32(4, 1024));
     EXPECT_EQ(Contents("a.jdt"), "one\rtwo\r");
     EXPECT_EQ(Contents("a.jlr"), "");
     EXPECT_EQ(TextOf(base, 1), (Strings{"\001FMPT 3", "one", "two"}));
@@ -190,6 +191,32 @@ TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
         ASSERT_TRUE(File("a.jdx", OpenMode::Update).Truncate(kept) && base.Pack());
         EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m2", "m4"}));
     }
+}
+
+TEST(Jam, EveryIndexEntryCarriesTheReceiverCrc)
+{
+    JAM base("a");
+    PostSeveral(base, 3);
+    const auto crcs = [] {
+        const std::string index = Contents("a.jdx");
+        Numbers found;
+        for (size_t place = 0; place * 8 < index.size(); ++place)
+            found.push_back(NumberAt(index, place * 8, 4));
+        return found;
+    };
+    // "Bob" lower-cased; a pack writes it where a base of before has none, and keeps another program's.
+    constexpr uint32_t Bob = 0x0A344EBF;
+    EXPECT_EQ(crcs(), (Numbers{Bob, Bob, Bob}));
+    Patch("a.jdx", 0, Bytes(4));
+    Patch("a.jdx", 8, Bytes(4).Put32(0, 0xC0DE0000));
+    ASSERT_TRUE(base.Pack());
+    EXPECT_EQ(crcs(), (Numbers{Bob, 0xC0DE0000, Bob}));
+
+    // And where the index has lost the entries, the headers give it again.
+    ASSERT_TRUE(File("a.jdx", OpenMode::Update).Truncate(8));
+    JAM reopened("a");
+    EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3"}));
+    EXPECT_EQ(crcs(), (Numbers{Bob, Bob, Bob}));
 }
 
 TEST(Jam, WritesTheMessagesOfABatchAtOnce)
@@ -414,8 +441,47 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
     EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(1), frame(2), frame(3)}));
     EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{});
 
+    // An emptied base begins nowhere, as a new one does, and the next message begins where the header ends.
+    for (const uint32_t number : NumbersOf(base))
+        ASSERT_TRUE(base.Delete(number));
+    ASSERT_TRUE(base.Pack());
+    const std::string empty = Contents("a.sqd");
+    EXPECT_EQ(empty.size(), 256u);
+    EXPECT_EQ((Numbers{NumberAt(empty, 104, 4), NumberAt(empty, 108, 4), NumberAt(empty, 120, 4)}),
+              (Numbers{0, 0, 256}));
+    ASSERT_TRUE(Post(base, "m8", {"m8"}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), Numbers{frame(0)});
+
     RemoveFile("a.sqi");
     EXPECT_FALSE(SQUISH("a").IsOpen());
+}
+
+// What a reader could not list must not take new mail either: the mail would be lost in it. A base that other
+// programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
+TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
+{
+    const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
+    const auto garbage = [](std::string& bytes) { bytes.assign(bytes.size(), 'x'); };
+    const struct {
+        StorageType Storage;
+        std::string_view Path, Victim;
+        void (*Damage)(std::string&);
+    } cases[] = {
+        {StorageType::Squish, "sq/a", "sq/a.sqd", cut},         {StorageType::Squish, "sq/a", "sq/a.sqi", garbage},
+        {StorageType::Hudson, "hu/", "hu/msghdr.bbs", garbage}, {StorageType::Hudson, "hu/", "hu/msghdr.bbs", cut},
+        {StorageType::Hudson, "hu/", "hu/msgtxt.bbs", cut},
+    };
+    for (const auto& [storage, path, victim, damage] : cases) {
+        const MsgBaseLocation location{.Storage = storage, .Path = std::string(path), .Board = 3};
+        BuildPath(DirectoryOf(victim));
+        PostSeveral(*OpenMsgBase(location), 4);
+        std::string bytes = Contents(victim);
+        damage(bytes);
+        PutFile(victim, bytes);
+        EXPECT_FALSE(OpenMsgBase(location)) << victim;
+        EXPECT_EQ(Contents(victim), bytes) << victim;
+        RemoveTree(DirectoryOf(victim));
+    }
 }
 
 TEST(Hudson, IsWrittenByteForByte)

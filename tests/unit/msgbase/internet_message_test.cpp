@@ -10,6 +10,12 @@ TEST(InternetMessage, ADateTakesWhatItLacksFromAnother)
         {"1 January 79 100533", {1, 1, 2079, 10, 5, 33}},
         {"3 Mai", {3, 9, 2020, 9, 9, 9}},
         {"", other},
+        // What is no date at all takes none of its fields.
+        {"1996-05-14 10:05:33", other},
+        {"Tue, 32 May 1996 10:05:33", other},
+        {"31 Feb 1996", other},
+        {"14 May 1996 25:05:33", other},
+        {"14 May 1969", other},
     };
     for (const auto& [text, date] : cases)
         EXPECT_EQ(ParseInternetDate(text, other), date) << text;
@@ -21,4 +27,16 @@ TEST(InternetMessage, AnEnvelopeGetsABareAddressOrNone)
         EXPECT_EQ(EnvelopeAddress(text), "jo@host") << text;
     for (const auto* text : {"", "Jo Smith@host", "jo@host> SIZE=1", "jo@host\r\nRCPT TO:<x@y>", "<<jo@host>"})
         EXPECT_EQ(EnvelopeAddress(text), std::nullopt) << text;
+}
+
+TEST(InternetMessage, ASenderThatDoesNotFitKeepsItsAddress)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Jo <jo@host>", "Jo <jo@host>"},
+        {"=?UTF-8?B?SsO2cmcgTcO8bGxlcg==?= <joerg@example.org>", "joerg@example.org"},
+        {"joerg@example.org (Joerg Mueller of the far north)", "joerg@example.org"},
+        {"A name that is much too long and has no address", "A name that is much too long and has no address"},
+    };
+    for (const auto& [header, sender] : cases)
+        EXPECT_EQ(SenderWithin(header, 35), sender) << header;
 }

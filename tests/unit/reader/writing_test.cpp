@@ -63,6 +63,30 @@ TEST_F(Writing, AReplyToInternetMailIsAddressedAsTheGatewayWantsIt)
     EXPECT_EQ(AsStrings(area.Msg->Text), (Strings{"To: " + longAddress, "", "Text"}));
 }
 
+TEST_F(Writing, AnEchoMessageNamesTheAreasAddressAndEndsAtItsOrigin)
+{
+    TMsgData record;
+    ASSERT_TRUE(record.Read("ECHO"));
+    record.Address = "21:1/1";
+    ASSERT_TRUE(record.Update());
+    const ReaderArea area(Cfg, "ECHO");
+    const Draft draft = Draft::New(Cfg, area);
+    EXPECT_EQ(draft.Header.FromAddress, "21:1/1");
+
+    TTextEditor editor(draft.StartingText(Cfg, area));
+    std::ranges::for_each(Save, kbput);
+    ASSERT_TRUE(editor.Run());
+    ASSERT_TRUE(draft.Store(area, editor.Lines()));
+    ASSERT_TRUE(area.Msg->Read(area.Msg->Highest(), WholeLines));
+    EXPECT_EQ(AsStrings(area.Msg->Text), (Strings{"Hello, All!", "", " ", Tear, " * Origin: Home (21:1/1)"}));
+
+    // Outside an echo the text is stored as typed.
+    const ReaderArea local(Cfg, "LOCAL");
+    ASSERT_TRUE(Draft::New(Cfg, local).Store(local, {"Text", ""}));
+    ASSERT_TRUE(local.Msg->Read(local.Msg->Highest(), WholeLines));
+    EXPECT_EQ(AsStrings(local.Msg->Text), (Strings{"Text", ""}));
+}
+
 TEST_F(Writing, EditingKeys)
 {
     const std::pair<Keys, Strings> cases[] = {

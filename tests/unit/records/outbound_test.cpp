@@ -167,11 +167,19 @@ TEST(Outbound, AttemptFiles)
     queue.BuildQueue();
     for (int call = 0; call < 12; ++call)
         queue.AddAttempt("2:1/10", call != 0, "No carrier");
+    // The name counts up to nine, the record beyond.
     EXPECT_EQ(ListDirectory("Out"), (Strings{"0001000a.$$9", "0001000a.flo"}));
-    EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 12 && queue.Failures == 9 && queue.LastStatus == "No carrier");
+    EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 12 && queue.Failures == 11 &&
+                queue.LastStatus == "No carrier");
+    queue.BuildQueue();
+    EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 11);
 
     ASSERT_TRUE(queue.Update());
-    EXPECT_EQ(Contents("Out/0001000a.$$9"), "\x0c\0"s);
+    queue.BuildQueue();
+    EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 11 && queue.LastStatus == "No carrier");
+    PutFile("Out/0001000a.$$9", "\x0c\0"s); // as a tool that counts no further writes it
+    queue.BuildQueue();
+    EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 9);
     queue.ClearAttempt("2:1/10");
     EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 0 && !Exists("Out/0001000a.$$9"));
 }

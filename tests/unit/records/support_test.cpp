@@ -111,3 +111,12 @@ TEST(Log, WritesOneStampedLineForEachMessageWhateverItHolds)
     log.Write(":");
     EXPECT_EQ(Contents("line.log"), "+ 07 Mar 09:05:03 VAND Call from x??+ forged?\n\n: 07 Mar 09:05:03 VAND \n");
 }
+
+// A record that could not be stored is a failure of its own, which the exit status of a pass reports.
+TEST(Log, CountsErrorsAndRecordsNotStored)
+{
+    TLog log;
+    for (const std::string_view line : {"+Done", ":Detail", "!Unable to open x", "|Unable to update area A", "*Mail"})
+        log.Write(line);
+    EXPECT_EQ(log.ErrorCount(), 2u);
+}

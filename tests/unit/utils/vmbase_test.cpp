@@ -1,3 +1,4 @@
+#include "msgbase/formats/squish_format.h"
 #include "msgbase/open_base.h"
 #include "records/areas/message_areas.h"
 #include "records/config/config.h"
@@ -247,6 +248,57 @@ TEST_F(Vmbase, LinksBySubjectWithoutOnePrefix)
     for (uint32_t number = 0; base->Next(number) && base->ReadHeader(number);)
         links += Format("%u-%u ", base->ReplyTo, base->NextReply);
     EXPECT_EQ(links, "0-3 0-0 1-5 0-0 3-0 ");
+}
+
+TEST_F(Vmbase, AReplyLineLinksUnderTheMessageItNamesInEveryFormat)
+{
+    for (const StorageType storage : {StorageType::Jam, StorageType::Squish, StorageType::Msg}) {
+        const std::string key = Format("%u", storage);
+        AddArea(key, storage);
+        const auto base = Open(key);
+        const std::pair<std::string_view, TextLines> messages[] = {
+            {"Hi", {"Text"}}, {"Other", {"\x01MSGID: 1:1/1 b"}}, {"Re: Hi", {"\x01REPLY: 1:1/1 B"}}};
+        for (const auto& [subject, text] : messages) {
+            base->New();
+            base->Subject = subject;
+            ASSERT_TRUE(base->Add(text));
+        }
+        Run(Format("-L -A%s", key));
+        std::string links;
+        for (uint32_t number = 0; base->Next(number);) {
+            if (!base->IsMarkMessage(number) && base->ReadHeader(number))
+                links += Format("%u-%u ", base->ReplyTo, base->NextReply);
+        }
+        const uint32_t first = base->MsgnToUid(1);
+        EXPECT_EQ(links, Format("0-0 0-%u %u-0 ", first + 2, first + 1)) << key;
+    }
+}
+
+TEST_F(Vmbase, ASquishBaseKeepsEveryReplyOfAMessage)
+{
+    AddArea("a", StorageType::Squish);
+    const auto base = Open("a");
+    for (const char* reply : {"", "1:1/1 a", "1:1/1 a", "1:1/1 a"}) {
+        base->New();
+        base->Subject = *reply == '\0' ? "Hi" : "Other";
+        ASSERT_TRUE(base->Add(TextLines{*reply == '\0' ? "\x01MSGID: 1:1/1 a" : Format("\x01REPLY: %s", reply)}));
+    }
+    base->Close();
+    Run("-L");
+
+    // As a reader of the format walks them.
+    const std::string index = ReadFile("Board/Mail/a.sqi").value(), frames = ReadFile("Board/Mail/a.sqd").value();
+    std::string links;
+    for (size_t place = 0; place + sizeof(SquishIndexEntry) <= index.size(); place += sizeof(SquishIndexEntry)) {
+        const auto entry = FromBytes<SquishIndexEntry>(std::string_view(index).substr(place));
+        const auto header =
+            FromBytes<SquishMessageHeader>(std::string_view(frames).substr(entry.Offset + sizeof(SquishFrame)));
+        links += Format("%u:", header.ReplyTo);
+        for (const le32 reply : header.Replies)
+            links += reply == 0 ? "" : Format("%u,", reply);
+        links += " ";
+    }
+    EXPECT_EQ(links, "0:2,3,4, 1: 1: 1: ");
 }
 
 TEST_F(Vmbase, ABaseThatCannotBeWrittenIsAnErrorAndAnUnusedOneIsNot)

@@ -1,3 +1,4 @@
+#include "records/support/text.h"
 #include "tests/support/screen.h"
 #include "window/controls/form.h"
 
@@ -56,6 +57,25 @@ TEST_F(Forms, EditingOneField)
         Press(Enter);
         EXPECT_EQ(winpread(), WinError::None) << test.After;
         EXPECT_EQ(text, test.After);
+    }
+}
+
+TEST_F(Forms, ALongFieldShowsWhatIsTypedIntoItFromItsFirstCharacter)
+{
+    for (const auto& [before, typed, shown] : {std::tuple("", "hel", "  hel"),
+                                               {"", "hello.txt", "  .txt"},
+                                               {"old", "hel", "  hel"},
+                                               {"a longer text", "hel", "  hel"}}) {
+        std::string text = before, whileTyping;
+        winpbeg(Colour::White, Colour::Yellow, 5);
+        winpdef(0, 2, text, std::string(40, '?'), Plain, Replace, [&](std::string_view) {
+            whileTyping = ScreenRow(0);
+            return 0;
+        });
+        Press(typed, Enter);
+        EXPECT_EQ(winpread(), WinError::None);
+        EXPECT_EQ(whileTyping, shown) << typed;
+        EXPECT_EQ(TrimRight(text, " "), typed);
     }
 }
 

@@ -70,7 +70,7 @@ TEST_F(MessageEditor, OnlyEchomailGetsKludgesTearLineAndOrigin)
     Record.EchoTag = "NEWS";
     Record.EchoMailKludges = 1;
     Record.Address = "9:1/1";
-    const std::string id = Format("\x01MSGID: 2:240/5 %08lx", Now());
+    const std::string id = Format("\x01MSGID: 9:1/1 %08lx", Now());
     shown = Write("All\rHi\rHello\r/SAVE\r");
     EXPECT_TRUE(Has(shown, "ECHOMAIL conference")) << shown;
     EXPECT_EQ(LastText(), (Strings{id, "\x01PID: Vandrel/LINUX", "Hello", "", "--- Vandrel v2.99.39",

@@ -126,7 +126,8 @@ TEST_F(Modem, DoesNotDialAPrivateNodeNorOneThatIsDownOrHeld)
     PutFile("list", "Host,1,Net,Here,Ann,1-555,9600\n"
                     "Pvt,2,Private,There,Bob,-Unpublished-,9600\n"
                     "Down,3,Gone,There,Cy,1-556,9600\n"
-                    "Hold,4,Away,There,Di,1-557,9600\n");
+                    "Hold,4,Away,There,Di,1-557,9600\n"
+                    ",5,Online,There,Ed,000-65-218-223-109,9600\n");
     PutFile("nodes.idx", std::string(AsBytes(NODESIDX{FixedString<14>("list"), 1})) += AsBytes(NODESIDXREC{2, 1}));
     TNodes node;
     node.Address = "2:1/3";
@@ -134,12 +135,19 @@ TEST_F(Modem, DoesNotDialAPrivateNodeNorOneThatIsDownOrHeld)
     ASSERT_TRUE(node.Add());
 
     const std::pair<std::string_view, DialResult> cases[] = {
-        {"2:1/2", DialResult::NoNumber},         {"2:1/3", DialResult::Down},   {"2:1/4", DialResult::Held},
-        {"-Unpublished-", DialResult::NoNumber}, {"PVT", DialResult::NoNumber}, {"2:1/0", DialResult::Dialled},
+        {"2:1/2", DialResult::NoNumber},
+        {"2:1/3", DialResult::Down},
+        {"2:1/4", DialResult::Held},
+        {"-Unpublished-", DialResult::NoNumber},
+        {"PVT", DialResult::NoNumber},
+        {"2:1/5", DialResult::NoNumber},
+        {"000-65-218-223-109", DialResult::NoNumber},
+        {"0001-555", DialResult::Dialled},
+        {"2:1/0", DialResult::Dialled},
     };
     for (const auto& [target, result] : cases)
         EXPECT_EQ(CheckCallee(Cfg, target), result) << target;
-    for (const auto& [target, result] : cases | std::views::take(5))
+    for (const auto& [target, result] : cases | std::views::take(7))
         EXPECT_EQ(Driver.Poll(target), result) << target;
     EXPECT_EQ(Port.Take(), "");
 }
