@@ -60,6 +60,9 @@ public:
     {
         if (Asks(MailSteps::Import))
             Import();
+        // What a pass that could not write its state files sends may go again.
+        if (Processor.Halted)
+            return false;
         if (Asks(MailSteps::ImportBad))
             Processor.ImportBad();
         if (Asks(MailSteps::News))

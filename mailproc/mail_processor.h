@@ -38,6 +38,9 @@ public:
     uint32_t MessageCount = 0; // read from packets, or fetched by a gateway
     uint32_t NetMailCount = 0, DupeCount = 0, BadCount = 0;
     uint32_t SentCount = 0; // copies of echomail written, or messages sent by a gateway
+    // A state file of the system directory could not be written. What the pass would send the links next might
+    // then go to them twice, so it sends nothing more.
+    bool Halted = false;
 
     // Whether Inbound holds a bundle that has arrived and that this pass has not given up on.
     bool IsArcmail() const;
@@ -66,7 +69,9 @@ private:
 
     // toss/import.cpp
     struct Toss;
-    void ReportSetAside();
+    void ReportSetAside(Toss& toss);
+    bool RemoveIfStored(Toss& toss, const std::string& path);
+    void Halt(std::string_view file);
     bool OpenNextPacket(Toss& toss);
     void TossPacket(Toss& toss);
     bool TossMessage(Toss& toss, uint32_t position);

@@ -2,7 +2,6 @@
 
 #include "records/config/config.h"
 #include "records/nodes/nodes.h"
-#include "records/support/crc.h"
 
 OutboundLayout LayoutOf(const TConfig& config)
 {
@@ -18,19 +17,6 @@ bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& co
     packet.FromAddress = origin.Text();
     packet.ToAddress = destination.Text();
     return BuildPath(DirectoryOf(path)) && packet.Open(path, PacketScan::No);
-}
-
-uint32_t ContentOf(const TMsgBase& message)
-{
-    const auto isAddressLine = [](std::string_view line) {
-        return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
-    };
-    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
-    for (const std::string& line : message.Text) {
-        if (!isAddressLine(line))
-            content = StringCrc32(line, content);
-    }
-    return content;
 }
 
 std::optional<uint32_t> LastContentIn(const std::string& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "msgbase/dupes.h"
 #include "msgbase/packet.h"
 #include "records/outbound/layout.h"
 
@@ -15,8 +16,5 @@ OutboundLayout LayoutOf(const TConfig& config);
 [[nodiscard]] bool OpenOutboundPacket(PACKET& packet, std::string_view path, const TConfig& config, NetAddress origin,
                                       NetAddress destination);
 
-// Two messages with the same names and lines are one message. The address lines, which a packet keeps apart
-// from the text, do not count.
-uint32_t ContentOf(const TMsgBase& message);
-// That of the last message in the packet, if it has one.
+// The ContentOf the last message in the packet, if it has one.
 std::optional<uint32_t> LastContentIn(const std::string& path);

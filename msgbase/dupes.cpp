@@ -1,5 +1,7 @@
 #include "msgbase/dupes.h"
 
+#include "msgbase/formats/addressing.h"
+#include "records/config/address.h"
 #include "records/support/crc.h"
 #include "records/support/record_file.h"
 #include "records/support/text.h"
@@ -11,6 +13,7 @@ std::string KeyOf(std::string_view tag)
     return strupr(tag.substr(0, decltype(DUPES::Area)::MaxLength));
 }
 
+// From the names, the subject and the minute it was written.
 uint32_t HeaderCrc(const MessageHeader& header)
 {
     const uint32_t crc = StringCrc32(header.Subject, StringCrc32(header.To, StringCrc32(header.From)));
@@ -20,14 +23,18 @@ uint32_t HeaderCrc(const MessageHeader& header)
     return minute.Day == 0 ? crc : StringCrc32(FidoDateText(minute), crc);
 }
 
-} // namespace
-
-TDupes::TDupes(std::string_view directory) :
-    DatPath(JoinPath(directory, "dupes.dat")), IdxPath(JoinPath(directory, "dupes.idx"))
+// Without the zone, which a packet need not give, and the domain.
+uint32_t AddressCrc(std::string_view text, uint32_t crc)
 {
+    const NetAddress address = ParseAddress(text);
+    for (const uint16_t part : {address.Net, address.Node, address.Point})
+        crc = StringCrc32(AsBytes(le16(part)), crc);
+    return crc;
 }
 
-uint32_t TDupes::GetEID(const TMsgBase& message)
+} // namespace
+
+uint32_t EchoMailIdentity(const TMsgBase& message)
 {
     for (const std::string& line : message.Text) {
         if (IsKludge(line, "MSGID: ") || IsKludge(line, "Message-ID: "))
@@ -36,6 +43,39 @@ uint32_t TDupes::GetEID(const TMsgBase& message)
             break;
     }
     return HeaderCrc(message);
+}
+
+uint32_t NetMailIdentity(const TMsgBase& message)
+{
+    uint32_t identity = AddressCrc(message.ToAddress, AddressCrc(message.FromAddress, EchoMailIdentity(message)));
+    for (const std::string& line : message.Text) {
+        if (!line.empty() && !IsKludge(line))
+            identity = StringCrc32(TrimRight(line), identity);
+    }
+    return identity;
+}
+
+uint32_t ContentOf(const TMsgBase& message)
+{
+    const auto isAddressLine = [](std::string_view line) {
+        return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
+    };
+    uint32_t content = StringCrc32(message.Subject, StringCrc32(message.To, StringCrc32(message.From)));
+    for (const std::string& line : message.Text) {
+        if (!isAddressLine(line))
+            content = StringCrc32(line, content);
+    }
+    return content;
+}
+
+MailRing MailRing::Echo(std::string_view tag)
+{
+    return {Kind::EchoMail, KeyOf(tag)};
+}
+
+TDupes::TDupes(std::string_view directory, std::string_view stem) :
+    DatPath(JoinPath(directory, std::string(stem) + ".dat")), IdxPath(JoinPath(directory, std::string(stem) + ".idx"))
+{
 }
 
 bool TDupes::Load(std::string_view tag)

@@ -24,6 +24,39 @@ struct DUPESINDEX {
 };
 static_assert(sizeof(DUPESINDEX) == 68);
 
+// What makes two messages one message. The duplicate database, the toss, the links' packets and the record of
+// mail that was set aside all go by these, so that they never disagree.
+//
+// Echomail is one message when it has one MSGID or Message-ID line, and else when it has the names, subject and
+// minute of writing.
+uint32_t EchoMailIdentity(const TMsgBase& message);
+// Netmail has no tag and often no MSGID, and two boards may well write each other the same request in the same
+// minute, or one board two letters that differ only in what they say: its origin and destination addresses and
+// its visible text are part of it. Zones are not, since a packet need not give them.
+uint32_t NetMailIdentity(const TMsgBase& message);
+// A copy in a link's packet is the same as another when the link would receive the same: names, subject and
+// every line but the address lines, which a packet keeps apart from the text.
+uint32_t ContentOf(const TMsgBase& message);
+
+// The mail within which identities tell messages apart: the echomail of one area, or all netmail, which belongs
+// to no area and whose ring is kept in files of its own (TDupes::NetMailFiles).
+struct MailRing {
+    enum class Kind : uint8_t { EchoMail, NetMail };
+
+    Kind Of = Kind::EchoMail;
+    std::string Tag; // in upper case; empty for netmail
+
+    static MailRing Echo(std::string_view tag);
+    static MailRing NetMail() { return {Kind::NetMail, {}}; }
+
+    uint32_t IdentityOf(const TMsgBase& message) const
+    {
+        return Of == Kind::NetMail ? NetMailIdentity(message) : EchoMailIdentity(message);
+    }
+
+    auto operator<=>(const MailRing&) const = default;
+};
+
 // Recognises echomail that has passed through an area before. Echo tags are compared without regard to case.
 //
 // Every ring that has been used stays in memory with its changes. There are two ways to keep them:
@@ -35,7 +68,11 @@ static_assert(sizeof(DUPESINDEX) == 68);
 // Discard takes back, in memory and in the files, all that either has done since the last Save.
 class TDupes {
 public:
-    explicit TDupes(std::string_view directory = {});
+    // The netmail's ring, which is no area's, under the tag NetMailTag.
+    static constexpr std::string_view NetMailFiles = "netdupes", NetMailTag = "NETMAIL";
+
+    // The files are "dupes.dat" and "dupes.idx", or those of another stem.
+    explicit TDupes(std::string_view directory = {}, std::string_view stem = "dupes");
 
     // Makes the area's ring current, which Check and Add also do. False when the files have none for it.
     bool Load(std::string_view tag);
@@ -59,8 +96,8 @@ public:
     // Removes the current area's ring from the files.
     bool Delete();
 
-    // From the MSGID or Message-ID line, else from the names, the subject and the minute it was written.
-    static uint32_t GetEID(const TMsgBase& message);
+    // The identity of echomail.
+    static uint32_t GetEID(const TMsgBase& message) { return EchoMailIdentity(message); }
 
 private:
     // Finds an identity in a ring without a scan: the slots chained by the identity's low bits. Unwritten

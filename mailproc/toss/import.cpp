@@ -38,22 +38,24 @@ void TMailProcessor::Import()
     FinishBundle(Cfg, Log);
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
-    ReportSetAside();
     const time_t started = Now();
     // The counters are the whole pass's, which may toss several directories.
     const uint32_t earlierMessages = MessageCount;
 
     Toss toss(Cfg, Log);
+    ReportSetAside(toss);
     std::ranges::move(WaitingPackets(Inbound), std::back_inserter(toss.Waiting));
     toss.BadNames.emplace(Inbound);
     toss.InProtectedInbound = IsSameDirectory(Inbound, Cfg.ProtectedInbound.Str());
-    while (OpenNextPacket(toss)) {
+    while (!Halted && OpenNextPacket(toss)) {
         TossPacket(toss);
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
     }
     if (CommitPackets(toss) && !IsAnythingSetAside())
         toss.Store.SetAside.Forget();
+    else if (!toss.Store.SetAside.Keep())
+        Log.Write("!Unable to write setaside.dat");
     AnnounceNewMail();
 
     const time_t seconds = std::max<time_t>(Now() - started, 1);
@@ -63,13 +65,31 @@ void TMailProcessor::Import()
 
 // The packets that a kill or a failure left are the operator's to put back, once the cause is mended. What
 // of them was stored before then is a duplicate when they are tossed again.
-void TMailProcessor::ReportSetAside()
+void TMailProcessor::ReportSetAside(Toss& toss)
 {
-    const auto names = SetAsidePackets(Inbound);
+    auto names = SetAsidePackets(Inbound);
+    std::erase_if(names, [&](const std::string& name) { return RemoveIfStored(toss, JoinPath(Inbound, name)); });
     for (const std::string& name : names)
         Log.Write("!%s was set aside by an earlier pass", JoinPath(Inbound, name));
     if (!names.empty())
         Log.Write(":Once the cause is mended, give each a name that ends in .pkt, and toss again");
+}
+
+// A kill can leave a packet that was stored in full, because its removal had not come yet. Whatever it is
+// called now, it goes.
+bool TMailProcessor::RemoveIfStored(Toss& toss, const std::string& path)
+{
+    SetAsideMail& setAside = toss.Store.SetAside;
+    const auto key = setAside.HasStoredPackets() ? PacketKey::Of(path) : std::nullopt;
+    if (!key || !setAside.WasStored(*key))
+        return false;
+    if (!RemoveFile(path) || !SyncDirectory(Inbound)) {
+        Log.Write("!Unable to remove %s", path);
+        return true;
+    }
+    Log.Write(":%s was stored in full by an earlier pass, and is removed", path);
+    setAside.Removed(*key);
+    return true;
 }
 
 // A packet is read under a name that no pass picks up, so one that brings the program down does so once.
@@ -83,6 +103,9 @@ bool TMailProcessor::OpenNextPacket(Toss& toss)
             Log.Write("!Unable to rename %s", JoinPath(Inbound, toss.PacketName));
             continue;
         }
+        if (RemoveIfStored(toss, toss.PacketPath))
+            continue;
+        toss.Key = PacketKey::Of(toss.PacketPath);
         const uint64_t size = StatusOf(toss.PacketPath).value_or(FileStatus{}).Size;
         if (size != 0 && toss.Packet.Open(toss.PacketPath, PacketScan::No)) {
             toss.Bytes += size;
@@ -109,6 +132,7 @@ void TMailProcessor::TossPacket(Toss& toss)
         Log.Write("!Invalid Packet Password, kept as %s", toss.PacketPath);
         return packet.Close();
     }
+    toss.Store.BeginPacket(toss.Key);
     toss.FromProtectedOrigin = toss.IsProtected(origin);
     toss.ToldUnprotected = false;
 
@@ -127,15 +151,15 @@ void TMailProcessor::TossPacket(Toss& toss)
     else if (unstored != 0)
         Log.Write("!Not all of %s was stored, kept as %s", toss.PacketName, toss.PacketPath);
     else
-        toss.Tossed.push_back(toss.PacketPath);
-    if (packet.Damaged() || unstored != 0)
-        toss.Store.SetAsideLater(toss.StoredOfPacket);
-    toss.StoredOfPacket.clear();
+        toss.Tossed.push_back({toss.PacketPath, toss.Key});
+    toss.Store.EndPacket(!packet.Damaged() && unstored == 0);
     packet.Close();
 }
 
 bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
 {
+    if (Halted)
+        return false;
     ++MessageCount;
     ClearTransportFlags(toss.Packet);
     if (const auto tag = EchoTagOf(toss.Packet.Text))
@@ -146,11 +170,21 @@ bool TMailProcessor::TossMessage(Toss& toss, uint32_t position)
 bool TMailProcessor::CommitPackets(Toss& toss)
 {
     const bool safe = toss.Store.Commit();
-    for (const std::string& path : toss.Tossed) {
+    if (const auto file = toss.Store.TakeUnwritten())
+        Halt(*file);
+    std::vector<PacketKey> removed;
+    for (const auto& [path, key] : toss.Tossed) {
         if (!safe)
             Log.Write("!The mail of %s may not be on disk, so it is kept", path);
         else if (!RemoveFile(path))
             Log.Write("!Unable to remove %s", path);
+        else if (key)
+            removed.push_back(*key);
+    }
+    // Until the removals are on disk, a crash may bring the packets back.
+    if (!removed.empty() && SyncDirectory(Inbound)) {
+        for (const PacketKey& key : removed)
+            toss.Store.SetAside.Removed(key);
     }
     toss.Tossed.clear();
     // What these brought to the bases is known as set aside from now on, so they go back only after that.
@@ -260,7 +294,7 @@ bool TMailProcessor::TakeBack(Toss& toss, TMsgBase& message, uint32_t position)
         Log.Write("!Unable to save the duplicate database");
         return false;
     }
-    const uint32_t identity = TDupes::GetEID(message);
+    const uint32_t identity = EchoMailIdentity(message);
     if (StoreEchoMail(toss, message, position) != Stored::Yes)
         return false;
     if (!passing)

@@ -49,26 +49,39 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     // links' packets of a pass-through area are written at once and cannot be looked into: its identities go
     // into the files at once too, into a place of the ring made beforehand, which a full disk cannot refuse, and
     // into setaside.dat, where no newer mail pushes them out before the packet is tossed again.
+    // A state file that cannot take the identity stops the pass before the message leaves.
     TDupes& dupes = toss.Store.DupeBase;
+    SetAsideMail& setAside = toss.Store.SetAside;
     const bool passing = area && area->Record.Storage == StorageType::PassThrough;
-    const bool ringReady = !passing || dupes.Prepare(tag);
-    const Stored stored = ringReady ? StoreEchoMail(toss, message, position) : Stored::No;
+    if (passing && !dupes.Prepare(tag))
+        Halt("dupes.dat");
+    else if (passing && !setAside.Reserve())
+        Halt("setaside.dat");
+    if (Halted)
+        return false;
+    const Stored stored = StoreEchoMail(toss, message, position);
     if (stored == Stored::HeldElsewhere) {
         --toss.TossCount; // nothing went into the area
         return toss.Wait();
     }
     if (stored == Stored::Yes && !passing) {
-        const uint32_t identity = TDupes::GetEID(message);
+        const uint32_t identity = EchoMailIdentity(message);
         dupes.Add(tag, identity);
-        toss.StoredOfPacket.push_back({std::string(tag), identity});
+        toss.Store.NoteStored({MailRing::Echo(tag), identity});
     }
-    const auto record = [&] {
-        const bool inRing = dupes.Record(tag, message);
-        return toss.Store.SetAside.Record(tag, TDupes::GetEID(message)) && inRing;
-    };
-    if (!ringReady || (stored == Stored::Yes && passing && !record()))
-        Log.Write("!Unable to save the duplicate database");
+    if (stored == Stored::Yes && passing) {
+        if (!dupes.Record(tag, message))
+            Halt("dupes.dat");
+        if (!setAside.Record(toss.Key, MailRing::Echo(tag), EchoMailIdentity(message)))
+            Halt("setaside.dat");
+    }
     return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
+}
+
+void TMailProcessor::Halt(std::string_view file)
+{
+    if (!std::exchange(Halted, true))
+        Log.Write("!Unable to write %s, so the pass stops before more mail leaves", file);
 }
 
 // Creates the area where the sender may do that.

@@ -45,12 +45,14 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
             ListStored(position, AreaName, "(Duplicate)", *dupes);
         return dupes != nullptr;
     }
+    // The user's copy comes first. Once the netmail base holds the letter, a second toss of its packet takes it
+    // for a duplicate, which must not cost him his copy. A failure between the two may give him the letter twice.
+    if (IsForLocalUser(Cfg, message) && !store.StoreIn(SpecialArea::EMail, message))
+        return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
     TMsgBase* base = store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return store.IsHeld(SpecialArea::NetMail) ? toss.Wait() : false;
-    toss.StoredOfPacket.push_back(store.NoteNetMail(message));
+    store.NoteNetMail(message);
     ListStored(position, AreaName, StorageName(Cfg.NetMailStorage), *base);
-    if (!IsForLocalUser(Cfg, message) || store.StoreIn(SpecialArea::EMail, message))
-        return true;
-    return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
+    return true;
 }

@@ -9,7 +9,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace {
 
@@ -42,13 +44,44 @@ void CollectPackets(std::string_view directory, std::vector<std::string>& paths)
     }
 }
 
-bool AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spareNumber)
+// The packets that wait in the inbound, by size.
+using WaitingBySize = std::multimap<uint64_t, std::string>;
+
+WaitingBySize WaitingPacketsBySize(std::string_view inbound)
 {
+    WaitingBySize waiting;
+    for (const std::string& name : ListDirectory(inbound)) {
+        const std::string path = JoinPath(inbound, name);
+        const auto status = IsPacketName(name) ? StatusOf(path, Links::DoNotFollow) : std::nullopt;
+        if (status && status->IsRegular)
+            waiting.emplace(status->Size, path);
+    }
+    return waiting;
+}
+
+// A kill after some packets of a bundle were out, and before the bundle was removed, has it unpacked again.
+bool IsWaiting(const std::string& path, const WaitingBySize& waiting)
+{
+    const auto [first, last] = waiting.equal_range(StatusOf(path).value_or(FileStatus{}).Size);
+    if (first == last)
+        return false;
+    const auto bytes = ReadFile(path);
+    return bytes && std::any_of(first, last, [&](const auto& other) { return ReadFile(other.second) == bytes; });
+}
+
+bool AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spareNumber, WaitingBySize& waiting)
+{
+    if (IsWaiting(path, waiting))
+        return RemoveFile(path);
     std::string target = JoinPath(inbound, FileNameOf(path));
     if (!IsPlainFileName(FileNameOf(path)) || Exists(target))
         target = FreePath(inbound, "%08x.pkt", spareNumber);
     // The permissions came out of the archive, and no archiver syncs what it writes.
-    return chmod(path.c_str(), PrivateFile) == 0 && File(path, OpenMode::Update).Sync() && RenameFile(path, target);
+    const uint64_t size = StatusOf(path).value_or(FileStatus{}).Size;
+    if (chmod(path.c_str(), PrivateFile) != 0 || !File(path, OpenMode::Update).Sync() || !RenameFile(path, target))
+        return false;
+    waiting.emplace(size, target);
+    return true;
 }
 
 } // namespace
@@ -138,6 +171,7 @@ bool AdoptPackets(std::string_view directory, std::string_view inbound)
     std::vector<std::string> paths;
     CollectPackets(directory, paths);
     int64_t spareNumber = 0;
-    const auto adopt = [&](const std::string& path) { return AdoptPacket(path, inbound, spareNumber); };
+    WaitingBySize waiting = WaitingPacketsBySize(inbound);
+    const auto adopt = [&](const std::string& path) { return AdoptPacket(path, inbound, spareNumber, waiting); };
     return !paths.empty() && std::ranges::all_of(paths, adopt) && SyncDirectory(inbound);
 }

@@ -56,8 +56,14 @@ struct TMailProcessor::Toss {
     bool FromProtectedOrigin = false; // the packet in hand
     bool ToldUnprotected = false;     // of the packet in hand, in the log
 
+    std::optional<PacketKey> Key; // of the packet in hand
+
     // Packets that were tossed whole. Each is the only safe copy of its mail until the next commit.
-    std::vector<std::string> Tossed;
+    struct TossedPacket {
+        std::string Path;
+        std::optional<PacketKey> Key;
+    };
+    std::vector<TossedPacket> Tossed;
     // Packets whose mail that is not stored only waits for a base that another program holds: the name as
     // each arrived, and its path. Once the rest is on disk, they go back to the inbound for the next pass.
     std::vector<std::pair<std::string, std::string>> Held;
@@ -69,8 +75,6 @@ struct TMailProcessor::Toss {
         ++WaitingOfPacket;
         return false;
     }
-    // What went into the bases of the packet in hand, which the store must know if it is set aside.
-    std::vector<TossStore::Identity> StoredOfPacket;
     uint64_t CommittedBytes = 0;
 
     std::optional<std::string> Area; // the tag of the current run of echomail

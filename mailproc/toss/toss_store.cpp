@@ -18,23 +18,11 @@ void ReportHeldElsewhere(TLog& log, std::string_view path)
     log.Write("!%s is locked by another program: its mail is kept for the next pass", path);
 }
 
-// The ring of the netmail base, which only finds where the last commit ended. No echo tag begins with a blank.
-constexpr std::string_view NetMailRing = " NETMAIL";
-
 } // namespace
 
-uint32_t NetMailIdentity(const TMsgBase& message)
-{
-    uint32_t identity = TDupes::GetEID(message);
-    for (const std::string& line : message.Text) {
-        if (!line.empty() && !IsKludge(line))
-            identity = StringCrc32(TrimRight(line), identity);
-    }
-    return identity;
-}
-
 TossStore::TossStore(const TConfig& config, TLog& log) :
-    DupeBase(config.SystemDirectory()), SetAside(config.SystemDirectory()), Echotoss(config.SystemDirectory()),
+    DupeBase(config.SystemDirectory()), NetMailRing(config.SystemDirectory(), TDupes::NetMailFiles),
+    SetAside(config.SystemDirectory()), Echotoss(config.SystemDirectory()),
     Packets(config, log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver), Cfg(config), Log(log),
     Data(config.SystemDirectory()), Links(config.SystemDirectory()), Listed(ReadAreasBbs(config))
 {
@@ -113,33 +101,50 @@ TMsgBase* TossStore::Special(SpecialArea special)
             return nullptr;
         }
         if (base && special == SpecialArea::NetMail)
-            CatchUpRing(NetMailRing, *base);
+            CatchUpRing(NetMailRing, TDupes::NetMailTag, MailRing::NetMail(), *base);
     }
     return base.get();
 }
 
 bool TossStore::IsDuplicate(std::string_view tag, const TMsgBase& message)
 {
-    const uint32_t identity = TDupes::GetEID(message);
-    return DupeBase.Check(tag, identity) || SetAside.Has(tag, identity);
+    const uint32_t identity = EchoMailIdentity(message);
+    return DupeBase.Check(tag, identity) || SetAside.Has(MailRing::Echo(tag), identity);
 }
 
 bool TossStore::HasNetMail(const TMsgBase& message)
 {
-    return Special(SpecialArea::NetMail) && SetAside.Has(NetMailRing, NetMailIdentity(message));
+    return Special(SpecialArea::NetMail) && SetAside.Has(MailRing::NetMail(), NetMailIdentity(message));
 }
 
-TossStore::Identity TossStore::NoteNetMail(const TMsgBase& message)
+void TossStore::NoteNetMail(const TMsgBase& message)
 {
     const uint32_t identity = NetMailIdentity(message);
-    DupeBase.Add(NetMailRing, identity);
-    return {std::string(NetMailRing), identity};
+    NetMailRing.Add(TDupes::NetMailTag, identity);
+    NoteStored({MailRing::NetMail(), identity});
 }
 
-void TossStore::SetAsideLater(std::vector<Identity>& stored)
+void TossStore::BeginPacket(std::optional<PacketKey> packet)
 {
-    std::ranges::move(stored, std::back_inserter(StoredOfSetAside));
-    stored.clear();
+    Packet = packet;
+    InHand.clear();
+}
+
+void TossStore::EndPacket(bool inFull)
+{
+    if (inFull)
+        StoredInFull.push_back(*Packet);
+    else
+        SetAsideInHand();
+    Packet.reset();
+    InHand.clear();
+}
+
+void TossStore::SetAsideInHand()
+{
+    for (Identity& identity : InHand)
+        StoredOfSetAside.push_back({*Packet, std::move(identity)});
+    InHand.clear();
 }
 
 bool TossStore::Commit()
@@ -154,25 +159,43 @@ bool TossStore::Commit()
     // that, or the next pass would look for it in the bases no longer. What a base may have lost is found
     // there by the next pass.
     bool kept = forwarded || SetAside.TakeBack();
+    // A kill may come while the packets that were stored in full are removed, and leave some of them. What
+    // names them is on disk before the rings are, so that they are never stored a second time. So is what the
+    // packet in hand has brought so far, which is forgotten again if it is stored in full.
+    if (Packet)
+        SetAsideInHand();
     if (stored) {
-        for (const auto& [ring, identity] : StoredOfSetAside)
-            SetAside.Add(ring, identity);
+        for (const auto& [packet, identity] : StoredOfSetAside)
+            SetAside.Add(packet, identity.Ring, identity.Value);
+        for (const std::optional<PacketKey>& packet : StoredInFull) {
+            if (packet)
+                SetAside.Stored(*packet);
+        }
     }
     StoredOfSetAside.clear();
+    StoredInFull.clear();
     kept &= SetAside.Keep();
     // An identity without its message would make a duplicate of the copy that was kept. One that is missing
     // can only let a message in twice, so the packets may go all the same.
-    if (!stored || !kept ? !DupeBase.Discard() : !DupeBase.Save())
-        Log.Write("!Unable to save the duplicate database");
-    if (!kept)
+    const bool keepRings = stored && kept;
+    const auto commitRing = [&](TDupes& dupes) { return keepRings ? dupes.Save() : dupes.Discard(); };
+    if (!kept) {
         Log.Write("!Unable to write setaside.dat");
+        Unwritable = "setaside.dat";
+    }
+    if (!(commitRing(DupeBase) & commitRing(NetMailRing))) {
+        Log.Write("!Unable to save the duplicate database");
+        Unwritable = "dupes.dat";
+    }
     StoreCounts();
 
     const bool announced = Echotoss.Entries().empty() || Echotoss.Merge();
     if (announced)
         Echotoss.Clear();
-    else
+    else {
         Log.Write("!Unable to write echotoss.log");
+        Unwritable = "echotoss.log";
+    }
 
     // A base that has lost something never syncs again.
     if (!stored) {
@@ -197,7 +220,7 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
     else if (!open.Area.Base)
         Log.Write("!Unable to open %s (%s)", record->Path, tag);
     else
-        CatchUpRing(tag, *open.Area.Base);
+        CatchUpRing(DupeBase, tag, MailRing::Echo(tag), *open.Area.Base);
     return &open;
 }
 
@@ -205,21 +228,20 @@ TossStore::OpenArea* TossStore::Open(std::string_view tag)
 // their packets set aside. Tossed again, those must find them duplicates, however many there are and however
 // much newer mail comes first. They are the ones after the last that the ring knows; normally that is the
 // base's last message, and nothing is added.
-void TossStore::CatchUpRing(std::string_view tag, TMsgBase& base)
+void TossStore::CatchUpRing(TDupes& dupes, std::string_view tag, const MailRing& ring, TMsgBase& base)
 {
-    const auto identityOf = tag == NetMailRing ? NetMailIdentity : TDupes::GetEID;
     std::vector<uint32_t> missing;
     for (uint32_t number = base.Highest() + 1; base.Previous(number);) {
         if (!base.Read(number, WholeLines))
             continue;
-        const uint32_t identity = identityOf(base);
-        if (DupeBase.Check(tag, identity))
+        const uint32_t identity = ring.IdentityOf(base);
+        if (dupes.Check(tag, identity))
             break;
         missing.push_back(identity);
     }
     for (const uint32_t identity : missing | std::views::reverse) {
-        SetAside.Add(tag, identity);
-        DupeBase.Add(tag, identity);
+        SetAside.Add(ring, identity);
+        dupes.Add(tag, identity);
     }
 }
 

@@ -8,10 +8,7 @@
 #include "records/areas/echotoss.h"
 
 #include <set>
-
-// Netmail has no tag and often no MSGID, and mail that differs only in its text is not a duplicate. So its
-// text is part of its identity.
-uint32_t NetMailIdentity(const TMsgBase& message);
+#include <utility>
 
 // Everything that a toss writes to. Bases stay open from packet to packet, and one Commit puts all of them
 // on disk, which is what makes a toss both safe and fast. Only the area in hand is locked against the lines.
@@ -20,6 +17,7 @@ public:
     TossStore(const TConfig& config, TLog& log);
 
     TDupes DupeBase;
+    TDupes NetMailRing; // which only finds where the last commit ended
     SetAsideMail SetAside;
     TEchotoss Echotoss;
     ExportPackets Packets; // for the copies of pass-through mail
@@ -41,12 +39,15 @@ public:
     void KeepOut(EchoArea& area);
 
     struct Identity {
-        std::string Ring; // the echo tag, or that of the netmail's ring
+        MailRing Ring;
         uint32_t Value;
     };
-    // The identities of what a packet that is set aside brought to the bases, which the next commit makes
-    // known to its next toss.
-    void SetAsideLater(std::vector<Identity>& stored);
+    // The packet in hand. What it brings to the bases is noted, so that the next toss of it finds that as a
+    // duplicate if it is set aside, or if a commit comes in its middle.
+    void BeginPacket(std::optional<PacketKey> packet);
+    void NoteStored(Identity identity) { InHand.push_back(std::move(identity)); }
+    // Whether it was stored in full, or is set aside.
+    void EndPacket(bool inFull);
 
     // Whether the echomail is in the area's ring, or came from a packet that was set aside.
     bool IsDuplicate(std::string_view tag, const TMsgBase& message);
@@ -54,11 +55,13 @@ public:
     // taken for a duplicate.
     bool HasNetMail(const TMsgBase& message);
     // For a netmail that has just been stored.
-    Identity NoteNetMail(const TMsgBase& message);
+    void NoteNetMail(const TMsgBase& message);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
-    // packets go that it came from.
+    // packets go that it came from, which were stored in full, and which are then never stored again.
     [[nodiscard]] bool Commit();
+    // A state file that a commit could not write since the last call, if any.
+    std::optional<std::string_view> TakeUnwritten() { return std::exchange(Unwritable, std::nullopt); }
 
 private:
     struct OpenArea {
@@ -70,7 +73,8 @@ private:
     std::optional<MESSAGE> Find(std::string_view tag);
     TMsgBase* Special(SpecialArea special);
     void KeepOut(SpecialArea special);
-    void CatchUpRing(std::string_view tag, TMsgBase& base);
+    void SetAsideInHand();
+    void CatchUpRing(TDupes& dupes, std::string_view tag, const MailRing& ring, TMsgBase& base);
     bool SyncBases();
     void StoreCounts();
 
@@ -81,8 +85,16 @@ private:
     std::vector<AreasBbsEntry> Listed;
     std::map<std::string, OpenArea, std::less<>> Areas;
     std::map<SpecialArea, std::unique_ptr<TMsgBase>> Specials;
-    std::set<SpecialArea> HeldSpecials;     // locked by another program
-    std::vector<Identity> StoredOfSetAside; // since the last commit
+    std::set<SpecialArea> HeldSpecials; // locked by another program
+    struct SetAsideIdentity {
+        std::optional<PacketKey> Packet;
+        Identity Of;
+    };
+    std::vector<SetAsideIdentity> StoredOfSetAside;     // since the last commit
+    std::vector<std::optional<PacketKey>> StoredInFull; // the same
+    std::optional<std::optional<PacketKey>> Packet;     // the packet in hand, while there is one
+    std::vector<Identity> InHand;                       // what it brought to the bases since the last commit
     EchoArea* Current = nullptr;
     bool Intact = true; // nothing that was reported as stored has been lost since
+    std::optional<std::string_view> Unwritable;
 };

@@ -3,6 +3,8 @@
 #include "records/support/clock.h"
 #include "records/support/text.h"
 
+#include <unistd.h>
+
 namespace {
 
 constexpr size_t MaxMessageLength = 511;
@@ -39,6 +41,10 @@ void TLog::WriteMessage(std::string_view message)
     const std::tm now = LocalTime();
     LogLine = Format("%c %02d %3s %02d:%02d:%02d %s %s", MessageText.front(), now.tm_mday, MonthNames[now.tm_mon],
                      now.tm_hour, now.tm_min, now.tm_sec, "VAND", MessageText.substr(1));
-    // A log that cannot be written has nowhere to say so, and is no reason to stop the mail.
-    std::ignore = LogStream.Write(LogLine + "\n");
+    // A log that cannot be written is no reason to stop the mail. But an error must reach somebody, and where no
+    // screen shows the lines, standard error goes to whoever started the program: the operator, or cron.
+    if (LogStream.Write(LogLine + "\n") || !LogStream || ShowLines || MessageText.front() != '!')
+        return;
+    const std::string line = LogLine + "\n";
+    std::ignore = write(STDERR_FILENO, line.data(), line.size());
 }

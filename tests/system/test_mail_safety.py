@@ -288,3 +288,73 @@ def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
         assert set(sent) == expected and all(count == 1 for count in sent.values()), (killed.path.name, sent)
         shutil.rmtree(leaf)
     assert kills > 10
+
+
+def killed_at(hub, syscalls, path, *words):
+    """Runs vandrel with these words until its first call of one of `syscalls` on `path`, which kills it."""
+    calls = ",".join(syscalls)
+    done = subprocess.run(["strace", "-f", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}",
+                           "-e", f"inject={calls}:signal=KILL:when=1", BIN / "vandrel", *words, "-daemon"],
+                          cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+    assert done.returncode != 0, "the program ended before the kill"
+
+
+@pytest.mark.parametrize("removal", [1, 2])
+def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole(backlog, tmp_path, removal):
+    hub, _ = backlog
+    # The first removal, and one with a packet removed already and another left.
+    packet = f"inbound/bad_pkt.{removal:03d}"
+    killed_at(hub, ["unlink", "unlinkat"], packet, "toss")
+    assert (hub / packet).exists()
+    if removal == 1:
+        # Under the name that the kill left, the next pass removes it by itself.
+        process(hub, "toss")
+        assert "set aside by an earlier pass" not in hub.log()
+        assert not list((hub / "inbound").glob("bad_pkt.*"))
+    assert_each_once(hub, tmp_path / "leaf")
+    assert "was stored in full by an earlier pass, and is removed" in hub.log()
+
+
+def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tmp_path):
+    killed_at(hub, ["unlink", "unlinkat"], "inbound/1.mo0", "toss")
+    assert (hub / "inbound/1.mo0").exists()
+    process(hub)
+    leaf = tmp_path / "leaf"
+    leaf.mkdir()
+    for file in carry(hub, LEAF, leaf):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(leaf)
+            file.unlink()
+    sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    assert [sent[f"net {number}"] for number in range(PACKETS)] == [1] * PACKETS
+    assert all(sent[subject] == 1 for tag in TAGS for subject in echo_subjects(tag)), sent
+    assert not hub.names("inbound")
+
+
+@pytest.mark.parametrize("room", [0, 8192, 20480])
+def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, tmp_path, room):
+    hub, _ = backlog
+    small = tmp_path / "small"
+    small.mkdir()
+    # The duplicate database, the record of set-aside mail and the log share a disk that fills up on the way.
+    script = """mount -t tmpfs -o size=1m tmpfs "$0" && head -c $((1048576 - $1)) /dev/zero >"$0/filler" || exit 99
+                for file in dupes.dat dupes.idx setaside.dat vand1.log; do
+                    touch "$file" "$0/$file" && mount --bind "$0/$file" "$file" || exit 99
+                done
+                shift
+                "$@"
+                status=$?
+                for file in dupes.dat dupes.idx setaside.dat vand1.log; do
+                    umount "$file" && cp "$0/$file" "$file" || exit 98
+                    [ -s "$file" ] || rm "$file"
+                done
+                exit $status"""
+    done = subprocess.run(["unshare", "--map-root-user", "--mount", "sh", "-c", script, small, str(room),
+                           BIN / "vandrel", "toss", "scan", "pack", "-daemon"], cwd=hub.path, capture_output=True)
+    assert done.returncode == 1, done.stderr
+    stopped = "so the pass stops before more mail leaves"
+    # A log that has no room left hands its errors to whoever started the pass.
+    assert stopped in (done.stderr.decode() if room == 0 else done.stderr.decode() + hub.log())
+    # Nor do the scan and the pack send what was stored before the toss stopped.
+    assert room or not hub.names("outbound")
+    assert_each_once(hub, tmp_path / "leaf")

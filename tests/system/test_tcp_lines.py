@@ -87,6 +87,13 @@ def test_two_boards_on_tcp_lines_exchange_mail_by_events_and_polls_while_callers
     wait_for_mail(lambda: received(beta, mail.special_base(beta, "NetMail"), "EchoMail changes report"), alpha, beta)
     assert [link.Address for link in alpha.links("SAMPLE.ECHO").all()] == [BETA]
 
+    # Each writes the other's file-echo manager the same request in the same minute, and both are answered.
+    netmail(alpha, ALPHA, BETA, "FIX", receiver="Raid", text=["+FILES"])
+    netmail(beta, BETA, ALPHA, "FIX", receiver="Raid", text=["+FILES"])
+    for board in alpha, beta:
+        wait_for_mail(lambda: received(board, mail.special_base(board, "NetMail"), "FileEcho changes report"),
+                      alpha, beta)
+
     # Echomail written by a caller at Beta, by Beta's event.
     write_echo(beta, lines[beta], "All", "Is it warm up there?")
     wait_for_mail(lambda: [m.body[0] for m in mail.area_base(alpha, "ECHO").messages()] == ["Is it warm up there?"],

@@ -55,3 +55,18 @@ TEST(InboundFiles, AdoptingReplacesNothingAndFollowsNoLink)
     EXPECT_EQ(Contents("in/00000001.pkt"), "member");
     EXPECT_FALSE(AdoptPackets("work", "in")) << "no packet is left";
 }
+
+// A kill after some packets of a bundle were out and before it was removed has the bundle unpacked again.
+TEST(InboundFiles, APacketThatIsWaitingAlreadyIsNotAdoptedTwice)
+{
+    PutFile("in/1.pkt", "first");
+    PutFile("in/00000001.pkt", "second");
+    PutFile("work/1.pkt", "first");
+    PutFile("work/2.pkt", "second");
+    PutFile("work/3.pkt", "third!");
+
+    ASSERT_TRUE(AdoptPackets("work", "in"));
+    EXPECT_EQ(ListDirectory("in"), (Strings{"00000001.pkt", "1.pkt", "3.pkt"}));
+    EXPECT_EQ(Contents("in/3.pkt"), "third!");
+    EXPECT_EQ(ListDirectory("work"), Strings{});
+}

@@ -145,6 +145,32 @@ TEST_F(Tossing, NetmailIsCopiedOnlyForOurOwnUsers)
     EXPECT_EQ(In(SpecialArea::NetMail).size(), 3u);
 }
 
+TEST_F(Tossing, AUserGetsNetmailThatHisBaseCouldNotTakeAtTheFirstToss)
+{
+    TUser user;
+    user.Name = "Bob";
+    ASSERT_TRUE(user.Add());
+    Cfg.EMailPath = "msg/email";
+    Mail first = MakeMail("2:999/20", "2:999/5", "one"), second = MakeMail("2:999/20", "2:999/5", "two");
+    first.Subject = "first";
+    second.Subject = "second";
+    Receive({first});
+    Toss();
+    // The e-mail base cannot be written for a while.
+    Cfg.EMailPath = "blocked/email";
+    PutFile("blocked", "");
+    Receive({second});
+    Toss();
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    Cfg.EMailPath = "msg/email";
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::EMail)), "first second");
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first second");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+}
+
 TEST_F(Tossing, NetmailKeepsItsZonesAndPointsInEveryBase)
 {
     Cfg.HudsonPath = "msg/";
@@ -396,6 +422,45 @@ TEST_F(Tossing, NetmailOfAPacketThatIsTossedAgainIsStoredOnce)
     EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "first mail first");
 }
 
+TEST_F(Tossing, APacketThatAKillCaughtAfterACommitInItsMiddleIsStoredOnce)
+{
+    // So many areas that the toss commits to close some before it opens the last.
+    std::vector<Mail> mail{MakeMail("2:999/20", "2:999/6", "in transit")};
+    for (int i = 0; i < 130; ++i) {
+        AddArea(Format("A%d", i), "2:999/20");
+        mail.push_back(Echo(Format("A%d", i), "first"));
+    }
+    Receive({MakeMail("2:999/20", "2:999/6", "before")});
+    Receive(mail);
+    ASSERT_FALSE(KilledToss(Cfg, ":   A129 "));
+    for (const std::string& name : ListDirectory("in"))
+        ASSERT_TRUE(RenameFile("in/" + name, "in/again" + name + ".pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "mail mail");
+    for (const char* tag : {"A0", "A127", "A128", "A129"})
+        EXPECT_EQ(Subjects(In(tag)), "first") << tag;
+    EXPECT_EQ(ListDirectory("in"), Strings{});
+}
+
+TEST_F(Tossing, NetmailIsOneMessageOnlyBetweenTheSameAddresses)
+{
+    // Both boards write each other the same request in the same minute. Ours is in the base and not yet in the
+    // ring, as if a kill had left it there.
+    const auto request = [](std::string_view from, std::string_view to) {
+        Mail mail = MakeMail(from, to, "+FILES");
+        mail.From = "Sysop";
+        mail.To = "Raid";
+        mail.Subject = "FIX";
+        return mail;
+    };
+    Write(SpecialArea::NetMail, request("2:999/5", "2:999/20"));
+    Receive({request("2:999/20", "2:999/5"), request("2:999/20", "2:999/6"), request("2:999/30", "2:999/5")});
+    Toss();
+    EXPECT_EQ(Subjects(In(SpecialArea::NetMail)), "FIX FIX FIX FIX");
+    EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "");
+    EXPECT_EQ(Processor.DupeCount, 0u);
+}
+
 TEST_F(Tossing, PassThroughMailReachesEachOfMoreLinksThanCanStayOpen)
 {
     constexpr int Links = 400;
@@ -441,6 +506,59 @@ TEST_F(Tossing, PassThroughMailThatAKillCaughtBeforeItWasNotedGoesOnce)
     Toss();
     EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "p1 p2");
     EXPECT_EQ(Subjects(PacketMail("out/03e70028.xpr")), "p2 p1");
+}
+
+TEST_F(Tossing, OnlyWhatPacketsThatAreSetAsideBroughtIsRemembered)
+{
+    Cfg.SecureMail = 1;
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    AddNode("2:999/20", [](NODES& node) { node.InPacketPassword = "PW"; });
+    Receive({Echo("P", "refused")}, "WRONG");
+    for (int pass = 0; pass < 5; ++pass) {
+        std::vector<Mail> mail;
+        for (int n = 0; n < 100; ++n)
+            mail.push_back(Echo("P", Format("p%d.%d", pass, n)));
+        Receive(mail, "PW");
+        Toss();
+        ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    }
+    EXPECT_LT(Exists("setaside.dat") ? Contents("setaside.dat").size() : 0, 1024u);
+    EXPECT_EQ(PacketMail("out/03e7001e.xpr").size(), 500u);
+}
+
+TEST_F(Tossing, AStateFileThatCannotBeWrittenStopsThePassBeforePassThroughMailLeaves)
+{
+    AddArea("A", "2:999/20");
+    AddArea("P", "2:999/20 30", StorageType::PassThrough);
+    std::string stored;
+    for (const char* file : {"setaside.dat", "dupes.dat"}) {
+        SCOPED_TRACE(file);
+        RemoveFile(file);
+        BuildPath(file);
+        Receive({Echo("A", Format("a %s", file)), Echo("P", Format("p %s", file))});
+        Receive({Echo("P", Format("later %s", file))});
+        Toss();
+        EXPECT_TRUE(Processor.Halted);
+        EXPECT_TRUE(Log.Has(Format("!Unable to write %s, so the pass stops before more mail leaves\n", file)))
+            << Log.Text;
+        EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "") << "nothing has left";
+        EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+        EXPECT_EQ(ListDirectory("in").size(), 2u);
+
+        // Once the disk has room again:
+        RemoveTree(file);
+        Processor.Halted = false;
+        for (const std::string& name : ListDirectory("in"))
+            ASSERT_TRUE(RenameFile("in/" + name, "in/" + name + ".pkt"));
+        Toss();
+        EXPECT_FALSE(Processor.Halted);
+        std::vector<Mail> sent = PacketMail("out/03e7001e.xpr");
+        std::ranges::sort(sent, {}, [](const Mail& mail) { return mail.Subject.Str(); });
+        EXPECT_EQ(Subjects(sent), Format("later %s p %s", file, file));
+        stored += (stored.empty() ? "a " : " a ") + std::string(file);
+        EXPECT_EQ(Subjects(In("A")), stored);
+        RemoveFile("out/03e7001e.xpr");
+    }
 }
 
 TEST_F(Tossing, PassThroughMailIsForwardedAtOnceOrItsPacketStays)

@@ -84,6 +84,20 @@ TEST(Collection, KeepsItsCursorRules)
     EXPECT_FALSE(copy.Replace("x"));
 }
 
+TEST(Log, AnErrorThatTheLogCannotTakeGoesToStandardError)
+{
+    TLog log;
+    ASSERT_TRUE(log.Open("/dev/full"));
+    testing::internal::CaptureStderr();
+    log.Write("+Tossed");
+    log.Write("!Unable to write %s", "setaside.dat");
+    log.Suspend();
+    log.Write("!Dropped while suspended");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(written.starts_with("! ") && written.ends_with(" VAND Unable to write setaside.dat\n")) << written;
+    EXPECT_EQ(std::ranges::count(written, '\n'), 1);
+}
+
 TEST(Log, WritesOneStampedLineForEachMessageWhateverItHolds)
 {
     const TestClock clock(FromLocalTime({.tm_sec = 3, .tm_min = 5, .tm_hour = 9, .tm_mday = 7, .tm_mon = 2}));
