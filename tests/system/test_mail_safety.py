@@ -3,6 +3,7 @@
 import contextlib
 import os
 import random
+import re
 import resource
 import shutil
 import subprocess
@@ -12,7 +13,7 @@ from collections import Counter
 
 import pytest
 
-from harness import BIN
+from harness import BIN, DRIVERS
 from harness.board import PASS_THROUGH, Board
 from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
 from harness.msgbase import Message, Packet, Storage
@@ -240,3 +241,100 @@ def test_a_pass_that_fills_the_disk_of_the_bases_is_recovered_whole(backlog, tmp
     assert done.returncode not in (98, 99), done.stderr
     assert list((hub / "inbound").glob("bad_pkt.*")), "the disk did not fill"
     assert_each_once(hub, tmp_path / "leaf")
+
+
+def hub_in_the_middle(path, storage=Storage.JAM):
+    """A hub whose feed sent echomail for a stored and a pass-through area, netmail for its leaf and for a user, in a
+    packet of its own and one in a bundle."""
+    hub = Board(path)
+    add_echo(hub, "STORED", FEED, LEAF, storage=storage)
+    add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    hub.users.add(Name="Una User")
+    mail = [echomail("STORED", f"stored {n}", FEED, HUB) for n in range(20)]
+    mail += [echomail("PASSING", f"passing {n}", FEED, HUB) for n in range(6)]
+    mail += [Message(subject=f"transit {n}", origin=FEED, destination=LEAF) for n in range(2)]
+    mail += [Message(subject=f"personal {n}", origin=FEED, destination=HUB, receiver="Una User") for n in range(2)]
+    packet = make_packet(hub / "inbound", *mail[0::2])
+    with zipfile.ZipFile(hub / "inbound/0000abcd.mo0", "w") as bundle:
+        bundle.write(packet, packet.name)
+    packet.unlink()
+    make_packet(hub / "inbound", *mail[1::2])
+    return hub
+
+
+def assert_in_the_middle_once(hub, leaf):
+    leaf.mkdir()
+    for file in carry(hub, LEAF, leaf):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(leaf)
+            file.unlink()
+    at_leaf = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    stored, passing = [f"stored {n}" for n in range(20)], [f"passing {n}" for n in range(6)]
+    transit, personal = ["transit 0", "transit 1"], ["personal 0", "personal 1"]
+    assert Counter(area_base(hub, "STORED").subjects()) == Counter(stored)
+    assert Counter(special_base(hub, "NetMail").subjects()) == Counter(transit + personal)
+    assert Counter(special_base(hub, "EMail").subjects()) == Counter(personal)
+    assert at_leaf == Counter(stored + passing + transit)
+
+
+def failing_sync(directory):
+    """The environment in which fsync and fdatasync fail for the files under `directory`."""
+    return {"LD_PRELOAD": str(DRIVERS / "failing_sync.so"), "VANDREL_FAILING_SYNC": str(directory),
+            # The shim comes before the sanitizers' runtime.
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+
+
+SYNCING = [(storage, "msgbase") for storage in (Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON)]
+
+
+@pytest.mark.parametrize("storage, failing", [*SYNCING, (Storage.JAM, "outbound")],
+                         ids=lambda value: value.name if isinstance(value, Storage) else value)
+def test_a_sync_that_fails_keeps_the_packets_until_one_succeeds(tmp_path, storage, failing):
+    hub = hub_in_the_middle(tmp_path / "hub", storage)
+    process(hub, "toss", status=1, env=failing_sync(hub / failing))
+    assert len(list((hub / "inbound").glob("bad_pkt.*"))) == 2
+    assert hub.log().count("may not be on disk, so it is kept") == 2
+    # As a disk that reported the lost writes may have lost them. The bases' writes are all there, which the next
+    # pass must take for duplicates.
+    if failing == "outbound":
+        shutil.rmtree(hub / "outbound")
+        (hub / "outbound").mkdir()
+
+    put_back(hub)
+    process(hub)
+    assert_in_the_middle_once(hub, tmp_path / "leaf")
+
+
+def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):
+    hub = hub_in_the_middle(tmp_path / "hub")
+    trace = tmp_path / "trace"
+    # The programs' sanitizers cannot stop a traced program to look for leaks.
+    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e", "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink",
+            BIN / "vandrel", "toss", "-daemon",
+            env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
+    unsynced, directories, removed = set(), set(), 0
+    for line in trace.read_text(errors="replace").splitlines():
+        if line.endswith("= -1") or " = -1 " in line:
+            continue
+        if call := re.match(r"(p?writev?|pwrite64)\(\d+<([^>]+)>", line):
+            # A count of messages and the log hold no mail.
+            if call[2].startswith("/") and not call[2].endswith((".log", "/msg.dat")) or "echotoss" in call[2]:
+                unsynced.add(call[2])
+        elif call := re.match(r"f(data)?sync\(\d+<([^>]+)>", line):
+            unsynced.discard(call[2])
+            directories.discard(call[2])
+        elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
+            source, target = (os.path.normpath(hub / name) for name in call.groups())
+            if source in unsynced:
+                unsynced.remove(source)
+                unsynced.add(target)
+            directories.add(os.path.dirname(target))
+        elif call := re.match(r'unlink\("([^"]+)"\)', line):
+            path = os.path.normpath(hub / call[1])
+            if os.path.dirname(path) == str(hub / "inbound"):
+                assert not unsynced, f"{path} went before {sorted(unsynced)} were on disk"
+                assert not directories - {str(hub / "inbound")}, f"{path} went before {sorted(directories)}"
+                removed += 1
+    # The two packets and the bundle.
+    assert removed == 3
