@@ -262,13 +262,18 @@ def hub_in_the_middle(path, storage=Storage.JAM):
     return hub
 
 
-def assert_in_the_middle_once(hub, leaf):
+def arrived_at_leaf(hub, leaf):
+    """What a call carries to the leaf, by subject."""
     leaf.mkdir()
     for file in carry(hub, LEAF, leaf):
         if zipfile.is_zipfile(file):
             zipfile.ZipFile(file).extractall(leaf)
             file.unlink()
-    at_leaf = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    return Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+
+
+def assert_in_the_middle_once(hub, leaf):
+    at_leaf = arrived_at_leaf(hub, leaf)
     stored, passing = [f"stored {n}" for n in range(20)], [f"passing {n}" for n in range(6)]
     transit, personal = ["transit 0", "transit 1"], ["personal 0", "personal 1"]
     assert Counter(area_base(hub, "STORED").subjects()) == Counter(stored)
@@ -338,3 +343,29 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
                 removed += 1
     # The two packets and the bundle.
     assert removed == 3
+
+
+FORGOTTEN_TOO_EARLY = ("the toss of inbound/ forgets setaside.dat once no packet there or elsewhere is named "
+                       "bad_pkt.*, before the packet that was put back in protected/ is tossed")
+
+
+@pytest.mark.parametrize("put_back_into", ["inbound", pytest.param("protected", marks=pytest.mark.xfail(
+    strict=True, reason=FORGOTTEN_TOO_EARLY))])
+def test_mail_set_aside_in_the_protected_inbound_is_remembered_past_a_ring(tmp_path, put_back_into):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "STORED", FEED, LEAF)
+    add_echo(hub, "PASSING", FEED, LEAF, "2:999/4", storage=PASS_THROUGH)
+    early = [f"early {n}" for n in range(3)]
+    make_packet(hub / "protected", echomail("STORED", "stored", FEED, HUB),
+                *(echomail("PASSING", subject, FEED, HUB) for subject in early))
+    # The pass-through mail has gone to the links, and its packet stays.
+    process(hub, "toss", status=1, env=failing_sync(hub / "msgbase"))
+    (kept,) = (hub / "protected").glob("bad_pkt.*")
+    # More than a ring holds, from another link, while the operator has not yet put the packet back.
+    later = [f"later {n}" for n in range(1010)]
+    make_packet(hub / "inbound", *(echomail("PASSING", subject, "2:999/4", HUB) for subject in later))
+    process(hub, "toss", status=None)
+
+    kept.rename(hub / put_back_into / "again.pkt")
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(early + later + ["stored"])
