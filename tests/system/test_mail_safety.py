@@ -369,3 +369,20 @@ def test_mail_set_aside_in_the_protected_inbound_is_remembered_past_a_ring(tmp_p
     kept.rename(hub / put_back_into / "again.pkt")
     process(hub)
     assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(early + later + ["stored"])
+
+
+def test_what_a_failed_commit_lost_of_a_packet_that_was_set_aside_is_stored_when_it_comes_again(tmp_path):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "STORED", FEED, LEAF)
+    subjects = [f"stored {n}" for n in range(5)]
+    mail = [echomail("STORED", subject, FEED, HUB, ["x" * 5000]) for subject in subjects]
+    packet = make_packet(hub / "inbound", *mail, echomail("STORED", "cut", FEED, HUB))
+    # Damaged, so that it is set aside with what it stored; and what it stored is lost on the way to the disk.
+    packet.write_bytes(packet.read_bytes()[:-40])
+    process(hub, "toss", status=1, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (15_000, 15_000)))
+    assert area_base(hub, "STORED").subjects() == []
+
+    put_back(hub)
+    process(hub, "toss", status=1)
+    assert area_base(hub, "STORED").subjects() == subjects
+    assert special_base(hub, "Dupes").subjects() == []
