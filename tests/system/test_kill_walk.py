@@ -38,14 +38,14 @@ LATER = [f"later {n}" for n in range(300)]
 
 STATE_FILES = ["dupes.dat", "dupes.idx", "setaside.dat", "msg.dat", "echotoss.log", "pktname.dat",
                "outbound/03e70003.flo"]
-# Each with the system call that strace counts, and whether only the calls on the state files count.
+# Each with the system call that strace counts, and whether only the calls on the state files count. A state file
+# that is rewritten whole goes to a work file first, and the rename is the moment that counts.
 STEPS = {
     "rename": ("rename", False),
     "unlink": ("unlink", False),
     "fdatasync": ("fdatasync", False),
     "fsync": ("fsync", False),
-    "state-pwrite": ("pwrite64", True),
-    "state-write": ("write", True),
+    "state-write": ("pwrite64", True),
 }
 NIGHTLY = ("vandrel", "toss", "scan", "pack", "-daemon")
 
@@ -221,10 +221,10 @@ KILLED_SCAN = ("a scan killed after the links' packets are on disk and before th
 HUDSON_PACK = ("a pack of a Hudson base killed after the area's mark was lowered and before the packed files are in "
                "place keeps the old numbers under the lowered mark, and the next scan sends messages again")
 FAULTS = {
-    **{("toss", step): COMMIT_WINDOW for step in ("rename", "unlink", "fdatasync", "fsync", "state-pwrite")},
-    **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-pwrite")},
-    **{("pack", step): KILLED_PACK for step in ("unlink", "fdatasync", "fsync", "state-pwrite")},
-    **{("import-bad", step): KILLED_IMPORT_BAD for step in ("rename", "fdatasync", "fsync", "state-pwrite")},
+    **{("toss", step): COMMIT_WINDOW for step in ("rename", "unlink", "fdatasync", "fsync", "state-write")},
+    **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
+    **{("pack", step): KILLED_PACK for step in ("unlink", "fdatasync", "fsync", "state-write")},
+    **{("import-bad", step): KILLED_IMPORT_BAD for step in ("rename", "fdatasync", "fsync", "state-write")},
     ("vmbase", "rename", Storage.HUDSON): HUDSON_PACK,
 }
 
