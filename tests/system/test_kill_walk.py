@@ -126,22 +126,23 @@ def strace(board, step, n):
             "-e", f"inject={syscall}:signal=KILL:when={n}"]
 
 
-# LeakSanitizer cannot stop a program that strace already traces.
-TRACED_ENV = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+def traced_env():
+    # LeakSanitizer cannot stop a program that strace already traces.
+    return {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
 
 
 def run(board, command, prefix=()):
     """The exit status; None when the program was killed."""
     program, *arguments = command
     done = subprocess.run([*prefix, BIN / program, *arguments], cwd=board.path, capture_output=True,
-                          env={**os.environ, **(TRACED_ENV if prefix else {})}, timeout=PATIENCE)
+                          env={**os.environ, **(traced_env() if prefix else {})}, timeout=PATIENCE)
     return None if done.returncode == -9 else done.returncode
 
 
 def import_bad(board, prefix=()):
     """Mail, Import from bad msgs. at the console, then leaving it."""
     with board.terminal(prefix[0] if prefix else "vandrel", *prefix[1:], *([BIN / "vandrel"] if prefix else []),
-                        env=TRACED_ENV if prefix else None) as terminal:
+                        env=traced_env() if prefix else None) as terminal:
         operator = Operator(terminal)
         operator.open("Import from bad msgs.")
         operator.send(alt("x"))
