@@ -4,6 +4,7 @@ import contextlib
 import itertools
 import os
 import random
+import re
 import resource
 import shutil
 import signal
@@ -14,7 +15,7 @@ from collections import Counter
 
 import pytest
 
-from harness import BIN
+from harness import BIN, DRIVERS
 from harness.board import PASS_THROUGH, Board
 from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
 from harness.msgbase import Message, Packet, Storage
@@ -358,3 +359,148 @@ def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, t
     # Nor do the scan and the pack send what was stored before the toss stopped.
     assert room or not hub.names("outbound")
     assert_each_once(hub, tmp_path / "leaf")
+
+
+def hub_in_the_middle(path, storage=Storage.JAM):
+    """A hub whose feed sent echomail for a stored and a pass-through area, netmail for its leaf and for a user, in a
+    packet of its own and one in a bundle."""
+    hub = Board(path)
+    add_echo(hub, "STORED", FEED, LEAF, storage=storage)
+    add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    hub.users.add(Name="Una User")
+    mail = [echomail("STORED", f"stored {n}", FEED, HUB) for n in range(20)]
+    mail += [echomail("PASSING", f"passing {n}", FEED, HUB) for n in range(6)]
+    mail += [Message(subject=f"transit {n}", origin=FEED, destination=LEAF) for n in range(2)]
+    mail += [Message(subject=f"personal {n}", origin=FEED, destination=HUB, receiver="Una User") for n in range(2)]
+    packet = make_packet(hub / "inbound", *mail[0::2])
+    with zipfile.ZipFile(hub / "inbound/0000abcd.mo0", "w") as bundle:
+        bundle.write(packet, packet.name)
+    packet.unlink()
+    make_packet(hub / "inbound", *mail[1::2])
+    return hub
+
+
+def arrived_at_leaf(hub, leaf):
+    """What a call carries to the leaf, by subject."""
+    leaf.mkdir()
+    for file in carry(hub, LEAF, leaf):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(leaf)
+            file.unlink()
+    return Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+
+
+def assert_in_the_middle_once(hub, leaf):
+    at_leaf = arrived_at_leaf(hub, leaf)
+    stored, passing = [f"stored {n}" for n in range(20)], [f"passing {n}" for n in range(6)]
+    transit, personal = ["transit 0", "transit 1"], ["personal 0", "personal 1"]
+    assert Counter(area_base(hub, "STORED").subjects()) == Counter(stored)
+    assert Counter(special_base(hub, "NetMail").subjects()) == Counter(transit + personal)
+    assert Counter(special_base(hub, "EMail").subjects()) == Counter(personal)
+    assert at_leaf == Counter(stored + passing + transit)
+
+
+def failing_sync(directory):
+    """The environment in which fsync and fdatasync fail for the files under `directory`."""
+    return {"LD_PRELOAD": str(DRIVERS / "failing_sync.so"), "VANDREL_FAILING_SYNC": str(directory),
+            # The shim comes before the sanitizers' runtime.
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+
+
+SYNCING = [(storage, "msgbase") for storage in (Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON)]
+
+
+@pytest.mark.parametrize("storage, failing", [*SYNCING, (Storage.JAM, "outbound")],
+                         ids=lambda value: value.name if isinstance(value, Storage) else value)
+def test_a_sync_that_fails_keeps_the_packets_until_one_succeeds(tmp_path, storage, failing):
+    hub = hub_in_the_middle(tmp_path / "hub", storage)
+    process(hub, "toss", status=1, env=failing_sync(hub / failing))
+    assert len(list((hub / "inbound").glob("bad_pkt.*"))) == 2
+    assert hub.log().count("may not be on disk, so it is kept") == 2
+    # As a disk that reported the lost writes may have lost them. The bases' writes are all there, which the next
+    # pass must take for duplicates.
+    if failing == "outbound":
+        shutil.rmtree(hub / "outbound")
+        (hub / "outbound").mkdir()
+
+    put_back(hub)
+    process(hub)
+    assert_in_the_middle_once(hub, tmp_path / "leaf")
+
+
+def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):
+    hub = hub_in_the_middle(tmp_path / "hub")
+    trace = tmp_path / "trace"
+    # The programs' sanitizers cannot stop a traced program to look for leaks.
+    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e", "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink",
+            BIN / "vandrel", "toss", "-daemon",
+            env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
+    unsynced, directories, removed = set(), set(), 0
+    for line in trace.read_text(errors="replace").splitlines():
+        if line.endswith("= -1") or " = -1 " in line:
+            continue
+        if call := re.match(r"(p?writev?|pwrite64)\(\d+<([^>]+)>", line):
+            # A count of messages and the log hold no mail.
+            if call[2].startswith("/") and not call[2].endswith((".log", "/msg.dat")) or "echotoss" in call[2]:
+                unsynced.add(call[2])
+        elif call := re.match(r"f(data)?sync\(\d+<([^>]+)>", line):
+            unsynced.discard(call[2])
+            directories.discard(call[2])
+        elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
+            source, target = (os.path.normpath(hub / name) for name in call.groups())
+            if source in unsynced:
+                unsynced.remove(source)
+                unsynced.add(target)
+            directories.add(os.path.dirname(target))
+        elif call := re.match(r'unlink\("([^"]+)"\)', line):
+            path = os.path.normpath(hub / call[1])
+            if os.path.dirname(path) == str(hub / "inbound"):
+                assert not unsynced, f"{path} went before {sorted(unsynced)} were on disk"
+                assert not directories - {str(hub / "inbound")}, f"{path} went before {sorted(directories)}"
+                removed += 1
+    # The two packets and the bundle.
+    assert removed == 3
+
+
+FORGOTTEN_TOO_EARLY = ("the toss of inbound/ forgets setaside.dat once no packet there or elsewhere is named "
+                       "bad_pkt.*, before the packet that was put back in protected/ is tossed")
+
+
+@pytest.mark.parametrize("put_back_into", ["inbound", pytest.param("protected", marks=pytest.mark.xfail(
+    strict=True, reason=FORGOTTEN_TOO_EARLY))])
+def test_mail_set_aside_in_the_protected_inbound_is_remembered_past_a_ring(tmp_path, put_back_into):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "STORED", FEED, LEAF)
+    add_echo(hub, "PASSING", FEED, LEAF, "2:999/4", storage=PASS_THROUGH)
+    early = [f"early {n}" for n in range(3)]
+    make_packet(hub / "protected", echomail("STORED", "stored", FEED, HUB),
+                *(echomail("PASSING", subject, FEED, HUB) for subject in early))
+    # The pass-through mail has gone to the links, and its packet stays.
+    process(hub, "toss", status=1, env=failing_sync(hub / "msgbase"))
+    (kept,) = (hub / "protected").glob("bad_pkt.*")
+    # More than a ring holds, from another link, while the operator has not yet put the packet back.
+    later = [f"later {n}" for n in range(1010)]
+    make_packet(hub / "inbound", *(echomail("PASSING", subject, "2:999/4", HUB) for subject in later))
+    process(hub, "toss", status=None)
+
+    kept.rename(hub / put_back_into / "again.pkt")
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(early + later + ["stored"])
+
+
+def test_what_a_failed_commit_lost_of_a_packet_that_was_set_aside_is_stored_when_it_comes_again(tmp_path):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "STORED", FEED, LEAF)
+    subjects = [f"stored {n}" for n in range(5)]
+    mail = [echomail("STORED", subject, FEED, HUB, ["x" * 5000]) for subject in subjects]
+    packet = make_packet(hub / "inbound", *mail, echomail("STORED", "cut", FEED, HUB))
+    # Damaged, so that it is set aside with what it stored; and what it stored is lost on the way to the disk.
+    packet.write_bytes(packet.read_bytes()[:-40])
+    process(hub, "toss", status=1, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (15_000, 15_000)))
+    assert area_base(hub, "STORED").subjects() == []
+
+    put_back(hub)
+    process(hub, "toss", status=1)
+    assert area_base(hub, "STORED").subjects() == subjects
+    assert special_base(hub, "Dupes").subjects() == []

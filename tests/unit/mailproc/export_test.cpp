@@ -1,3 +1,5 @@
+#include "mailproc/echo/export_packets.h"
+#include "msgbase/jam.h"
 #include "records/support/clock.h"
 #include "tests/unit/mailproc/mail_system.h"
 
@@ -339,4 +341,22 @@ TEST_F(Exporting, DeletingTheNewestSentMessageIsNoError)
     Processor.Export();
     EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3 4");
     EXPECT_FALSE(Log.Has("!")) << Log.Text;
+}
+
+// A kill may come after a copy went into a link's packet and before the toss noted that it went. The packet
+// passes over the copy that it ends with once; the same text after that is mail of its own.
+TEST_F(Exporting, ALinksPacketPassesOverTheCopyThatItEndsWithOnce)
+{
+    const MESSAGE area = AddArea("P", "2:999/20", StorageType::PassThrough);
+    const EchoRoute route(Cfg, area, ParseAddress("2:999/20"));
+    JAM message("hand");
+    Store(message, Echo("P", "p1"));
+    ASSERT_TRUE(message.Read(message.Highest(), WholeLines));
+    {
+        ExportPackets packets(Cfg, Log);
+        ASSERT_TRUE(packets.Add(route, message) && packets.Sync());
+    }
+    ExportPackets again(Cfg, Log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver);
+    ASSERT_TRUE(again.Add(route, message) && again.Add(route, message) && again.Sync());
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "p1 p1");
 }

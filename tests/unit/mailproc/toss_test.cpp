@@ -826,3 +826,54 @@ TEST_F(Tossing, ADuplicateWaitsForTheDupesBaseThatAnotherProgramKeepsLocked)
     EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
     EXPECT_EQ(ListDirectory("in"), Strings{});
 }
+
+// Takes the first byte of a base's headers as another program does, once the toss logs that a run of echomail has
+// ended: after the pass has opened and left the base, and before the next run for it comes.
+class LogThatLetsAnotherProgramIn : public MemoryLog {
+public:
+    LogThatLetsAnotherProgramIn(std::string_view run, std::string_view headers) : Run(run), Headers(headers) {}
+
+    std::optional<File> Other;
+
+protected:
+    void WriteMessage(std::string_view message) override
+    {
+        if (!Other && message.find(Run) != std::string_view::npos) {
+            struct flock range = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 1};
+            Other.emplace(Headers, OpenMode::Update);
+            EXPECT_EQ(fcntl(Other->Descriptor(), F_OFD_SETLK, &range), 0);
+        }
+        MemoryLog::WriteMessage(message);
+    }
+
+private:
+    std::string Run, Headers;
+};
+
+TEST_F(Tossing, ABaseThatAnotherProgramLocksAfterThePassOpenedItIsLeftAlone)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    AddArea("B", "2:999/20");
+    Receive({Echo("A", "a1"), Echo("B", "b1"), Echo("A", "a2"), Echo("A", "a3")});
+    const std::string headers = area.Path.Str() + ".jhr";
+    {
+        const TestClock clock;
+        LogThatLetsAnotherProgramIn log("B                    (Toss=0001)", headers);
+        TMailProcessor processor(Cfg, log);
+        processor.Inbound = "in";
+        processor.Import();
+        ASSERT_TRUE(log.Other);
+        EXPECT_TRUE(log.Has(area.Path.Str() + " is locked by another program")) << log.Text;
+        // It waits for the lock once, not for every message.
+        EXPECT_LT(clock.Elapsed(), 45 * 100);
+        // The second run is not written past the lock, nor taken for mail that its area cannot have.
+        EXPECT_EQ(Subjects(In("B")), "b1");
+        EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+        EXPECT_NE(ListDirectory("in"), Strings{});
+    }
+    for (const std::string& name : ListDirectory("in"))
+        ASSERT_TRUE(RenameFile("in/" + name, "in/again" + name + ".pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a1 a2 a3");
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+}

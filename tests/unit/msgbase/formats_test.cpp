@@ -182,6 +182,18 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
     EXPECT_FALSE(Post(last, "none"));
 }
 
+// Another program may have listed a message twice in the index, where every program would see it twice.
+TEST(Jam, APackListsAMessageThatTheIndexListedTwiceOnce)
+{
+    JAM base("a");
+    PostSeveral(base, 3);
+    ASSERT_TRUE(AppendToFile("a.jdx", Contents("a.jdx").substr(16, 8)));
+    ASSERT_TRUE(base.Pack());
+    EXPECT_EQ(NumberedByPlace("a"), (Numbers{1, 2, 3}));
+    JAM reopened("a");
+    EXPECT_EQ(SubjectsOf(reopened), (Strings{"m1", "m2", "m3"}));
+}
+
 TEST(Jam, FindsTheMessagesThatItsIndexHasLost)
 {
     JAM base("a");
@@ -418,6 +430,21 @@ TEST(Squish, WritesTheMessagesOfABatchAtOnceAndAsSingleAddsWould)
     // Apart from the name of the base.
     EXPECT_EQ(Bytes(Contents("b.sqd")).Put(24, "a"), Contents("a.sqd"));
     EXPECT_EQ(Contents("b.sqi"), Contents("a.sqi"));
+}
+
+// A mark that stands above the highest message only because the newest were deleted means the highest. One
+// at or above the next number to be given was never a message's: it is wrong, and the caller reports it.
+TEST(Squish, AMarkAboveEveryNumberGivenIsLeftForTheCallerToReport)
+{
+    SQUISH base("a");
+    PostSeveral(base, 3);
+    uint32_t mark = 0;
+    ASSERT_TRUE(base.Delete(3) && base.SetHWM(3) && base.GetHWM(mark));
+    EXPECT_EQ(mark, 2u);
+    for (const uint32_t wrong : {4u, 9u}) {
+        ASSERT_TRUE(base.SetHWM(wrong) && base.GetHWM(mark));
+        EXPECT_EQ(mark, wrong);
+    }
 }
 
 TEST(Squish, KeepsItsChainsAndItsIndexInOrder)

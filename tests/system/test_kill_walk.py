@@ -1,0 +1,259 @@
+"""Each command, killed at each of its durable steps in turn, leaves every message once in its base, once at each link
+and once in each user's mailbox after the guide's recovery.
+
+A step is one kind of system call: strace kills the program at its Nth call of it, for N = 1, 2, 3 ... until the
+program ends by itself. The writes of the state files are counted apart, among the writes of those files alone."""
+
+import os
+import shutil
+import subprocess
+import zipfile
+from collections import Counter
+
+import pytest
+
+from harness import BIN, PATIENCE
+from harness.board import PASS_THROUGH, Board, Table
+from harness.console import Operator
+from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
+from harness.msgbase import Message, Packet, Storage
+from harness.terminal import alt
+
+HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
+USER = "Una User"
+STORAGES = [Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON]
+
+# For the toss past the 1,000 identities of a ring in one area, in two packets, one of them in a bundle. The other
+# commands need less, and a scan stores its mark after every hundred.
+BIG = [f"big {n}" for n in range(1050)]
+SMALLER = 250
+PASSING = [f"passing {n}" for n in range(6)]
+TRANSIT = [f"transit {n}" for n in range(4)]
+PERSONAL = [f"personal {n}" for n in range(2)]
+LOCAL = [f"local {n}" for n in range(5)]
+# What is deleted from BIG before `vmbase -P`.
+DELETED = {f"big {n}" for n in range(0, 200, 7)}
+# Echomail of an area that did not exist when it came, in the bad base.
+LATER = [f"later {n}" for n in range(300)]
+
+STATE_FILES = ["dupes.dat", "dupes.idx", "setaside.dat", "msg.dat", "echotoss.log", "pktname.dat",
+               "outbound/03e70003.flo"]
+# Each with the system call that strace counts, and whether only the calls on the state files count. A state file
+# that is rewritten whole goes to a work file first, and the rename is the moment that counts.
+STEPS = {
+    "rename": ("rename", False),
+    "unlink": ("unlink", False),
+    "fdatasync": ("fdatasync", False),
+    "fsync": ("fsync", False),
+    "state-write": ("pwrite64", True),
+}
+NIGHTLY = ("vandrel", "toss", "scan", "pack", "-daemon")
+
+
+def copy_of(board, path):
+    """Another board with the same files and records."""
+    shutil.copytree(board.path, path)
+    copy = Board.__new__(Board)
+    copy.__dict__.update(vars(board), path=path)
+    for name, table in vars(board).items():
+        if isinstance(table, Table):
+            setattr(copy, name, Table(copy, table.name, table.scope, table.defaults))
+    return copy
+
+
+def big(command):
+    return BIG if command == "toss" else BIG[:SMALLER]
+
+
+def hub_with_mail(path, storage, command):
+    hub = Board(path)
+    add_echo(hub, "BIG", FEED, LEAF, storage=storage)
+    add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    hub.users.add(Name=USER)
+    mail = [echomail("BIG", subject, FEED, HUB) for subject in big(command)]
+    mail += [echomail("PASSING", subject, FEED, HUB) for subject in PASSING]
+    mail += [Message(subject=subject, origin=FEED, destination=LEAF, receiver="Leaf Sysop") for subject in TRANSIT]
+    mail += [Message(subject=subject, origin=FEED, destination=HUB, receiver=USER) for subject in PERSONAL]
+    # Each packet holds some of everything.
+    packet = make_packet(hub / "inbound", *mail[0::2])
+    with zipfile.ZipFile(hub / "inbound/0000abcd.mo0", "w") as bundle:
+        bundle.write(packet, packet.name)
+    packet.unlink()
+    make_packet(hub / "inbound", *mail[1::2])
+    return hub
+
+
+def hub_with_bad_mail(path, storage):
+    hub = Board(path)
+    # The console runs without a line.
+    hub.configure(ModemPort="", NewsServer="", MailServer="")
+    hub.events.clear()
+    make_packet(hub / "inbound", *(echomail("LATER", subject, FEED, HUB) for subject in LATER))
+    process(hub, "toss", status=1)
+    add_echo(hub, "LATER", FEED, LEAF, storage=storage)
+    return hub
+
+
+@pytest.fixture(scope="module")
+def starts(request, tmp_path_factory):
+    """The board as each command finds it."""
+    storage = request.param
+    root = tmp_path_factory.mktemp(f"Walk{storage.name}")
+    boards = {"toss": hub_with_mail(root / "toss", storage, "toss"),
+              "import-bad": hub_with_bad_mail(root / "import-bad", storage),
+              "tossed": hub_with_mail(root / "tossed", storage, "scan")}
+
+    def following(name, earlier, *words):
+        board = boards[name] = copy_of(boards[earlier], root / name)
+        if words:
+            process(board, *words)
+        return board
+
+    scan = following("scan", "tossed", "toss")
+    area_base(scan, "BIG").post(*(Message(subject=subject, flags={"local"}) for subject in LOCAL))
+    following("pack", "scan", "scan")
+    packed = following("vmbase", "pack", "pack")
+    base = area_base(packed, "BIG")
+    base.delete(*(message.number for message in base.messages() if message.subject in DELETED))
+    return boards
+
+
+def strace(board, step, n):
+    """The command line that has strace kill a program at its nth call of the step's system call."""
+    syscall, state_only = STEPS[step]
+    paths = [option for name in STATE_FILES for option in ("-P", board / name)] if state_only else []
+    return ["/usr/bin/strace", "-o", "/dev/null", *paths, "-e", f"trace={syscall}",
+            "-e", f"inject={syscall}:signal=KILL:when={n}"]
+
+
+def traced_env():
+    # LeakSanitizer cannot stop a program that strace already traces.
+    return {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
+def run(board, command, prefix=()):
+    """The exit status; None when the program was killed."""
+    program, *arguments = command
+    done = subprocess.run([*prefix, BIN / program, *arguments], cwd=board.path, capture_output=True,
+                          env={**os.environ, **(traced_env() if prefix else {})}, timeout=PATIENCE)
+    return None if done.returncode == -9 else done.returncode
+
+
+def import_bad(board, prefix=()):
+    """Mail, Import from bad msgs. at the console, then leaving it."""
+    with board.terminal(prefix[0] if prefix else "vandrel", *prefix[1:], *([BIN / "vandrel"] if prefix else []),
+                        env=traced_env() if prefix else None) as terminal:
+        operator = Operator(terminal)
+        operator.open("Import from bad msgs.")
+        operator.send(alt("x"))
+        status = terminal.wait_exit()
+        return None if terminal.process.signalstatus == 9 else status
+
+
+def batch(*command):
+    return lambda board, prefix=(): run(board, command, prefix)
+
+
+# Each command with what runs it, and what the recovery runs after the files set aside went back.
+COMMANDS = {
+    "toss": (batch("vandrel", "toss", "-daemon"), [batch(*NIGHTLY)]),
+    "scan": (batch("vandrel", "scan", "-daemon"), [batch(*NIGHTLY)]),
+    "pack": (batch("vandrel", "pack", "-daemon"), [batch(*NIGHTLY)]),
+    "vmbase": (batch("vmbase", "-P"), [batch("vmbase", "-P"), batch(*NIGHTLY)]),
+    "import-bad": (import_bad, [import_bad, batch(*NIGHTLY)]),
+}
+
+
+def put_back(hub):
+    """The guide's recovery: every file that was set aside goes back under a name that the tosser picks up."""
+    for number, file in enumerate(sorted((hub / "inbound").glob("bad_pkt.*"))):
+        file.rename(file.with_name(f"retry{number:04d}.pkt"))
+    for number, file in enumerate(sorted((hub / "inbound").glob("bad_arc.*"))):
+        file.rename(file.with_name(f"{0xffff0000 + number:08x}.mo0"))
+
+
+def expected(command):
+    """Each place with the mail it must hold once."""
+    if command == "import-bad":
+        return {"LATER": LATER, "Bad": [], "leaf": LATER}
+    echo = big(command) + (LOCAL if command != "toss" else [])
+    return {
+        # The leaf got its copies of what was deleted before it was.
+        "BIG": [subject for subject in echo if command != "vmbase" or subject not in DELETED],
+        "NetMail": TRANSIT + PERSONAL,
+        "EMail": PERSONAL,
+        "leaf": echo + PASSING + TRANSIT,
+    }
+
+
+def found_in(board, place, leaf):
+    if place == "leaf":
+        leaf.mkdir()
+        for file in carry(board, LEAF, leaf):
+            if zipfile.is_zipfile(file):
+                zipfile.ZipFile(file).extractall(leaf)
+                file.unlink()
+        return [subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects()]
+    base = special_base(board, place) if place in ("NetMail", "EMail", "Bad") else area_base(board, place)
+    return base.subjects()
+
+
+def miscounted(board, command, leaf):
+    """What is not once where it belongs, as (place, subject, times)."""
+    wrong = []
+    for place, wanted in expected(command).items():
+        found = Counter(found_in(board, place, leaf))
+        wrong += [(place, subject, found[subject]) for subject in wanted if found[subject] != 1]
+        wrong += [(place, subject, times) for subject, times in found.items() if subject not in wanted]
+    return wrong
+
+
+# The moments that lose or repeat mail today, by what goes wrong there; for every storage unless one is named.
+COMMIT_WINDOW = ("a toss killed after its commit and before it removed the packets that it stored in full leaves "
+                 "them set aside, and tossed again they store their netmail, and echomail past a ring's 1,000, "
+                 "a second time")
+KILLED_IMPORT_BAD = ("an Import from bad msgs. killed after the messages went back to their area and before they "
+                     "left the bad base stores them and sends them to the links again")
+KILLED_PACK = ("a pack killed after it wrote a netmail to the link's packet and before it marked it sent sends it "
+               "again; one killed after the bundle is in the flow file and before the echomail packet is removed "
+               "bundles that packet again")
+KILLED_SCAN = ("a scan killed after the links' packets are on disk and before the area's mark is stored sends the "
+               "links up to a hundred messages again")
+HUDSON_PACK = ("a pack of a Hudson base killed after the area's mark was lowered and before the packed files are in "
+               "place keeps the old numbers under the lowered mark, and the next scan sends messages again")
+FAULTS = {
+    **{("toss", step): COMMIT_WINDOW for step in ("rename", "unlink", "fdatasync", "fsync", "state-write")},
+    **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
+    **{("pack", step): KILLED_PACK for step in ("unlink", "fdatasync", "fsync", "state-write")},
+    **{("import-bad", step): KILLED_IMPORT_BAD for step in ("rename", "fdatasync", "fsync", "state-write")},
+    ("vmbase", "rename", Storage.HUDSON): HUDSON_PACK,
+}
+
+
+def cases():
+    for storage in STORAGES:
+        for command in COMMANDS:
+            for step in STEPS:
+                fault = FAULTS.get((command, step), FAULTS.get((command, step, storage)))
+                marks = [pytest.mark.xfail(strict=True, reason=fault)] if fault else []
+                yield pytest.param(storage, command, step, marks=marks, id=f"{storage.name}-{command}-{step}")
+
+
+@pytest.mark.parametrize("starts, command, step", cases(), indirect=["starts"])
+def test_every_moment_of_a_command_is_safe_to_die(starts, tmp_path, command, step):
+    first, recovery = COMMANDS[command]
+    wrong, n, ended = {}, 0, False
+    while not ended:
+        n += 1
+        board = copy_of(starts[command], tmp_path / f"run{n}")
+        status = first(board, strace(board, step, n))
+        ended = status is not None
+        put_back(board)
+        # A pass that repeated nothing ends with 0.
+        statuses = [status for status in [status, *(again(board) for again in recovery)] if status]
+        if miss := miscounted(board, command, tmp_path / f"leaf{n}"):
+            wrong[n] = [*miss[:4], f"{len(miss)} in all"]
+        elif statuses:
+            wrong[n] = [f"exit status {statuses}"]
+        shutil.rmtree(board.path)
+    assert not wrong, f"{command} killed at {step} number {sorted(wrong)} of {n - 1}: {wrong}"
