@@ -209,23 +209,12 @@ def miscounted(board, command, leaf):
 
 
 # The moments that lose or repeat mail today, by what goes wrong there; for every storage unless one is named.
-COMMIT_WINDOW = ("a toss killed after its commit and before it removed the packets that it stored in full leaves "
-                 "them set aside, and tossed again they store their netmail, and echomail past a ring's 1,000, "
-                 "a second time")
-KILLED_IMPORT_BAD = ("an Import from bad msgs. killed after the messages went back to their area and before they "
-                     "left the bad base stores them and sends them to the links again")
-KILLED_PACK = ("a pack killed after it wrote a netmail to the link's packet and before it marked it sent sends it "
-               "again; one killed after the bundle is in the flow file and before the echomail packet is removed "
-               "bundles that packet again")
 KILLED_SCAN = ("a scan killed after the links' packets are on disk and before the area's mark is stored sends the "
                "links up to a hundred messages again")
 HUDSON_PACK = ("a pack of a Hudson base killed after the area's mark was lowered and before the packed files are in "
                "place keeps the old numbers under the lowered mark, and the next scan sends messages again")
 FAULTS = {
-    **{("toss", step): COMMIT_WINDOW for step in ("rename", "unlink", "fdatasync", "fsync", "state-write")},
     **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
-    **{("pack", step): KILLED_PACK for step in ("unlink", "fdatasync", "fsync", "state-write")},
-    **{("import-bad", step): KILLED_IMPORT_BAD for step in ("rename", "fdatasync", "fsync", "state-write")},
     ("vmbase", "rename", Storage.HUDSON): HUDSON_PACK,
 }
 
