@@ -449,6 +449,8 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
             directories.discard(call[2])
         elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
             source, target = (os.path.normpath(hub / name) for name in call.groups())
+            # What was written into the file that the rename replaces is gone with it.
+            unsynced.discard(target)
             if source in unsynced:
                 unsynced.remove(source)
                 unsynced.add(target)
