@@ -2,10 +2,16 @@
 
 #include "tests/unit/msgbase/messages.h"
 
+#include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -449,6 +455,88 @@ TEST(KeptBack, WhatABatchLosesOnTheWayIsReportedByTheNextUnLockOrSync)
             EXPECT_FALSE(unlock ? base->UnLock() : base->Sync());
             EXPECT_EQ(SubjectsOf(*OpenMsgBase({storage, directory + "a"})), (Strings{"m1", "m2", "later"}));
         }
+    }
+}
+
+// Runs `work` in a child process, which waits at each write into a file of `directory` until `atWrite` has run.
+bool WithEachWriteHeld(std::string_view directory, const std::function<bool()>& work,
+                       const std::function<void()>& atWrite)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return false;
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    const std::string files = std::filesystem::canonical(std::string(directory)).string() + "/";
+    const long writes[] = {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2, SYS_ftruncate};
+    for (int signal = 0; ptrace(PTRACE_SYSCALL, child, nullptr, signal) == 0 && waitpid(child, &status, 0) == child &&
+                         WIFSTOPPED(status);) {
+        signal = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+        __ptrace_syscall_info call{};
+        if (signal != 0 || ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof(call), &call) <= 0 ||
+            call.op != PTRACE_SYSCALL_INFO_ENTRY || std::ranges::find(writes, call.entry.nr) == std::end(writes))
+            continue;
+        char target[PATH_MAX] = {};
+        const std::string descriptor = Format("/proc/%d/fd/%llu", child, call.entry.args[0]);
+        if (readlink(descriptor.c_str(), target, sizeof(target) - 1) > 0 && std::string_view(target).starts_with(files))
+            atWrite();
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether another process could take the lock of a base in `directory` now.
+bool OthersMayLock(std::string_view directory)
+{
+    return std::ranges::all_of(ListDirectory(directory), [&](const std::string& name) {
+        const File file(JoinPath(directory, name), OpenMode::Read);
+        return flock(file.Descriptor(), LOCK_EX | LOCK_NB) == 0;
+    });
+}
+
+// A batch keeps its messages back until its end, and they go out before it lets go of the lock: in the gap
+// another process would write at the end that the batch has in mind, and one of them would lose its message.
+TEST(KeptBack, GoOutBeforeTheBatchLetsOtherProcessesIn)
+{
+    const MsgBaseLocation locations[] = {{StorageType::Jam, "jam/a"},
+                                         {StorageType::Squish, "squish/a"},
+                                         {StorageType::Hudson, "hudson/", 3},
+                                         {StorageType::Adept, "adept/a"}};
+    for (const MsgBaseLocation& location : locations) {
+        SCOPED_TRACE(location.Path);
+        const std::string directory(DirectoryOf(location.Path));
+        BuildPath(directory);
+        ASSERT_TRUE(Post(*OpenMsgBase(location), "m1"));
+        Strings expected{"m2", "m3", "m4"};
+        int writes = 0;
+        bool unlockedWrite = false;
+        const bool batched = WithEachWriteHeld(
+            directory,
+            [&] {
+                const auto base = OpenMsgBase(location);
+                if (!base || !base->Lock() || !Post(*base, "m2") || !base->Delete(base->Lowest()))
+                    return false;
+                // Another object of the process writes in the middle of the batch, and goes.
+                return Post(*OpenMsgBase(location), "m3") && Post(*base, "m4") && base->UnLock();
+            },
+            [&] {
+                ++writes;
+                if (unlockedWrite || !OthersMayLock(directory))
+                    return;
+                unlockedWrite = true;
+                if (Post(*OpenMsgBase(location), "meanwhile"))
+                    expected.push_back("meanwhile");
+            });
+        EXPECT_TRUE(batched && writes > 0);
+        EXPECT_FALSE(unlockedWrite);
+        Strings subjects = SubjectsOf(*OpenMsgBase(location));
+        std::ranges::sort(subjects);
+        std::ranges::sort(expected);
+        EXPECT_EQ(subjects, expected);
     }
 }
 

@@ -230,6 +230,24 @@ TEST(Packet, AFailedAddLeavesAWholePacket)
     EXPECT_FALSE(PACKET("b.pkt").IsOpen() || Exists("b.pkt"));
 }
 
+// A packet lists its messages by 32-bit places, and grows no further than they reach. The file is sparse.
+TEST(Packet, AMessageThatWouldEndPastFourGigabytesIsRefused)
+{
+    const uint64_t end = UINT32_MAX - 300;
+    PutFile("a.pkt", PlainHeader());
+    ASSERT_TRUE(File("a.pkt", OpenMode::Update).Truncate(end + ZeroWord.size()));
+    PACKET packet;
+    ASSERT_TRUE(packet.Open("a.pkt", PacketScan::No) && packet.ResumeAt(end));
+    Strings added;
+    for (int index = 1; index <= 10 && Post(packet, "m" + std::to_string(index)); ++index)
+        added.push_back("m" + std::to_string(index));
+    ASSERT_TRUE(packet.Sync());
+    EXPECT_GT(added.size(), 1u);
+    EXPECT_LT(added.size(), 10u);
+    EXPECT_LE(File("a.pkt", OpenMode::Read).Size(), uint64_t{UINT32_MAX} + 1);
+    EXPECT_EQ(SubjectsOf(packet), added);
+}
+
 TEST(Packet, GatheredMessagesGoOutInOneWriteOrNotAtAll)
 {
     const TestClock clock(SummerNight.ToTime());
