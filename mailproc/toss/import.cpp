@@ -205,9 +205,15 @@ bool TMailProcessor::CommitPackets(Toss& toss)
 // In any of the inbounds, where the operator may not have put it back yet.
 bool TMailProcessor::IsAnythingSetAside() const
 {
-    const auto holdsSome = [](std::string_view inbound) {
+    // Mail that waits in another inbound may be a packet that was set aside and given back there, which this pass
+    // has not yet tossed.
+    const auto holdsSome = [&](std::string_view inbound) {
         const std::string directory = TConfig::FixPath(inbound);
-        return !SetAsidePackets(directory).empty() || !HeldPackets(directory).empty();
+        const auto waits = [&] {
+            return !IsSameDirectory(directory, Inbound) &&
+                   (!WaitingPackets(directory).empty() || !WaitingFiles(directory, IsBundleName).empty());
+        };
+        return !SetAsidePackets(directory).empty() || !HeldPackets(directory).empty() || waits();
     };
     return holdsSome(Inbound) || holdsSome(Cfg.NormalInbound.Str()) || holdsSome(Cfg.KnownInbound.Str()) ||
            holdsSome(Cfg.ProtectedInbound.Str());

@@ -465,12 +465,7 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
     assert removed == 3
 
 
-FORGOTTEN_TOO_EARLY = ("the toss of inbound/ forgets setaside.dat once no packet there or elsewhere is named "
-                       "bad_pkt.*, before the packet that was put back in protected/ is tossed")
-
-
-@pytest.mark.parametrize("put_back_into", ["inbound", pytest.param("protected", marks=pytest.mark.xfail(
-    strict=True, reason=FORGOTTEN_TOO_EARLY))])
+@pytest.mark.parametrize("put_back_into", ["inbound", "protected"])
 def test_mail_set_aside_in_the_protected_inbound_is_remembered_past_a_ring(tmp_path, put_back_into):
     hub = Board(tmp_path / "hub")
     add_echo(hub, "STORED", FEED, LEAF)
