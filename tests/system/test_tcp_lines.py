@@ -216,12 +216,18 @@ def blocking_sender(call):
     return send
 
 
-@pytest.mark.private_network
-def test_a_call_carries_both_directions_at_once_to_the_host_dialled(board, cleanup):
+def line_and_far_end(board, cleanup, host, port):
+    """The line on port 2323, a listening far end, and the program's end of the line."""
     cleanup.enter_context(TcpLine(board, 2323))
-    server = cleanup.enter_context(listening("127.0.0.2", 2325))  # not on 127.0.0.1
+    server = cleanup.enter_context(listening(host, port))
     program = ProgramEnd(board / "line1")
     cleanup.callback(program.close)
+    return server, program
+
+
+@pytest.mark.private_network
+def test_a_call_carries_both_directions_at_once_to_the_host_dialled(board, cleanup):
+    server, program = line_and_far_end(board, cleanup, "127.0.0.2", 2325)  # not on 127.0.0.1
     assert program.command("ATD127.0.0.2:2325") == "CONNECT 115200"
     far = server.accept()[0]
     cleanup.callback(far.close)
@@ -239,10 +245,7 @@ def test_a_call_carries_both_directions_at_once_to_the_host_dialled(board, clean
 
 @pytest.mark.private_network
 def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, cleanup):
-    cleanup.enter_context(TcpLine(board, 2323))
-    server = cleanup.enter_context(listening("127.0.0.1", 2326))
-    program = ProgramEnd(board / "line1")
-    cleanup.callback(program.close)
+    server, program = line_and_far_end(board, cleanup, "127.0.0.1", 2326)
     assert program.command("ATDT2326") == "CONNECT 115200"
     far = server.accept()[0]
     cleanup.callback(far.close)
@@ -260,10 +263,7 @@ def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, c
 
 @pytest.mark.private_network
 def test_a_caller_who_rings_is_the_only_call_and_each_call_gets_a_pty_of_its_own(board, cleanup):
-    cleanup.enter_context(TcpLine(board, 2323))
-    server = cleanup.enter_context(listening("127.0.0.1", 2326))
-    program = ProgramEnd(board / "line1")
-    cleanup.callback(program.close)
+    server, program = line_and_far_end(board, cleanup, "127.0.0.1", 2326)
 
     with socket.create_connection(("127.0.0.1", 2323)):
         assert program.response() == "RING"
