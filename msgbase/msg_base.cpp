@@ -35,7 +35,10 @@ bool TMsgBase::WriteLinks(uint32_t number, const ThreadLinks& links)
 
 bool TMsgBase::Pack(const PackHook& hook)
 {
-    return IsOpen() && (!hook || hook(NotAbove(Highest())));
+    if (!IsOpen() || !hook)
+        return IsOpen();
+    const std::optional<NumberMoves> moves = hook(NotAbove(Highest()));
+    return moves && moves->Store();
 }
 
 void TMsgBase::NewKeepingAddresses()

@@ -2,6 +2,7 @@
 
 #include "msgbase/message_header.h"
 #include "msgbase/message_text.h"
+#include "records/areas/number_moves.h"
 
 #include <functional>
 #include <vector>
@@ -9,8 +10,9 @@
 // Gives, for a message number that is kept outside the base (an export mark, a last-read pointer), the
 // number that stands for the same place once the base is packed. It is never higher.
 using NumberMap = std::function<uint32_t(uint32_t)>;
-// Stores the mapped numbers, and says whether it could.
-using PackHook = std::function<bool(const NumberMap&)>;
+// Works out where the numbers kept outside the base go by the map, and changes nothing: the pack stores them
+// with the packed base. Nothing when they cannot be read.
+using PackHook = std::function<std::optional<NumberMoves>(const NumberMap&)>;
 
 // A message's place in its thread. The header's ReplyTo and NextReply hold as much of it as every format keeps.
 struct ThreadLinks {
@@ -105,8 +107,9 @@ public:
 
     // Gives back the room of deleted messages. A failure or a kill leaves the base whole, packed or not.
     // Packing can lower the next number, and renumbers all boards of a Hudson base. So `hook` is called,
-    // under the lock, just before the packed files take over; when it fails they do not. It must not
-    // change the base.
+    // under the lock, before the packed files take over; when it fails they do not. The numbers that it
+    // moves are stored as the packed files take over, and by whoever completes a pack that a kill cut short,
+    // so that they always agree with the base. It must not change the base.
     [[nodiscard]] virtual bool Pack(const PackHook& hook = {});
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "records/config/config.h"
 #include "records/support/text.h"
-#include "records/users/message_tags.h"
 #include "utils/reply_threads.h"
 
 #include <cerrno>
@@ -161,7 +160,8 @@ bool MessageMaintenance::PurgeArea(const Area& area, TMsgBase& base, MDATE Messa
             return above == kept.begin() ? 0 : *std::prev(above);
         };
         stored &= LowerOwnMark(base);
-        stored &= MoveNumbers(area, notAboveHighest, nearestKept);
+        const std::optional<NumberMoves> moves = NumbersMovedBy(area, notAboveHighest, nearestKept);
+        stored &= moves && moves->Store();
         stored &= StoreCounters(area, base);
     }
     return base.UnLock() && stored;
@@ -170,7 +170,7 @@ bool MessageMaintenance::PurgeArea(const Area& area, TMsgBase& base, MDATE Messa
 bool MessageMaintenance::PackBase(const Area& area, TMsgBase& base)
 {
     Out.AreaLine(area.Record.Key, area.Record.Display, 49);
-    const bool packed = base.Pack([&](const NumberMap& map) { return MoveNumbers(area, map, map); });
+    const bool packed = base.Pack([&](const NumberMap& map) { return NumbersMovedBy(area, map, map); });
     Out.Print("\n");
     return packed && (IsHudson(area.Location) || (LowerOwnMark(base) && StoreCounters(area, base)));
 }
@@ -208,27 +208,26 @@ bool MessageMaintenance::StoreCounters(const Area& area, TMsgBase& base)
 
 // Covers everything that keeps numbers of the area's base: other areas in the same files, such as the boards of a
 // Hudson base, and the bases that the configuration names.
-bool MessageMaintenance::MoveNumbers(const Area& area, const NumberMap& marks, const NumberMap& pointers)
+std::optional<NumberMoves> MessageMaintenance::NumbersMovedBy(const Area& area, const NumberMap& marks,
+                                                              const NumberMap& pointers) const
 {
-    const TMsgTag tags(Config.InSystemDirectory(Config.UsersFile));
-    const auto moveMarks = [&](MESSAGE& record) {
-        record.HighWaterMark = marks(record.HighWaterMark);
-        record.LastSent = marks(record.LastSent);
-    };
-
+    NumberMoves moves(Config.SystemDirectory(), Config.InSystemDirectory(Config.UsersFile));
     // A key is moved once, also where an area has the key of a configured base.
     std::set<std::string> keys;
     for (const auto& [special, key] : SpecialAreaKeys) {
         if (BaseNameOf(LocationOf(Config, special)) == area.BaseName)
             keys.insert(strupr(key));
     }
-    bool stored = true;
     for (const Area& other : Areas) {
         if (other.BaseName != area.BaseName)
             continue;
         keys.insert(strupr(other.Record.Key));
-        stored = stored && Table.Read(other.Record.Key) && Table.Amend(moveMarks);
+        if (!moves.MoveMarks(other.Record.Key, marks))
+            return std::nullopt;
     }
-    return stored &&
-           std::ranges::all_of(keys, [&](const std::string& key) { return tags.MovePointers(key, pointers); });
+    for (const std::string& key : keys) {
+        if (!moves.MovePointers(key, pointers))
+            return std::nullopt;
+    }
+    return moves;
 }

@@ -37,7 +37,8 @@ private:
     bool LinkArea(const Area& area, TMsgBase& base);
 
     bool StoreCounters(const Area& area, TMsgBase& base);
-    bool MoveNumbers(const Area& area, const NumberMap& marks, const NumberMap& pointers);
+    std::optional<NumberMoves> NumbersMovedBy(const Area& area, const NumberMap& marks,
+                                              const NumberMap& pointers) const;
 
     const TConfig& Config;
     std::optional<std::string_view> OnlyArea;

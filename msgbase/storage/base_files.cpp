@@ -116,6 +116,15 @@ bool BaseFiles::Store(std::vector<PackedFile>& copies) const
     return std::ranges::all_of(copies, &PackedFile::Finish) && SyncDirectory(DirectoryOf(Prefix));
 }
 
+bool BaseFiles::KeepMoves(const std::optional<NumberMoves>& moves) const
+{
+    if (!moves || moves->IsEmpty())
+        return moves.has_value();
+    PackedFile record(MovesPath(), PathOf(0));
+    record.Append(moves->ToBytes());
+    return record.Finish() && SyncDirectory(DirectoryOf(Prefix));
+}
+
 std::string BaseFiles::WholePath() const
 {
     return WorkPathOf(0) + ".done";
@@ -165,6 +174,8 @@ bool BaseFiles::CompleteReplacement() const
         if (Exists(CopyPathOf(index)) && !CopyInPlace(CopyPathOf(index), PathOf(index)))
             return false;
     }
+    if (!StoreMovedNumbers())
+        return false;
     for (size_t index = Names.size(); index-- > 0;) {
         if (!RemoveFile(CopyPathOf(index)))
             return false;
@@ -172,8 +183,20 @@ bool BaseFiles::CompleteReplacement() const
     return SyncDirectory(DirectoryOf(Prefix));
 }
 
+// The record of them goes once they are on disk, and before the copies, whose mark tells that it may be there.
+bool BaseFiles::StoreMovedNumbers() const
+{
+    if (!Exists(MovesPath()))
+        return true;
+    const auto bytes = ReadFile(MovesPath());
+    const auto moves = bytes ? NumberMoves::FromBytes(*bytes) : std::nullopt;
+    return moves && moves->Store() && RemoveFile(MovesPath());
+}
+
 bool BaseFiles::RemoveWorkFiles() const
 {
+    if (!RemoveFile(MovesPath()))
+        return false;
     for (size_t index = Names.size(); index-- > 0;) {
         if (!RemoveFile(WorkPathOf(index)))
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/areas/number_moves.h"
 #include "records/support/file.h"
 
 #include <span>
@@ -40,6 +41,10 @@ private:
 // over its file, and the work files are removed from last to first. A kill on the way leaves the copies, and
 // whoever next takes the lock completes what they began; work files without that mark are a replacement that
 // never took effect. The last file carries the lock, which thus holds to the end.
+//
+// A replacement may renumber the messages, and numbers of them are kept elsewhere. Where those go is worked out
+// before the mark and kept beside the work files; they are stored once the files are in place, and so whoever
+// completes a replacement stores them too.
 class BaseFiles {
 public:
     // Opens the files, creating the missing ones, and returns their lock. None is open when that fails.
@@ -58,13 +63,14 @@ public:
     [[nodiscard]] bool Sync();
     void StartSync();
 
-    // Under the lock: has `fill` write the new contents, and puts them in place once they are on disk and
-    // `confirm` agrees. The open files stay open, and hold the new contents when this succeeds.
-    template <typename Fill, typename Confirm>
-    [[nodiscard]] bool Replace(const Fill& fill, const Confirm& confirm)
+    // Under the lock: has `fill` write the new contents, and puts them in place once they are on disk, with
+    // the numbers that `moves` gives, unless it gives nothing. The open files stay open, and hold the new
+    // contents when this succeeds.
+    template <typename Fill, typename Moves>
+    [[nodiscard]] bool Replace(const Fill& fill, const Moves& moves)
     {
         std::vector<PackedFile> copies = CreateWorkFiles();
-        if (!copies.empty() && fill(copies) && Store(copies) && confirm() && MarkWhole())
+        if (!copies.empty() && fill(copies) && Store(copies) && KeepMoves(moves()) && MarkWhole())
             return CompleteReplacement();
         RemoveWorkFiles();
         return false;
@@ -77,12 +83,16 @@ private:
     std::string WholePath() const;
     // Where the new contents of a file are while they are not yet in it.
     std::string CopyPathOf(size_t index) const { return index == 0 ? WholePath() : WorkPathOf(index); }
+    std::string MovesPath() const { return WorkPathOf(0) + ".numbers"; }
 
     std::vector<PackedFile> CreateWorkFiles() const;
     bool Store(std::vector<PackedFile>& copies) const;
+    // On disk before the mark, so that the mark never stands without them.
+    bool KeepMoves(const std::optional<NumberMoves>& moves) const;
     bool MarkWhole() const;
     bool ReplacementWasCutShort() const;
     bool CompleteReplacement() const;
+    bool StoreMovedNumbers() const;
     bool RemoveWorkFiles() const;
 
     std::string Prefix;

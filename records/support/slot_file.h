@@ -72,6 +72,20 @@ protected:
         });
     }
 
+    // Shows `visit` the stored records of all owners. False for a file that is there but cannot be read.
+    [[nodiscard]] bool VisitAll(const auto& visit) const
+    {
+        File file(FileName, OpenMode::Read);
+        if (!file)
+            return !Exists(FileName);
+        const FileLock lock = file.Lock();
+        return lock && ScanRecords<T>(file, 0, [&](size_t, const T& slot) {
+                   if (!slot.Free)
+                       visit(slot);
+                   return true;
+               });
+    }
+
     // Lets `edit` change the stored records of all owners.
     [[nodiscard]] bool EditAll(const auto& edit) const
     {

@@ -2,6 +2,8 @@
 
 #include "records/support/text.h"
 
+#include <map>
+
 bool TMsgTag::Load()
 {
     const bool read = LoadList();
@@ -42,10 +44,26 @@ bool TMsgTag::Change(std::string_view oldArea, std::string_view newArea) const
     });
 }
 
-bool TMsgTag::MovePointers(std::string_view area, const std::function<uint32_t(uint32_t)>& newNumber) const
+std::optional<std::vector<MSGTAG>> TMsgTag::MovedPointers(std::string_view area,
+                                                          const std::function<uint32_t(uint32_t)>& newNumber) const
 {
-    return EditAll([&](MSGTAG& tag) {
-        if (EqualsNoCase(tag.Area, area))
-            tag.LastRead = newNumber(tag.LastRead);
+    std::vector<MSGTAG> moved;
+    const bool read = VisitAll([&](const MSGTAG& tag) {
+        if (EqualsNoCase(tag.Area, area) && newNumber(tag.LastRead) != tag.LastRead) {
+            moved.push_back(tag);
+            moved.back().LastRead = newNumber(tag.LastRead);
+        }
     });
+    return read ? std::optional(std::move(moved)) : std::nullopt;
+}
+
+bool TMsgTag::StorePointers(const std::vector<MSGTAG>& moved) const
+{
+    std::map<std::pair<uint32_t, std::string>, uint32_t> pointers;
+    for (const MSGTAG& tag : moved)
+        pointers[{tag.UserCrc, strupr(tag.Area)}] = tag.LastRead;
+    return pointers.empty() || EditAll([&](MSGTAG& tag) {
+               if (const auto pointer = pointers.find({tag.UserCrc, strupr(tag.Area)}); pointer != pointers.end())
+                   tag.LastRead = pointer->second;
+           });
 }

@@ -3,6 +3,8 @@
 #include "records/support/slot_file.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // One slot of msgtags.dat: where one user stands in one message area.
 struct MSGTAG {
@@ -34,5 +36,10 @@ public:
     // These work on the stored tags of all users.
     using SlotList::Change;
     [[nodiscard]] bool Change(std::string_view oldArea, std::string_view newArea) const;
-    [[nodiscard]] bool MovePointers(std::string_view area, const std::function<uint32_t(uint32_t)>& newNumber) const;
+    // The users' tags of an area whose pointers `newNumber` moves, as they are to be stored; nothing for a file
+    // that cannot be read.
+    std::optional<std::vector<MSGTAG>> MovedPointers(std::string_view area,
+                                                     const std::function<uint32_t(uint32_t)>& newNumber) const;
+    // Gives each stored tag of the same user and area the pointer of one of `moved`.
+    [[nodiscard]] bool StorePointers(const std::vector<MSGTAG>& moved) const;
 };

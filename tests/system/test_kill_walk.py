@@ -33,10 +33,12 @@ PERSONAL = [f"personal {n}" for n in range(2)]
 LOCAL = [f"local {n}" for n in range(5)]
 # What is deleted from BIG before `vmbase -P`.
 DELETED = {f"big {n}" for n in range(0, 200, 7)}
+# Where the user stopped reading BIG before `vmbase -P`: a pack that renumbers must keep him at that message.
+READ_UP_TO = "big 150"
 # Echomail of an area that did not exist when it came, in the bad base.
 LATER = [f"later {n}" for n in range(300)]
 
-STATE_FILES = ["dupes.dat", "dupes.idx", "setaside.dat", "msg.dat", "echotoss.log", "pktname.dat",
+STATE_FILES = ["dupes.dat", "dupes.idx", "setaside.dat", "msg.dat", "msgtags.dat", "echotoss.log", "pktname.dat",
                "outbound/03e70003.flo"]
 # Each with the system call that strace counts, and whether only the calls on the state files count. A state file
 # that is rewritten whole goes to a work file first, and the rename is the moment that counts.
@@ -115,7 +117,12 @@ def starts(request, tmp_path_factory):
     packed = following("vmbase", "pack", "pack")
     base = area_base(packed, "BIG")
     base.delete(*(message.number for message in base.messages() if message.subject in DELETED))
+    packed.message_tags(USER).add(Area="BIG", LastRead=number_of(base, READ_UP_TO))
     return boards
+
+
+def number_of(base, subject):
+    return next(message.number for message in base.messages() if message.subject == subject)
 
 
 def strace(board, step, n):
@@ -205,17 +212,18 @@ def miscounted(board, command, leaf):
         found = Counter(found_in(board, place, leaf))
         wrong += [(place, subject, found[subject]) for subject in wanted if found[subject] != 1]
         wrong += [(place, subject, times) for subject, times in found.items() if subject not in wanted]
+    if command == "vmbase":
+        pointer = board.message_tags(USER)["BIG"].LastRead
+        if pointer != number_of(area_base(board, "BIG"), READ_UP_TO):
+            wrong.append((USER, "last read", pointer))
     return wrong
 
 
 # The moments that lose or repeat mail today, by what goes wrong there; for every storage unless one is named.
 KILLED_SCAN = ("a scan killed after the links' packets are on disk and before the area's mark is stored sends the "
                "links up to a hundred messages again")
-HUDSON_PACK = ("a pack of a Hudson base killed after the area's mark was lowered and before the packed files are in "
-               "place keeps the old numbers under the lowered mark, and the next scan sends messages again")
 FAULTS = {
     **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
-    ("vmbase", "rename", Storage.HUDSON): HUDSON_PACK,
 }
 
 

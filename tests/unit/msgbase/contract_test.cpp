@@ -196,7 +196,7 @@ TEST_P(Contract, NewMailAlwaysLiesAboveTheMark)
     ASSERT_TRUE(deleteLast() && deleteLast() && Post(*Base, "a") && Post(*Base, "b"));
     EXPECT_EQ(exportNew(), (Strings{"a", "b"}));
     ASSERT_TRUE(deleteLast());
-    ASSERT_TRUE(Base->Pack([&](const NumberMap& map) { return ownMark = map(ownMark), true; }));
+    ASSERT_TRUE(Base->Pack([&](const NumberMap& map) { return ownMark = map(ownMark), NumberMoves(); }));
     ASSERT_TRUE(Post(*Base, "c"));
     EXPECT_EQ(exportNew(), Strings{"c"});
 }
@@ -350,7 +350,7 @@ TEST_P(Contract, OnAFullDiskAddAndPackChangeNothing)
         const FileSizeLimit limit(300);
         EXPECT_EQ(Base->Pack(), Is(StorageType::Msg));
     }
-    EXPECT_FALSE(Base->Pack([](const NumberMap&) { return false; }));
+    EXPECT_FALSE(Base->Pack([](const NumberMap&) { return std::optional<NumberMoves>(); }));
     EXPECT_EQ(Files(), unpacked);
     EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m3", "new"}));
 }
@@ -581,7 +581,7 @@ TEST(InterruptedPack, IsCompletedOrForgottenWhereverItStopped)
             ASSERT_FALSE(base->Pack([&](const NumberMap&) {
                 for (const auto& [name, work] : test.Files)
                     copies.push_back(Contents(path(work)));
-                return false;
+                return std::optional<NumberMoves>();
             }));
             EXPECT_EQ(base->Number(), 2u);
 

@@ -542,7 +542,9 @@ TEST(Hudson, APackRenumbersAllBoardsWithTheirLinks)
     EXPECT_FALSE(three.ReadHeader(2) || three.Delete(2));
 
     Numbers mapped;
-    ASSERT_TRUE(three.Pack([&](const NumberMap& map) { return mapped = {map(0), map(1), map(3), map(99)}, true; }));
+    ASSERT_TRUE(three.Pack([&](const NumberMap& map) {
+        return mapped = {map(0), map(1), map(3), map(99)}, NumberMoves();
+    }));
     EXPECT_EQ(mapped, (Numbers{0, 0, 2, 3}));
     EXPECT_EQ(NumbersOf(three), Numbers{2});
     EXPECT_EQ(SubjectsOf(seven), (Strings{"a", "c"}));

@@ -1,5 +1,6 @@
 #include "records/areas/file_areas.h"
 #include "records/areas/message_areas.h"
+#include "records/areas/number_moves.h"
 #include "records/config/config.h"
 #include "records/support/format.h"
 #include "tests/support/fixtures.h"
@@ -122,6 +123,32 @@ TEST(MessageAreas, StoredLayout)
         EXPECT_EQ(NumberAt(record, offset, size), value) << offset;
     EXPECT_EQ(Contents("Board/msg.idx").substr(32),
               "Chat\0\0\0\0\0\0\0\0\0\0\0\0\x0a\0\0\0\0\0\x01\0\0\x80\xf7\x02\0\0\0\0"s);
+}
+
+// As a pack keeps them for whoever completes it: read back, they store the same numbers, also when stored twice.
+TEST(MessageAreas, MovedNumbersAreStoredOnceHoweverOften)
+{
+    BuildPath("Board");
+    TMsgData areas("Board/");
+    areas.Key = "ECHO";
+    areas.HighWaterMark = 9;
+    areas.LastSent = 4;
+    ASSERT_TRUE(areas.Add());
+    TMsgTag tags("Board/users");
+    tags.ReadOrAdd("echo");
+    tags.LastRead = 7;
+    tags.Update();
+    ASSERT_TRUE(tags.Save());
+
+    const auto halved = [](uint32_t number) { return number / 2; };
+    NumberMoves moves("Board", "Board/users");
+    ASSERT_TRUE(moves.MoveMarks("echo", halved) && moves.MovePointers("Echo", halved));
+    const std::string bytes = moves.ToBytes();
+    EXPECT_FALSE(NumberMoves::FromBytes(bytes.substr(0, bytes.size() - 1)) || NumberMoves::FromBytes(bytes + "x"));
+    const auto stored = NumberMoves::FromBytes(bytes);
+    ASSERT_TRUE(stored && stored->Store() && stored->Store());
+    ASSERT_TRUE(areas.Read("ECHO") && tags.Load() && tags.Read("ECHO"));
+    EXPECT_EQ(Format("%u %u %u", areas.HighWaterMark, areas.LastSent, tags.LastRead), "4 2 3");
 }
 
 TEST(MessageAreas, PathsAreLoadedInTheFormOfTheirStorage)

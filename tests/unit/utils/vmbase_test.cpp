@@ -7,21 +7,41 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 
 namespace {
 
-int RenamesBeforeKill = -1;
+int StepsBeforeKill = -1;
+
+void DieAtTheStep()
+{
+    if (StepsBeforeKill >= 0 && StepsBeforeKill-- == 0)
+        raise(SIGKILL);
+}
 
 } // namespace
 
-// Takes the place of the C library's, so that a process can die at each step at which new files take over.
+// These take the place of the C library's, so that a process can die at each step by which files take over or
+// reach the disk.
 extern "C" int rename(const char* from, const char* to) noexcept
 {
-    if (RenamesBeforeKill >= 0 && RenamesBeforeKill-- == 0)
-        raise(SIGKILL);
+    DieAtTheStep();
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+extern "C" int fsync(int descriptor)
+{
+    DieAtTheStep();
+    return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    DieAtTheStep();
+    return static_cast<int>(syscall(SYS_fdatasync, descriptor));
 }
 
 namespace {
@@ -168,25 +188,26 @@ TEST_P(VmbaseStorage, NewMailIsNotHiddenWhenTheHighestNumbersGo)
     EXPECT_EQ(Pending("a"), Strings(3, "later "));
 }
 
-TEST_P(VmbaseStorage, KilledInMidPackItLosesNothing)
+// Each pack has a gap below the marks to close. Whoever opens the base next completes a pack that took effect, so
+// this opens it before anything else looks.
+TEST_P(VmbaseStorage, KilledInMidPackItLosesAndRepeatsNothing)
 {
     AddArea("a", GetParam());
-    MarkAt("a", Post("a", "read"));
     std::string subjects;
     bool finished = false;
-    for (int renames = 0; !finished && renames < 30; ++renames) {
+    for (int steps = 0; !finished && steps < 60; ++steps) {
         const uint32_t gap = Post("a", "deleted");
-        Post("a", Format("%d", renames));
-        subjects += Format("%d ", renames);
+        MarkAt("a", Post("a", Format("read%d", steps)));
+        Post("a", Format("%d", steps));
+        subjects += Format("read%d %d ", steps, steps);
         ASSERT_TRUE(Open("a")->Delete(gap));
 
         finished = InProcesses(1, [&](int) {
-            RenamesBeforeKill = renames;
+            StepsBeforeKill = steps;
             return freopen("/dev/null", "w", stdout) && RunVmbase({"-P"}) == 0;
         });
-        EXPECT_EQ(After("a"), "read " + subjects);
-        for (const std::string& pending : Pending("a"))
-            EXPECT_TRUE(pending.ends_with(subjects)) << pending;
+        EXPECT_EQ(After("a"), subjects);
+        EXPECT_EQ(Pending("a"), Strings(3, Format("%d ", steps))) << "killed at step " << steps;
     }
     EXPECT_TRUE(finished);
 }
