@@ -5,12 +5,15 @@ import os
 import struct
 import subprocess
 import time
+from datetime import datetime
+from threading import Thread
 
 import pytest
 from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
 from harness.foreign_jam import crc, write_base
+from harness.foreign_squish import SquishTosser
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
 from harness.msgbase import Message, Storage
@@ -189,6 +192,42 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
     for message in base.messages():
         assert message.body[0] == f"The text of {message.subject}."
 
+
+
+def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
+    """The other tosser keeps the Squish base open and waits for its lock while a purge deletes from it. Every
+    fifth message that it writes arrived long ago, so that each purge finds something to delete."""
+    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="ours"))
+    kept = ["ours"]
+    for round in range(4):
+        subjects = [f"{round}.{n}" for n in range(500)]
+        kept += [subject for n, subject in enumerate(subjects) if n % 5]
+        with SquishTosser(base.path) as tosser:
+
+            def toss_all():
+                for n, subject in enumerate(subjects):
+                    tosser.add(subject, arrived=None if n % 5 else datetime(2020, 1, 1))
+                    # As a tosser takes its time over each message.
+                    time.sleep(0.002)
+
+            toss = Thread(target=toss_all)
+            toss.start()
+            # Started a moment apart, so that the purges fall on other messages of the toss.
+            time.sleep(0.05 * round)
+            purges = 0
+            while toss.is_alive() or purges == 0:
+                board.run("vmbase", "-K")
+                purges += 1
+            toss.join()
+    board.run("vmbase", "-K")
+
+    messages = base.messages()
+    assert sorted(message.subject for message in messages) == sorted(kept)
+    for message in messages[1:]:
+        assert message.body[0] == f"The text of {message.subject}."
 
 # The steps of a pack at which it is killed, by the calls that the system may use for them.
 PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
