@@ -4,6 +4,7 @@
 #include "records/support/record_file.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -58,7 +59,18 @@ bool SQUISH::Load()
     // file holds has been damaged. Its messages could not be read, nor would those added to it.
     if (BaseHdr.EndOfData > DataEnd)
         return false;
+    // A closed-up index is in place before the header counts it anew, and other programs read as many entries
+    // as it counts.
+    if (Index.size() < BaseHdr.Count) {
+        SquishBaseHeader header = BaseHdr;
+        header.Count = header.HighMessage = Index.size();
+        std::ignore = StoreBaseHeader(header);
+    }
+    return FillTable();
+}
 
+bool SQUISH::FillTable()
+{
     std::vector<Entry> entries;
     for (uint32_t slot = 0; slot < Index.size(); ++slot) {
         if (!Index[slot].IsUsed())
@@ -266,7 +278,8 @@ bool SQUISH::MoveToFreeChain(uint32_t offset)
            StoreBaseHeader(header);
 }
 
-// The new index file is also what makes every object on this base, this one too, load it again.
+// The index is closed up in its own file, which other programs may have open. Its new count in the header is
+// what makes the other objects on this base load it again.
 bool SQUISH::Settle()
 {
     if (Index.size() == Table.Count())
@@ -275,7 +288,10 @@ bool SQUISH::Settle()
     std::erase_if(used, [](const SquishIndexEntry& slot) { return !slot.IsUsed(); });
     SquishBaseHeader header = BaseHdr;
     header.Count = header.HighMessage = used.size();
-    return ReplaceFile(Files[Sqi].Path(), JoinRecords(used)) && StoreBaseHeader(header);
+    if (!Files.ReplaceFirst(JoinRecords(used)) || !StoreBaseHeader(header))
+        return false;
+    Index = std::move(used);
+    return FillTable();
 }
 
 bool SQUISH::CopyLive(std::vector<PackedFile>& copies)

@@ -39,6 +39,8 @@ private:
     };
 
     bool LoadBaseHeader();
+    // Table from Index, which it checks against the data file.
+    bool FillTable();
     bool StoreBaseHeader(const SquishBaseHeader& header);
     std::optional<Head> HeadOf(const Entry& entry);
     bool Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target);

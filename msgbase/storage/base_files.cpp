@@ -111,6 +111,18 @@ std::vector<PackedFile> BaseFiles::CreateWorkFiles() const
     return copies;
 }
 
+bool BaseFiles::ReplaceFirst(std::string_view contents)
+{
+    std::vector<PackedFile> copies;
+    if (RemoveWorkFiles() && copies.emplace_back(WorkPathOf(0), PathOf(0))) {
+        copies.front().Append(contents);
+        if (Store(copies) && MarkWhole())
+            return CompleteReplacement();
+    }
+    RemoveWorkFiles();
+    return false;
+}
+
 bool BaseFiles::Store(std::vector<PackedFile>& copies) const
 {
     return std::ranges::all_of(copies, &PackedFile::Finish) && SyncDirectory(DirectoryOf(Prefix));

@@ -40,7 +40,8 @@ private:
 // they are whole, and that rename is the moment at which the replacement takes effect. Each is then copied
 // over its file, and the work files are removed from last to first. A kill on the way leaves the copies, and
 // whoever next takes the lock completes what they began; work files without that mark are a replacement that
-// never took effect. The last file carries the lock, which thus holds to the end.
+// never took effect. A replacement of the first file alone has no other work file. The last file carries the
+// lock, which thus holds to the end.
 //
 // A replacement may renumber the messages, and numbers of them are kept elsewhere. Where those go is worked out
 // before the mark and kept beside the work files; they are stored once the files are in place, and so whoever
@@ -75,6 +76,8 @@ public:
         RemoveWorkFiles();
         return false;
     }
+    // The same for the first file alone, whose new contents are at hand.
+    [[nodiscard]] bool ReplaceFirst(std::string_view contents);
 
 private:
     std::string PathOf(size_t index) const { return Prefix + std::string(Names[index].Name); }

@@ -5,12 +5,15 @@ import os
 import struct
 import subprocess
 import time
+from datetime import datetime
+from threading import Thread
 
 import pytest
 from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
 from harness.foreign_jam import crc, write_base
+from harness.foreign_squish import SquishTosser
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
 from harness.msgbase import Message, Storage
@@ -39,6 +42,25 @@ def jam_index(prefix):
             entries.append((number, receiver_crc, dict(reply_to=fields[7], first_reply=fields[8], next_reply=fields[9],
                                                       offset=offset)))
     return entries, active
+
+
+def squish_index(prefix):
+    """What a reader of the published format finds: the count of index entries that the header counts and that
+    name a message frame, each number once."""
+    data = prefix.with_name(prefix.name + ".sqd").read_bytes()
+    index = prefix.with_name(prefix.name + ".sqi").read_bytes()
+    count = struct.unpack_from("<I", data, 4)[0]
+    assert len(index) >= count * 12, "the header counts entries that the index does not have"
+    numbers = []
+    for place in range(count):
+        offset, number, _ = struct.unpack_from("<III", index, place * 12)
+        if number in (0, EMPTY):
+            continue
+        frame_id, frame_type = struct.unpack_from("<I", data, offset)[0], struct.unpack_from("<H", data, offset + 24)[0]
+        assert (frame_id, frame_type) == (0xAFAE4453, 0), f"the entry of {number} names no message"
+        numbers.append(number)
+    assert len(set(numbers)) == len(numbers)
+    return len(numbers)
 
 
 def tagged(tag, subjects, origin, destination):
@@ -190,23 +212,83 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
         assert message.body[0] == f"The text of {message.subject}."
 
 
+
+def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
+    """The other tosser keeps the Squish base open and waits for its lock while a purge deletes from it. Every
+    fifth message that it writes arrived long ago, so that each purge finds something to delete."""
+    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="ours"))
+    kept = ["ours"]
+    for round in range(4):
+        subjects = [f"{round}.{n}" for n in range(500)]
+        kept += [subject for n, subject in enumerate(subjects) if n % 5]
+        with SquishTosser(base.path) as tosser:
+
+            def toss_all():
+                for n, subject in enumerate(subjects):
+                    tosser.add(subject, arrived=None if n % 5 else datetime(2020, 1, 1))
+                    # As a tosser takes its time over each message.
+                    time.sleep(0.002)
+
+            toss = Thread(target=toss_all)
+            toss.start()
+            # Started a moment apart, so that the purges fall on other messages of the toss.
+            time.sleep(0.05 * round)
+            purges = 0
+            while toss.is_alive() or purges == 0:
+                board.run("vmbase", "-K")
+                purges += 1
+            toss.join()
+    board.run("vmbase", "-K")
+
+    messages = base.messages()
+    assert sorted(message.subject for message in messages) == sorted(kept)
+    assert squish_index(base.path) == len(kept)
+    for message in messages[1:]:
+        assert message.body[0] == f"The text of {message.subject}."
+
 # The steps of a pack at which it is killed, by the calls that the system may use for them.
 PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
               "sync": ["fsync", "fdatasync"], "write": ["write", "pwrite64", "ftruncate"]}
 
 
-@pytest.mark.parametrize("storage", [Storage.JAM, Storage.SQUISH], ids=["JAM", "Squish"])
-def test_a_pack_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage):
+JAM_DELETE_COUNT = ("a JAM delete killed after the header is marked deleted and before the base header counts one "
+                    "message less leaves the count of active messages one too high, and another program's toss keeps "
+                    "it so")
+
+
+@pytest.mark.parametrize("storage, command", [
+    pytest.param(Storage.JAM, "-P", id="JAM-pack"),
+    pytest.param(Storage.SQUISH, "-P", id="Squish-pack"),
+    pytest.param(Storage.JAM, "-K", id="JAM-purge", marks=pytest.mark.xfail(strict=True, reason=JAM_DELETE_COUNT)),
+    pytest.param(Storage.SQUISH, "-K", id="Squish-purge"),
+])
+def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage,
+                                                                                         command):
     peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
     add_echo(board, "SHARED", FEED, storage=storage)
+    board.areas.set("SHARED", MaxDays=30)
     if storage == Storage.JAM:
         board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
     base = area_base(board, "SHARED")
-    base.post(*(Message(subject=f"m{n}", text=[f"The text of m{n}.", "x" * 300]) for n in range(40)))
-    base.delete(*range(1, 41, 3))
-    kept = base.subjects()
+    # What the purge deletes arrived long ago; the pack's base has it deleted already.
+    old = {f"m{n}" for n in range(0, 40, 3)}
+    base.post(*(Message(subject=f"m{n}", text=[f"The text of m{n}.", "x" * 300],
+                        arrived=datetime(2020, 1, 1) if f"m{n}" in old else datetime.now()) for n in range(40)))
+    if command == "-P":
+        base.delete(*range(1, 41, 3))
+    kept = [subject for subject in base.subjects() if subject not in old]
     files = lambda: sorted(base.path.parent.glob(base.path.name + ".*"))
     before = {file: file.read_bytes() for file in files()}
+
+    def found(label):
+        """What is there, once, with the deleted messages gone or still there and nothing else lost."""
+        subjects = base.subjects()
+        assert len(set(subjects)) == len(subjects), label
+        assert [subject for subject in subjects if subject not in old] == kept + [label], label
+        return subjects
 
     kills = {step: 0 for step in PACK_STEPS}
     for step, calls in PACK_STEPS.items():
@@ -216,26 +298,31 @@ def test_a_pack_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(
                     file.unlink()
                 for file, contents in before.items():
                     file.write_bytes(contents)
-                command = ["strace", "-o", "/dev/null", "-e", f"inject={call}:signal=KILL:when={when}", BIN / "vmbase",
-                           "-P"]
+                traced = ["strace", "-o", "/dev/null", "-e", f"inject={call}:signal=KILL:when={when}", BIN / "vmbase",
+                          command]
                 # The leak check cannot work in a traced program.
                 environment = {**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
-                done = subprocess.run(command, cwd=board.path, env=environment, capture_output=True, timeout=PATIENCE)
+                done = subprocess.run(traced, cwd=board.path, env=environment, capture_output=True, timeout=PATIENCE)
                 if done.returncode == 0:
                     break
                 kills[step] += 1
                 label = f"killed at {call} {when}"
-                assert base.subjects() == kept, label
+                # A Vandrel program opens the base before another writes to it, as the guide has it.
+                opened = base.subjects()
+                if command == "-P":
+                    assert opened == kept, label
                 if storage == Storage.JAM:
                     # What the other program adds after it is read by all.
                     peer.receive(make_packet(tmp_path, *tagged("SHARED", [label], PEER_FEED, PEER)))
                     peer.toss()
-                    assert base.subjects() == kept + [label], label
+                    subjects = found(label)
                     entries, active = jam_index(base.path)
-                    assert len({entry[2]["offset"] for entry in entries}) == len(entries) == active == len(kept) + 1
+                    assert len({entry[2]["offset"] for entry in entries}) == len(entries) == active == len(subjects)
                 else:
+                    assert squish_index(base.path) == len(opened), label
                     base.post(Message(subject=label))
-                    assert base.subjects() == kept + [label], label
+                    subjects = found(label)
+                    assert squish_index(base.path) == len(subjects), label
     assert all(kills.values()), kills
 
 

@@ -235,6 +235,23 @@ TEST_P(Contract, TwoObjectsShareABaseInTheMiddleOfABatch)
     EXPECT_EQ(SubjectsOf(*Open()), (Strings{"b", "d"}));
 }
 
+// Each object that deletes goes by what it last knew of the base; a delete that found a message where the
+// base once had it would take another.
+TEST_P(Contract, EveryObjectOnTheBaseSeesEachDelete)
+{
+    PostSeveral(*Base, 6);
+    const auto other = Open();
+    ASSERT_EQ(NumbersOf(*other).size(), 6u);
+    // By another process, by this object twice, by another object of this process, and in a batch.
+    ASSERT_TRUE(InProcesses(1, [&](int) { return Open()->Delete(2); }));
+    ASSERT_TRUE(Base->Delete(4) && Base->Delete(5) && other->Delete(6));
+    EXPECT_EQ(SubjectsOf(*Base), (Strings{"m1", "m3"}));
+    ASSERT_TRUE(other->Lock() && other->Delete(1) && other->UnLock());
+    ASSERT_TRUE(Post(*Base, "m7"));
+    EXPECT_EQ(SubjectsOf(*other), (Strings{"m3", "m7"}));
+    EXPECT_EQ(SubjectsOf(*Open()), (Strings{"m3", "m7"}));
+}
+
 TEST_P(Contract, AReaderSeesEveryRewriteOfAHeader)
 {
     PostSeveral(*Base, 4);

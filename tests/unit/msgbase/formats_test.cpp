@@ -483,6 +483,31 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
     EXPECT_FALSE(SQUISH("a").IsOpen());
 }
 
+// Another program that has the index open goes on writing to it after a delete, so the index is closed up
+// in its own file; and the object that deleted goes on from the closed-up index.
+TEST(Squish, ClosesUpItsIndexInTheFileThatOthersHaveOpen)
+{
+    SQUISH base("a");
+    PostSeveral(base, 4);
+    const File held("a.sqi", OpenMode::Read);
+    // In a batch that has written its new message, before its end would close up the index again.
+    ASSERT_TRUE(base.Delete(2) && base.Lock() && Post(base, "m5", {"m5"}) && base.Sync());
+    const std::string index = held.ReadAll().value_or("");
+    ASSERT_EQ(index.size(), 48u);
+    EXPECT_EQ((Numbers{NumberAt(index, 4, 4), NumberAt(index, 16, 4), NumberAt(index, 28, 4), NumberAt(index, 40, 4)}),
+              (Numbers{1, 3, 4, 5}));
+    EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 4u);
+    ASSERT_TRUE(base.UnLock());
+
+    // A kill after the index was closed up and before the header counted it anew leaves a count above the
+    // index, which the next to open the base puts right.
+    ASSERT_TRUE(base.Delete(1));
+    base.Close();
+    Patch("a.sqd", 4, Bytes(8).Put32(0, 4).Put32(4, 4));
+    EXPECT_EQ(SubjectsOf(*OpenMsgBase({StorageType::Squish, "a"})), (Strings{"m3", "m4", "m5"}));
+    EXPECT_EQ((Numbers{NumberAt(Contents("a.sqd"), 4, 4), NumberAt(Contents("a.sqd"), 8, 4)}), (Numbers{3, 3}));
+}
+
 // What a reader could not list must not take new mail either: the mail would be lost in it. A base that other
 // programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
 TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
