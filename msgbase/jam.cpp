@@ -5,6 +5,7 @@
 #include "records/support/record_file.h"
 
 #include <functional>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -68,7 +69,12 @@ bool JAM::Load()
         indexedEnd = std::max(indexedEnd, slot.Offset + header->Length());
     }
     Table.Assign(std::move(entries));
-    return !headers.Failed() && (Table.Count() >= BaseHdr.ActiveMessages || IndexHeadersFrom(indexedEnd));
+    if (headers.Failed() || (Table.Count() < BaseHdr.ActiveMessages && !IndexHeadersFrom(indexedEnd)))
+        return false;
+    // Other programs show the count, and a delete that a kill cut short leaves it one too high.
+    if (Table.Count() != BaseHdr.ActiveMessages)
+        std::ignore = StoreActiveCount(Table.Count());
+    return true;
 }
 
 // The messages that the index has lost are still in the header file, until a pack goes by the index.

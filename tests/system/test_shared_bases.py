@@ -254,15 +254,10 @@ PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink"
               "sync": ["fsync", "fdatasync"], "write": ["write", "pwrite64", "ftruncate"]}
 
 
-JAM_DELETE_COUNT = ("a JAM delete killed after the header is marked deleted and before the base header counts one "
-                    "message less leaves the count of active messages one too high, and another program's toss keeps "
-                    "it so")
-
-
 @pytest.mark.parametrize("storage, command", [
     pytest.param(Storage.JAM, "-P", id="JAM-pack"),
     pytest.param(Storage.SQUISH, "-P", id="Squish-pack"),
-    pytest.param(Storage.JAM, "-K", id="JAM-purge", marks=pytest.mark.xfail(strict=True, reason=JAM_DELETE_COUNT)),
+    pytest.param(Storage.JAM, "-K", id="JAM-purge"),
     pytest.param(Storage.SQUISH, "-K", id="Squish-purge"),
 ])
 def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage,
@@ -323,7 +318,9 @@ def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_rea
                     base.post(Message(subject=label))
                     subjects = found(label)
                     assert squish_index(base.path) == len(subjects), label
-    assert all(kills.values()), kills
+    # A JAM purge only marks messages deleted, in place: it renames and removes no file.
+    in_place = storage == Storage.JAM and command == "-K"
+    assert all(kills[step] for step in PACK_STEPS if not (in_place and step in ("rename", "unlink"))), kills
 
 
 def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
