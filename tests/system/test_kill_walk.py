@@ -209,12 +209,9 @@ def miscounted(board, command, leaf):
 
 
 # The moments that lose or repeat mail today, by what goes wrong there; for every storage unless one is named.
-KILLED_SCAN = ("a scan killed after the links' packets are on disk and before the area's mark is stored sends the "
-               "links up to a hundred messages again")
 HUDSON_PACK = ("a pack of a Hudson base killed after the area's mark was lowered and before the packed files are in "
                "place keeps the old numbers under the lowered mark, and the next scan sends messages again")
 FAULTS = {
-    **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
     ("vmbase", "rename", Storage.HUDSON): HUDSON_PACK,
 }
 
