@@ -2,6 +2,7 @@
 
 #include "mailproc/echo/export_mark.h"
 #include "msgbase/open_base.h"
+#include "records/areas/echotoss.h"
 #include "records/support/format.h"
 #include "records/support/text.h"
 
@@ -138,6 +139,11 @@ KilledScan FinishScan(const TConfig& config, TLog& log)
         log.Write("!Unable to take back what a killed scan wrote to the packets that %s names", path);
         return KilledScan::PacketsWait;
     }
+    // What was taken back goes with the next scan, also when that scans only the areas that have new mail.
+    TEchotoss next(config.SystemDirectory());
+    next.Add(record->Tag);
+    if (!next.Merge())
+        log.Write("!Unable to write echotoss.log");
     if (!StoreRecordedMark(config, *record)) {
         log.Write("!Unable to store the export mark of %s that %s names: no scan runs until it is stored",
                   record->Tag, path);
