@@ -247,7 +247,8 @@ bool TMailProcessor::RecordBatch(Scan& scan, std::span<const EchoRoute* const> l
 bool TMailProcessor::RecordMark(Scan& scan, TMsgBase& base, uint32_t mark, std::span<const EchoRoute* const> links)
 {
     auto lengths = scan.Packets.Lengths(links);
-    ScanRecord record{scan.Record.Tag, mark, MarkedMessageId(base, mark), std::move(lengths).value_or(std::vector<PacketLength>{})};
+    ScanRecord record{scan.Record.Tag, mark, MarkedMessageId(base, mark),
+                      std::move(lengths).value_or(std::vector<PacketLength>{})};
     // Otherwise the record as it stands takes the batch back.
     scan.Stopped = !lengths || !WriteScanRecord(Cfg, Log, record);
     if (!scan.Stopped)

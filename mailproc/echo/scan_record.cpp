@@ -68,8 +68,7 @@ bool CutBackOne(const PacketLength& packet)
     // Shorter than it was: not by this system, which only appends. Nothing of the batch is in it.
     if (file.Size() < *packet.Length)
         return true;
-    return file.Truncate(*packet.Length) && file.WriteAt(*packet.Length - PacketEnd.size(), PacketEnd) &&
-           file.Sync();
+    return file.Truncate(*packet.Length) && file.WriteAt(*packet.Length - PacketEnd.size(), PacketEnd) && file.Sync();
 }
 
 // The mark goes where the record says, or to the message that it names there, should a pack have numbered the base
@@ -86,8 +85,7 @@ bool StoreRecordedMark(const TConfig& config, const ScanRecord& record)
     if (const std::optional<uint32_t> moved = MovedMark(*base, mark, record.MarkedMessage))
         mark = *moved;
     mark = std::min(mark, base->Highest());
-    const bool stored =
-        (data.Storage != StorageType::Msg || VacateMarkMessage(*base)) && StoreMark(data, *base, mark);
+    const bool stored = (data.Storage != StorageType::Msg || VacateMarkMessage(*base)) && StoreMark(data, *base, mark);
     return base->UnLock() && stored;
 }
 
@@ -145,8 +143,8 @@ KilledScan FinishScan(const TConfig& config, TLog& log)
     if (!next.Merge())
         log.Write("!Unable to write echotoss.log");
     if (!StoreRecordedMark(config, *record)) {
-        log.Write("!Unable to store the export mark of %s that %s names: no scan runs until it is stored",
-                  record->Tag, path);
+        log.Write("!Unable to store the export mark of %s that %s names: no scan runs until it is stored", record->Tag,
+                  path);
         // What is taken back must not be taken back again once more mail follows it.
         record->Packets.clear();
         return WriteScanRecord(config, log, *record) ? KilledScan::MarkWaits : KilledScan::PacketsWait;

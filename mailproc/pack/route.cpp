@@ -1,5 +1,5 @@
-#include "mailproc/mail_processor.h"
 #include "mailproc/echo/scan_record.h"
+#include "mailproc/mail_processor.h"
 #include "mailproc/outbound_packet.h"
 #include "mailproc/pack/bundle.h"
 #include "mailproc/pack/route_line.h"
