@@ -180,9 +180,11 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
 {
     TMsgBase& base = *area.Base;
     const std::string_view tag = area.Record.EchoTag;
-    std::vector<const EchoRoute*> links;
-    for (const AreaLink& link : area.Links)
-        links.push_back(&link.Route);
+    std::vector<const EchoRoute*> links; // that may get mail
+    for (const AreaLink& link : area.Links) {
+        if (!link.SendOnly)
+            links.push_back(&link.Route);
+    }
     scan.Record = {std::string(tag), mark, MarkedMessageId(base, mark), {}};
     Forwarded unsynced;
     uint32_t reached = mark, sent = 0;

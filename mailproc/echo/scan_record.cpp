@@ -19,11 +19,11 @@ std::string RecordPath(const TConfig& config)
     return config.InSystemDirectory("scanning.dat");
 }
 
-// The area's tag with its mark and the mark's message, then a line for each packet: its length, or "-" for one
+// The area's mark, the mark's message and the area's tag, then a line for each packet: its length, or "-" for one
 // that did not exist, and its path.
 std::string RecordText(const ScanRecord& record)
 {
-    std::string text = Format("%s %lu %lu\n", record.Tag, record.Mark, record.MarkedMessage);
+    std::string text = Format("%lu %lu %s\n", record.Mark, record.MarkedMessage, record.Tag);
     for (const PacketLength& packet : record.Packets)
         text += Format("%s %s\n", packet.Length ? std::to_string(*packet.Length) : "-", packet.Path);
     return text;
@@ -40,13 +40,11 @@ std::optional<T> NumberIn(std::string_view text)
 std::optional<ScanRecord> ParseRecord(std::string_view text)
 {
     const std::vector<std::string_view> lines = SplitLines(text);
-    const std::vector<std::string_view> words = lines.empty() ? std::vector<std::string_view>{} : SplitWords(lines[0]);
-    if (words.size() != 3)
+    std::string_view tag = lines.empty() ? std::string_view{} : lines[0];
+    const auto mark = NumberIn<uint32_t>(NextWord(tag, " ")), markedMessage = NumberIn<uint32_t>(NextWord(tag, " "));
+    if (!mark || !markedMessage || tag.empty())
         return std::nullopt;
-    const auto mark = NumberIn<uint32_t>(words[1]), markedMessage = NumberIn<uint32_t>(words[2]);
-    if (!mark || !markedMessage)
-        return std::nullopt;
-    ScanRecord record{std::string(words[0]), *mark, *markedMessage, {}};
+    ScanRecord record{std::string(tag), *mark, *markedMessage, {}};
     for (std::string_view rest : std::span(lines).subspan(1)) {
         const std::string_view length = NextWord(rest, " ");
         const auto bytes = NumberIn<uint64_t>(length);
