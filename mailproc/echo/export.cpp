@@ -248,13 +248,15 @@ bool TMailProcessor::RecordBatch(Scan& scan, std::span<const EchoRoute* const> l
 // Once a batch is on disk: the record names its mark, and covers the next batch.
 bool TMailProcessor::RecordMark(Scan& scan, TMsgBase& base, uint32_t mark, std::span<const EchoRoute* const> links)
 {
-    auto lengths = scan.Packets.Lengths(links);
-    ScanRecord record{scan.Record.Tag, mark, MarkedMessageId(base, mark),
-                      std::move(lengths).value_or(std::vector<PacketLength>{})};
     // Otherwise the record as it stands takes the batch back.
-    scan.Stopped = !lengths || !WriteScanRecord(Cfg, Log, record);
-    if (!scan.Stopped)
-        scan.Record = std::move(record);
+    auto lengths = scan.Packets.Lengths(links);
+    scan.Stopped = !lengths;
+    if (lengths) {
+        ScanRecord record{scan.Record.Tag, mark, MarkedMessageId(base, mark), std::move(*lengths)};
+        scan.Stopped = !WriteScanRecord(Cfg, Log, record);
+        if (!scan.Stopped)
+            scan.Record = std::move(record);
+    }
     return !scan.Stopped;
 }
 
