@@ -70,11 +70,11 @@ bool CutBackOne(const PacketLength& packet)
 }
 
 // The mark goes where the record says, or to the message that it names there, should a pack have numbered the base
-// anew since. Nothing is stored for an area that is gone.
+// anew since. Nothing is stored for an area that is gone, or that the scan does not scan.
 bool StoreRecordedMark(const TConfig& config, const ScanRecord& record)
 {
     TMsgData data(config.SystemDirectory());
-    if (!data.ReadEcho(record.Tag) || !StoresMessages(data.Storage))
+    if (!data.ReadEcho(record.Tag) || data.Storage == StorageType::PassThrough)
         return true;
     const auto base = OpenMsgBase(config, data);
     if (!base || !base->Lock())
