@@ -3,8 +3,9 @@
 // scanning.dat in the system directory: while a scan writes a batch of an area's mail into the links' packets,
 // how to take that batch back. It names the area, the mark that is stored for it, and where each packet that
 // the batch may write ended before it (or that it did not exist). Written before the batch's first byte
-// reaches a packet, and again once the batch is on disk, before its mark is stored: so a pass after a kill finds
-// the packets and the mark as they were together, and the next scan sends the batch once.
+// reaches a packet, and again once the batch is on disk, before its mark is stored, when it covers the next batch;
+// it goes once the area's last mark is stored. So a pass after a kill finds the packets and the mark as they were
+// together, and the next scan sends the batch once.
 
 #include "mailproc/echo/export_packets.h"
 #include "records/config/config.h"
