@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <set>
+#include <span>
 
 class ExportPackets;
 class NetMailPackets;
 class TMsgBase;
 struct EchoArea;
+struct EchoRoute;
 struct PendingPacket;
 struct RouteLine;
 
@@ -108,7 +110,12 @@ private:
     bool ScanArea(Scan& scan);
     uint32_t MarkOf(Scan& scan, TMsgBase& base);
     bool ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark);
+    bool RecordBatch(Scan& scan, std::span<const EchoRoute* const> links);
+    bool RecordMark(Scan& scan, TMsgBase& base, uint32_t mark, std::span<const EchoRoute* const> links);
+    void TakeBack(Scan& scan);
     Forwarded ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets);
+    // The links that get the message, which is then ready to go to them; none when no link gets it.
+    std::span<const EchoRoute* const> ReadyToForward(EchoArea& area, uint32_t number);
 
     // pack/netmail.cpp
     void AnswerRequest(TMsgBase& base, uint32_t number);

@@ -1,5 +1,6 @@
 #include "mailproc/echo/export_mark.h"
 #include "mailproc/echo/export_packets.h"
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
@@ -23,6 +24,11 @@ struct TMailProcessor::Scan {
     ExportPackets Packets;
     bool AllAreas = false;
     TEchotoss Held; // areas whose base another program kept locked
+    // scanning.dat, once it covers what goes into the packets for the area in hand.
+    ScanRecord Record;
+    bool Recorded = false;
+    // The record must stand until a pass finishes it, and so no further area is scanned.
+    bool Stopped = false;
 };
 
 namespace {
@@ -58,37 +64,15 @@ private:
     std::string Line;
 };
 
-constexpr uint32_t MarkMessage = 1; // of a *.MSG area
-
-// The mark is stored after so many messages, which a kill then sends again at most.
+// The mark is stored after so many messages, and the scan's record written once for each such batch.
 constexpr uint32_t MessagesPerMark = 100;
-
-// Another program may have put a real message where a *.MSG area keeps its mark. It gets a number that is
-// exported.
-bool VacateMarkMessage(TMsgBase& base)
-{
-    if (base.IsMarkMessage(MarkMessage) || !base.Read(MarkMessage, WholeLines))
-        return true;
-    return base.Add() && base.Sync() && base.Delete(MarkMessage);
-}
-
-// In the base where it keeps one, and in the area's record where it does not.
-bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark)
-{
-    const uint32_t id = MarkedMessageId(base, mark);
-    const bool inRecord = data.Amend([&](MESSAGE& record) {
-        record.HighWaterMark = mark;
-        record.MarkedMessage = id;
-    });
-    return base.SetHWM(mark) && inRecord;
-}
 
 } // namespace
 
 void TMailProcessor::Export()
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass)
+    if (!pass || FinishScan(Cfg, Log) != KilledScan::None)
         return;
     FinishBundle(Cfg, Log);
     Display.ClearList();
@@ -101,10 +85,12 @@ void TMailProcessor::Export()
     touched.Load();
     scan.AllAreas = touched.Entries().empty();
     for (const std::string& tag : touched.Entries()) {
+        if (scan.Stopped)
+            break;
         if (!scan.Data.ReadEcho(tag) || ScanArea(scan))
             scanned.Add(tag);
     }
-    for (bool more = scan.AllAreas && scan.Data.First(); more; more = scan.Data.Next()) {
+    for (bool more = scan.AllAreas && scan.Data.First(); more && !scan.Stopped; more = scan.Data.Next()) {
         if (scan.Data.IsEchoMail())
             ScanArea(scan);
     }
@@ -147,10 +133,19 @@ bool TMailProcessor::ScanArea(Scan& scan)
     if (area.Links.empty())
         mark = area.Base->Highest();
     const bool complete = ExportAfter(scan, area, mark);
-    if (!StoreMark(scan.Data, *area.Base, mark))
-        Log.Write("|Unable to store the export mark of %s", area.Record.EchoTag);
+    if (!scan.Stopped) {
+        if (!StoreMark(scan.Data, *area.Base, mark)) {
+            Log.Write("|Unable to store the export mark of %s", area.Record.EchoTag);
+            // The record puts the mark and the packets back together, once a pass finishes it.
+            scan.Stopped = scan.Recorded;
+        } else if (scan.Recorded) {
+            // Should it stay, it takes back no more than the area's last batch, and the mark with it.
+            std::ignore = RemoveScanRecord(Cfg, Log);
+        }
+    }
+    scan.Recorded = false;
     area.Base->UnLock();
-    return complete;
+    return complete && !scan.Stopped;
 }
 
 uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
@@ -178,52 +173,111 @@ uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)
     return mark;
 }
 
-// The mark moves over the messages whose copies are all on disk, and is stored on the way, so that a kill
-// sends few of them again. False when that is not all of them.
+// The mark moves over the messages whose copies are all on disk, and is stored after each batch. Before the first
+// copy of a batch goes into a packet, the scan's record says how to take the batch back, and once the batch is on
+// disk it names the batch's mark, which is then stored: so a kill sends nothing twice. False when mail is left.
 bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
 {
     TMsgBase& base = *area.Base;
     const std::string_view tag = area.Record.EchoTag;
+    std::vector<const EchoRoute*> links; // that may get mail
+    for (const AreaLink& link : area.Links) {
+        if (!link.SendOnly)
+            links.push_back(&link.Route);
+    }
+    scan.Record = {std::string(tag), mark, MarkedMessageId(base, mark), {}};
     Forwarded unsynced;
     uint32_t reached = mark, sent = 0;
     bool synced = true;
-    const auto sync = [&] {
+    // The last batch needs no record of its mark, which is stored at once.
+    const auto commit = [&](bool last) {
         synced = scan.Packets.Sync();
-        if (synced) {
-            mark = reached;
-            sent += std::exchange(unsynced.Copies, 0);
+        if (!synced) {
+            TakeBack(scan);
+            return false;
         }
-        return synced;
+        if (scan.Recorded && !last && !RecordMark(scan, base, reached, links))
+            return false;
+        mark = reached;
+        sent += std::exchange(unsynced.Copies, 0);
+        return true;
     };
     for (uint32_t number = mark, walked = 1; unsynced.Complete && base.Next(number); ++walked) {
         if (Display.IsShown())
             Display.ShowProgress(base.UidToMsgn(number), base.Number());
-        const Forwarded forwarded = ExportEchoMail(area, number, scan.Packets);
-        unsynced = {unsynced.Copies + forwarded.Copies, forwarded.Complete};
-        if (forwarded.Complete)
+        const std::span<const EchoRoute* const> routes = ReadyToForward(area, number);
+        const size_t copies = routes.empty() || !RecordBatch(scan, links) ? 0 : scan.Packets.Add(routes, base);
+        unsynced = {static_cast<uint32_t>(unsynced.Copies + copies), copies == routes.size()};
+        if (unsynced.Complete)
             reached = number;
         // Should our own message come back, it is a duplicate.
         if (base.Local && !scan.DupeBase.Check(tag, base))
             scan.DupeBase.Add(tag, base);
         if (walked % MessagesPerMark == 0 && unsynced.Complete) {
-            if (!sync())
+            if (!commit(false))
                 break;
             // What fails here is tried again at the next mark, and at the end, where it is logged.
             StoreMark(scan.Data, base, mark);
             (void)scan.DupeBase.Save();
         }
     }
-    if (synced)
-        sync();
+    if (synced && !scan.Stopped)
+        commit(true);
 
     SentCount += sent;
     if (sent != 0)
         Log.Write(":   %-20.20s (Sent=%04lu)", tag, sent);
-    return synced && unsynced.Complete;
+    return synced && unsynced.Complete && !scan.Stopped;
+}
+
+// Before the first copy of a batch goes into a packet: the area's mark and where the packets of its links end.
+// False when the batch must not be written.
+bool TMailProcessor::RecordBatch(Scan& scan, std::span<const EchoRoute* const> links)
+{
+    if (scan.Recorded)
+        return true;
+    auto lengths = scan.Packets.Lengths(links);
+    if (!lengths)
+        return false;
+    scan.Record.Packets = std::move(*lengths);
+    scan.Recorded = WriteScanRecord(Cfg, Log, scan.Record);
+    scan.Stopped = !scan.Recorded;
+    return scan.Recorded;
+}
+
+// Once a batch is on disk: the record names its mark, and covers the next batch.
+bool TMailProcessor::RecordMark(Scan& scan, TMsgBase& base, uint32_t mark, std::span<const EchoRoute* const> links)
+{
+    // Otherwise the record as it stands takes the batch back.
+    auto lengths = scan.Packets.Lengths(links);
+    scan.Stopped = !lengths;
+    if (lengths) {
+        ScanRecord record{scan.Record.Tag, mark, MarkedMessageId(base, mark), std::move(*lengths)};
+        scan.Stopped = !WriteScanRecord(Cfg, Log, record);
+        if (!scan.Stopped)
+            scan.Record = std::move(record);
+    }
+    return !scan.Stopped;
+}
+
+// After a failed sync the packets may hold some of the batch, which may or may not be on disk: they are cut back to
+// where it began, and the mark stays there.
+void TMailProcessor::TakeBack(Scan& scan)
+{
+    scan.Stopped = scan.Recorded && !CutBack(scan.Record.Packets);
+    if (scan.Stopped)
+        Log.Write("!Unable to take back what went into the links' packets for %s", scan.Record.Tag);
 }
 
 // Every link that gets the message gets the same text, which names all the links as having seen it.
 TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets)
+{
+    const std::span<const EchoRoute* const> routes = ReadyToForward(area, number);
+    const size_t copies = routes.empty() ? 0 : packets.Add(routes, *area.Base);
+    return {static_cast<uint32_t>(copies), copies == routes.size()};
+}
+
+std::span<const EchoRoute* const> TMailProcessor::ReadyToForward(EchoArea& area, uint32_t number)
 {
     TMsgBase& message = *area.Base;
     if (message.IsMarkMessage(number) || !message.Read(number, WholeLines))
@@ -253,6 +307,5 @@ TMailProcessor::Forwarded TMailProcessor::ExportEchoMail(EchoArea& area, uint32_
         listing.Add(*link);
         routes.push_back(&link->Route);
     }
-    const size_t copies = packets.Add(routes, message);
-    return {static_cast<uint32_t>(copies), copies == routes.size()};
+    return routes;
 }

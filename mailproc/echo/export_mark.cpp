@@ -27,3 +27,21 @@ std::optional<uint32_t> MovedMark(TMsgBase& base, uint32_t mark, uint32_t id)
     }
     return std::nullopt;
 }
+
+bool VacateMarkMessage(TMsgBase& base)
+{
+    constexpr uint32_t MarkMessage = 1;
+    if (base.IsMarkMessage(MarkMessage) || !base.Read(MarkMessage, WholeLines))
+        return true;
+    return base.Add() && base.Sync() && base.Delete(MarkMessage);
+}
+
+bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark)
+{
+    const uint32_t id = MarkedMessageId(base, mark);
+    const bool inRecord = data.Amend([&](MESSAGE& record) {
+        record.HighWaterMark = mark;
+        record.MarkedMessage = id;
+    });
+    return base.SetHWM(mark) && inRecord;
+}

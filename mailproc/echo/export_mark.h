@@ -5,6 +5,7 @@
 // message again.
 
 #include "msgbase/msg_base.h"
+#include "records/areas/message_areas.h"
 
 #include <optional>
 
@@ -13,3 +14,10 @@ uint32_t MarkedMessageId(TMsgBase& base, uint32_t mark);
 
 // Where the message that `id` identifies stands now, when that is below `mark` and no longer at it.
 std::optional<uint32_t> MovedMark(TMsgBase& base, uint32_t mark, uint32_t id);
+
+// A *.MSG area keeps its mark in its first message, where another program may have put a real one. That gets a
+// number that is exported. For a locked base.
+bool VacateMarkMessage(TMsgBase& base);
+
+// In the base where it keeps one, and in the area's record, current in `data`, where it does not.
+bool StoreMark(TMsgData& data, TMsgBase& base, uint32_t mark);

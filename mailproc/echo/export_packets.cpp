@@ -55,6 +55,31 @@ size_t ExportPackets::Add(std::span<const EchoRoute* const> routes, TMsgBase& me
     return added;
 }
 
+std::optional<std::vector<PacketLength>> ExportPackets::Lengths(std::span<const EchoRoute* const> routes)
+{
+    std::vector<PacketLength> lengths;
+    for (const EchoRoute* route : routes) {
+        const NetAddress destination = route->Destination;
+        std::string path = PathOf(destination);
+        // A packet whose end was never found is opened again.
+        if (const auto closed = Closed.find(destination); closed != Closed.end() && closed->second.Length != 0) {
+            lengths.push_back({std::move(path), closed->second.Length + PacketEnd.size()});
+            continue;
+        }
+        if (!Packets.contains(destination) && !Exists(path)) {
+            lengths.push_back({std::move(path), std::nullopt});
+            continue;
+        }
+        OpenPacket* open = Open(*route);
+        if (!open || (open->Packet.Length() == 0 && !open->Packet.Repair())) {
+            Log.Write("!Unable to write to %s", path);
+            return std::nullopt;
+        }
+        lengths.push_back({std::move(path), open->Packet.Length() + PacketEnd.size()});
+    }
+    return lengths;
+}
+
 void ExportPackets::StartSync()
 {
     for (auto& [destination, open] : Packets) {

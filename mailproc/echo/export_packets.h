@@ -7,6 +7,12 @@
 #include <map>
 #include <span>
 
+// Where a packet ends, as its file's length; none when it does not exist.
+struct PacketLength {
+    std::string Path;
+    std::optional<uint64_t> Length;
+};
+
 // The links' export packets (*.xpr), which stay open from one message to the next. Hold the pass lock.
 // Failures are logged.
 class ExportPackets {
@@ -35,6 +41,11 @@ public:
     [[nodiscard]] bool Add(const EchoRoute& route, TMsgBase& message);
     // The same for each route in turn; the number of packets that took it.
     [[nodiscard]] size_t Add(std::span<const EchoRoute* const> routes, TMsgBase& message);
+
+    // Where the packets of the routes end, so that what is added after this can be cut off again. Opens those
+    // that exist, which cuts off what a crash left behind their last whole message. Nothing when one of them
+    // cannot be opened. Call it when nothing was added since the last Sync.
+    std::optional<std::vector<PacketLength>> Lengths(std::span<const EchoRoute* const> routes);
 
     // Sets the disk to work without waiting for it.
     void StartSync();

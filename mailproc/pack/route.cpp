@@ -1,3 +1,4 @@
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/outbound_packet.h"
 #include "mailproc/pack/bundle.h"
@@ -51,7 +52,7 @@ void ForEachWith(const OutboundLayout& layout, std::span<const NetAddress> patte
 void TMailProcessor::Pack(std::string_view routeFile)
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
         return;
     FinishBundle(Cfg, Log);
     Log.Write(":Pack outbound mail (%s)", routeFile);

@@ -1,4 +1,5 @@
 #include "mailproc/echo/export_packets.h"
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/own_address.h"
 #include "mailproc/pass_lock.h"
 #include "mailproc/robots/area_manager.h"
@@ -10,8 +11,10 @@ void TAreaManager::Rescan(std::string_view tag, std::string_view address)
     if (!area.ReadEcho(tag) || !StoresMessages(area.Storage))
         return;
     const FileLock pass = LockMailPass(Cfg, Log);
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
+        return;
     const auto base = OpenMsgBase(Cfg, area);
-    if (!pass || !base)
+    if (!base)
         return;
 
     const EchoRoute route(Cfg, area, ParseInOwnZone(Cfg.Addresses, address));

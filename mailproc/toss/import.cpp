@@ -1,3 +1,4 @@
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "mailproc/toss/toss.h"
@@ -33,7 +34,7 @@ bool IsSameDirectory(const std::string& one, const std::string& other)
 void TMailProcessor::Import()
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
         return;
     FinishBundle(Cfg, Log);
     Inbound = TConfig::FixPath(Inbound);
@@ -222,7 +223,7 @@ bool TMailProcessor::IsAnythingSetAside() const
 void TMailProcessor::ImportBad()
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
         return;
     Log.Write("+Import From %s", Cfg.BadPath);
     const auto bad = OpenMsgBase(Cfg, SpecialArea::Bad);

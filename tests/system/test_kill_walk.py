@@ -219,21 +219,11 @@ def miscounted(board, command, leaf):
     return wrong
 
 
-# The moments that lose or repeat mail today, by what goes wrong there; for every storage unless one is named.
-KILLED_SCAN = ("a scan killed after the links' packets are on disk and before the area's mark is stored sends the "
-               "links up to a hundred messages again")
-FAULTS = {
-    **{("scan", step): KILLED_SCAN for step in ("fdatasync", "fsync", "state-write")},
-}
-
-
 def cases():
     for storage in STORAGES:
         for command in COMMANDS:
             for step in STEPS:
-                fault = FAULTS.get((command, step), FAULTS.get((command, step, storage)))
-                marks = [pytest.mark.xfail(strict=True, reason=fault)] if fault else []
-                yield pytest.param(storage, command, step, marks=marks, id=f"{storage.name}-{command}-{step}")
+                yield pytest.param(storage, command, step, id=f"{storage.name}-{command}-{step}")
 
 
 @pytest.mark.parametrize("starts, command, step", cases(), indirect=["starts"])

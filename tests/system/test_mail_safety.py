@@ -98,7 +98,7 @@ def test_kills_at_random_moments(hub, tmp_path, seed):
     assert_all_arrives(hub, tmp_path / "leaf")
 
 
-def test_a_scan_killed_half_way_repeats_at_most_a_hundred(tmp_path):
+def test_a_scan_killed_half_way_repeats_nothing(tmp_path):
     count = 2000
     hub = Board(tmp_path / "hub")
     add_echo(hub, "LOCAL", LEAF)
@@ -116,10 +116,7 @@ def test_a_scan_killed_half_way_repeats_at_most_a_hundred(tmp_path):
             pass
         assert run.poll() is None, "the scan ended before it was half-way"
     process(hub, "scan")
-
-    subjects = Packet(hub / packet).subjects()
-    assert set(subjects) == {f"local {n}" for n in range(count)}
-    assert len(subjects) - count <= 100
+    assert Counter(Packet(hub / packet).subjects()) == Counter(f"local {n}" for n in range(count))
 
 
 @pytest.mark.parametrize("step", ["toss", "scan", "pack"])
@@ -291,11 +288,12 @@ def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
     assert kills > 10
 
 
-def killed_at(hub, syscalls, path, *words):
-    """Runs vandrel with these words until its first call of one of `syscalls` on `path`, which kills it."""
+def killed_at(hub, syscalls, path, *words, when=1):
+    """Runs vandrel with these words until its `when`th call of one of `syscalls` on `path` (on any path for None),
+    which kills it."""
     calls = ",".join(syscalls)
-    done = subprocess.run(["strace", "-f", "-o", "/dev/null", "-P", path, "-e", f"trace={calls}",
-                           "-e", f"inject={calls}:signal=KILL:when=1", BIN / "vandrel", *words, "-daemon"],
+    done = subprocess.run(["strace", "-f", "-o", "/dev/null", *(["-P", path] if path else []), "-e", f"trace={calls}",
+                           "-e", f"inject={calls}:signal=KILL:when={when}", BIN / "vandrel", *words, "-daemon"],
                           cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
     assert done.returncode != 0, "the program ended before the kill"
 
@@ -426,6 +424,34 @@ def test_a_sync_that_fails_keeps_the_packets_until_one_succeeds(tmp_path, storag
     put_back(hub)
     process(hub)
     assert_in_the_middle_once(hub, tmp_path / "leaf")
+
+
+@pytest.mark.parametrize("following", ["pack", "toss"])
+def test_what_a_killed_scan_wrote_goes_before_another_pass_touches_the_packets(tmp_path, following):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "LOCAL", LEAF)
+    add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    local = [f"local {n}" for n in range(150)]
+    area_base(hub, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
+    # Its first hundred are on disk, and the record that would name their mark is not yet in place.
+    killed_at(hub, ["rename"], None, "scan", when=2)
+    assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 100 and (hub / "scanning.dat").exists()
+    make_packet(hub / "inbound", echomail("PASSING", "passing", FEED, HUB))
+    # A pack would put them in a bundle, and a toss add to their packet, before the next scan.
+    process(hub, following)
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter([*local, "passing"])
+
+
+def test_a_scan_whose_packets_fail_to_sync_sends_nothing_twice(tmp_path):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "LOCAL", LEAF)
+    local = [f"local {n}" for n in range(150)]
+    area_base(hub, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
+    # The writes are there, as far as the scan can tell, and may or may not reach the disk.
+    process(hub, "scan", status=1, env=failing_sync(hub / "outbound"))
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(local)
 
 
 def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):

@@ -1,4 +1,6 @@
+#include "mailproc/echo/export_mark.h"
 #include "mailproc/echo/export_packets.h"
+#include "mailproc/echo/scan_record.h"
 #include "msgbase/jam.h"
 #include "records/support/clock.h"
 #include "tests/unit/mailproc/mail_system.h"
@@ -359,4 +361,56 @@ TEST_F(Exporting, ALinksPacketPassesOverTheCopyThatItEndsWithOnce)
     ExportPackets again(Cfg, Log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver);
     ASSERT_TRUE(again.Add(route, message) && again.Add(route, message) && again.Sync());
     EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "p1 p1");
+}
+
+// A kill left the record of a batch whose copies are in the packets and whose mark is stored. The next pass cuts the
+// packets back, the mark with them, and the next scan sends the batch once. While another program holds the base,
+// the mark waits, and what goes into the packets after they were cut back stays there.
+TEST_F(Exporting, TheRecordOfAKilledScanTakesItsBatchBack)
+{
+    const MESSAGE area = AddArea("A", "2:999/20 30");
+    Write(area, LocalMail("1"));
+    Processor.Export();
+    // The last packet is one that the batch made.
+    std::vector<EchoRoute> links;
+    for (const char* address : {"2:999/20", "2:999/30", "2:999/40"})
+        links.emplace_back(Cfg, area, ParseAddress(address));
+    const std::vector<const EchoRoute*> routes{&links[0], &links[1], &links[2]};
+    {
+        const auto base = OpenMsgBase(Cfg, area);
+        ExportPackets packets(Cfg, Log);
+        const auto lengths = packets.Lengths(routes);
+        ASSERT_TRUE(lengths && !lengths->at(2).Length);
+        ASSERT_TRUE(WriteScanRecord(Cfg, Log, {"A", 1, MarkedMessageId(*base, 1), *lengths}));
+
+        Write(area, LocalMail("2"));
+        ASSERT_TRUE(base->Read(base->Highest(), WholeLines));
+        ASSERT_EQ(packets.Add(routes, *base), 3u);
+        ASSERT_TRUE(packets.Sync());
+        TMsgData record;
+        ASSERT_TRUE(record.ReadEcho("A") && record.Amend([](MESSAGE& a) { a.HighWaterMark = 2; }));
+    }
+    RemoveFile("echotoss.log");
+    JAM passing("hand");
+    Store(passing, Echo("P", "passing"));
+    ASSERT_TRUE(passing.Read(passing.Highest(), WholeLines));
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(area.Path.Str() + ".jhr");
+        EXPECT_EQ(FinishScan(Cfg, Log), KilledScan::MarkWaits);
+        EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1");
+        EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "1");
+        EXPECT_FALSE(Exists("out/03e70028.xpr"));
+        // As a toss passes mail on.
+        ExportPackets packets(Cfg, Log);
+        ASSERT_TRUE(packets.Add(links[0], passing) && packets.Sync());
+        EXPECT_EQ(FinishScan(Cfg, Log), KilledScan::MarkWaits);
+    }
+    EXPECT_TRUE(Log.Has("scanning.dat names: no scan runs until it is stored\n")) << Log.Text;
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 passing 2");
+    EXPECT_EQ(Subjects(PacketMail("out/03e7001e.xpr")), "1 2");
+    EXPECT_FALSE(Exists("out/03e70028.xpr"));
+    EXPECT_FALSE(Exists("scanning.dat"));
+    EXPECT_EQ(Area("A").HighWaterMark, 2u);
 }
