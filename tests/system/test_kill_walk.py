@@ -7,7 +7,6 @@ program ends by itself. The writes of the state files are counted apart, among t
 import os
 import shutil
 import subprocess
-import zipfile
 from collections import Counter
 
 import pytest
@@ -15,8 +14,9 @@ import pytest
 from harness import BIN, PATIENCE
 from harness.board import PASS_THROUGH, Board, Table
 from harness.console import Operator
-from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
-from harness.msgbase import Message, Packet, Storage
+from harness.mail import (add_echo, area_base, carried_subjects, echomail, make_packet, make_packets_one_bundled,
+                          process, special_base)
+from harness.msgbase import Message, Storage
 from harness.terminal import alt
 
 HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
@@ -77,11 +77,7 @@ def hub_with_mail(path, storage, command):
     mail += [Message(subject=subject, origin=FEED, destination=LEAF, receiver="Leaf Sysop") for subject in TRANSIT]
     mail += [Message(subject=subject, origin=FEED, destination=HUB, receiver=USER) for subject in PERSONAL]
     # Each packet holds some of everything.
-    packet = make_packet(hub / "inbound", *mail[0::2])
-    with zipfile.ZipFile(hub / "inbound/0000abcd.mo0", "w") as bundle:
-        bundle.write(packet, packet.name)
-    packet.unlink()
-    make_packet(hub / "inbound", *mail[1::2])
+    make_packets_one_bundled(hub / "inbound", mail)
     return hub
 
 
@@ -195,12 +191,7 @@ def expected(command):
 
 def found_in(board, place, leaf):
     if place == "leaf":
-        leaf.mkdir()
-        for file in carry(board, LEAF, leaf):
-            if zipfile.is_zipfile(file):
-                zipfile.ZipFile(file).extractall(leaf)
-                file.unlink()
-        return [subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects()]
+        return carried_subjects(board, LEAF, leaf)
     base = special_base(board, place) if place in ("NetMail", "EMail", "Bad") else area_base(board, place)
     return base.subjects()
 

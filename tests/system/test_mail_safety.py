@@ -17,7 +17,8 @@ import pytest
 
 from harness import BIN, DRIVERS
 from harness.board import PASS_THROUGH, Board
-from harness.mail import add_echo, area_base, carry, echomail, make_packet, process, special_base
+from harness.mail import (add_echo, area_base, carried_subjects, echomail, make_packet, make_packets_one_bundled,
+                          process, special_base)
 from harness.msgbase import Message, Packet, Storage
 
 HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
@@ -65,11 +66,7 @@ def put_back(hub):
 def assert_all_arrives(hub, leaf, tolerate_bad=False):
     put_back(hub)
     process(hub)
-    leaf.mkdir()
-    for file in carry(hub, LEAF, leaf):
-        if zipfile.is_zipfile(file):
-            zipfile.ZipFile(file).extractall(leaf)
-    sent = {subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects()}
+    sent = set(carried_subjects(hub, LEAF, leaf))
     bad = set(special_base(hub, "Bad").subjects())
     assert tolerate_bad or not bad
 
@@ -194,12 +191,7 @@ def assert_each_once(hub, leaf):
     put_back(hub)
     process(hub)
     assert not [name for name in hub.names("inbound") if name != "vandrel.tmp"]
-    leaf.mkdir()
-    for file in carry(hub, LEAF, leaf):
-        if zipfile.is_zipfile(file):
-            zipfile.ZipFile(file).extractall(leaf)
-            file.unlink()
-    sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    sent = Counter(carried_subjects(hub, LEAF, leaf))
     stored = Counter(subject for tag in backlog_tags(BACKLOG_AREAS) for subject in area_base(hub, tag).subjects())
     netmail = Counter(special_base(hub, "NetMail").subjects())
 
@@ -277,12 +269,7 @@ def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
         kills += 1
         process(killed, "pack", status=None)
         leaf = killed.path.with_name(killed.path.name + "-leaf")
-        leaf.mkdir()
-        for file in carry(killed, LEAF, leaf):
-            if zipfile.is_zipfile(file):
-                zipfile.ZipFile(file).extractall(leaf)
-                os.unlink(file)
-        sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+        sent = Counter(carried_subjects(killed, LEAF, leaf))
         assert set(sent) == expected and all(count == 1 for count in sent.values()), (killed.path.name, sent)
         shutil.rmtree(leaf)
     assert kills > 10
@@ -318,13 +305,7 @@ def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tm
     killed_at(hub, ["unlink", "unlinkat"], "inbound/1.mo0", "toss")
     assert (hub / "inbound/1.mo0").exists()
     process(hub)
-    leaf = tmp_path / "leaf"
-    leaf.mkdir()
-    for file in carry(hub, LEAF, leaf):
-        if zipfile.is_zipfile(file):
-            zipfile.ZipFile(file).extractall(leaf)
-            file.unlink()
-    sent = Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    sent = Counter(carried_subjects(hub, LEAF, tmp_path / "leaf"))
     assert [sent[f"net {number}"] for number in range(PACKETS)] == [1] * PACKETS
     assert all(sent[subject] == 1 for tag in TAGS for subject in echo_subjects(tag)), sent
     assert not hub.names("inbound")
@@ -370,22 +351,14 @@ def hub_in_the_middle(path, storage=Storage.JAM):
     mail += [echomail("PASSING", f"passing {n}", FEED, HUB) for n in range(6)]
     mail += [Message(subject=f"transit {n}", origin=FEED, destination=LEAF) for n in range(2)]
     mail += [Message(subject=f"personal {n}", origin=FEED, destination=HUB, receiver="Una User") for n in range(2)]
-    packet = make_packet(hub / "inbound", *mail[0::2])
-    with zipfile.ZipFile(hub / "inbound/0000abcd.mo0", "w") as bundle:
-        bundle.write(packet, packet.name)
-    packet.unlink()
-    make_packet(hub / "inbound", *mail[1::2])
+    # Each packet holds some of everything.
+    make_packets_one_bundled(hub / "inbound", mail)
     return hub
 
 
 def arrived_at_leaf(hub, leaf):
     """What a call carries to the leaf, by subject."""
-    leaf.mkdir()
-    for file in carry(hub, LEAF, leaf):
-        if zipfile.is_zipfile(file):
-            zipfile.ZipFile(file).extractall(leaf)
-            file.unlink()
-    return Counter(subject for packet in leaf.glob("*.pkt") for subject in Packet(packet).subjects())
+    return Counter(carried_subjects(hub, LEAF, leaf))
 
 
 def assert_in_the_middle_once(hub, leaf):

@@ -152,15 +152,16 @@ def answered_call(port):
 def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty(board, cleanup):
     add_user(board, "Ann Smith")
     cleanup.enter_context(TcpLine(board, 2323))
-    first_pty = os.readlink(board / "line1")
     serving = cleanup.enter_context(board.start("vandrel", "-daemon"))
     board.wait_for_log("Begin")
     for count in 1, 2, 3:
+        pty = os.readlink(board / "line1")
         answered_call(2323)
         board.wait_for_log("Connect", count=count)
+        # Another pty than the call's, which is still open when the next one is made: other tests may take the rest.
+        wait_until(lambda: os.readlink(board / "line1") != pty, "a fresh pty after the call")
         said = board.run("vandrel", "-daemon", status=1)
         assert said == f"vandrel: line1 is in use by process {serving.pid}\n"
-    assert os.readlink(board / "line1") != first_pty
 
     # The lowest free pty, which is likely to be the one that the first line had when its program started.
     board.configure(line=2, ModemPort="line2", AnsiAtLogon=ASSUME_ANSI)

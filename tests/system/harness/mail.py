@@ -2,6 +2,7 @@
 
 import itertools
 import shutil
+import zipfile
 
 from .board import HUDSON, MSG
 from .msgbase import Base, Kind, Message, Packet, Storage
@@ -64,3 +65,23 @@ def carry(board, address, inbound):
                 file.unlink()
         flow.unlink()
     return arrived
+
+
+def carried_subjects(board, address, inbound):
+    """What a call carries to the node, into the new directory `inbound`: the subjects of its messages, bundles
+    unpacked, once for each copy."""
+    inbound.mkdir()
+    for file in carry(board, address, inbound):
+        if zipfile.is_zipfile(file):
+            zipfile.ZipFile(file).extractall(inbound)
+            file.unlink()
+    return [subject for packet in inbound.glob("*.pkt") for subject in Packet(packet).subjects()]
+
+
+def make_packets_one_bundled(directory, mail):
+    """Two packets of every other message each, one of them in a bundle, 0000abcd.mo0."""
+    packet = make_packet(directory, *mail[0::2])
+    with zipfile.ZipFile(directory / "0000abcd.mo0", "w") as bundle:
+        bundle.write(packet, packet.name)
+    packet.unlink()
+    make_packet(directory, *mail[1::2])
