@@ -113,6 +113,7 @@ private:
     bool RecordBatch(Scan& scan, std::span<const EchoRoute* const> links);
     bool RecordMark(Scan& scan, TMsgBase& base, uint32_t mark, std::span<const EchoRoute* const> links);
     void TakeBack(Scan& scan);
+    void TakeBackIncomplete(Scan& scan);
     Forwarded ExportEchoMail(EchoArea& area, uint32_t number, ExportPackets& packets);
     // The links that get the message, which is then ready to go to them; none when no link gets it.
     std::span<const EchoRoute* const> ReadyToForward(EchoArea& area, uint32_t number);

@@ -221,8 +221,10 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
             (void)scan.DupeBase.Save();
         }
     }
-    if (synced && !scan.Stopped)
+    if (synced && !scan.Stopped && unsynced.Complete)
         commit(true);
+    else if (synced && !scan.Stopped)
+        TakeBackIncomplete(scan);
 
     SentCount += sent;
     if (sent != 0)
@@ -267,6 +269,15 @@ void TMailProcessor::TakeBack(Scan& scan)
     scan.Stopped = scan.Recorded && !CutBack(scan.Record.Packets);
     if (scan.Stopped)
         Log.Write("!Unable to take back what went into the links' packets for %s", scan.Record.Tag);
+}
+
+// A message that some links' packets took and another's could not goes to all of them again, and so does the batch:
+// it is taken back once what the packets gather is in their files.
+void TMailProcessor::TakeBackIncomplete(Scan& scan)
+{
+    std::ignore = scan.Packets.Sync();
+    scan.Packets.Forget();
+    TakeBack(scan);
 }
 
 // Every link that gets the message gets the same text, which names all the links as having seen it.

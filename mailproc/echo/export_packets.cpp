@@ -107,6 +107,12 @@ bool ExportPackets::Sync()
     return std::exchange(Intact, true);
 }
 
+void ExportPackets::Forget()
+{
+    Packets.clear();
+    Closed.clear();
+}
+
 void ExportPackets::SyncOne(NetAddress destination, OpenPacket& open)
 {
     if (std::exchange(open.Changed, false) && !open.Packet.Sync()) {

@@ -52,6 +52,8 @@ public:
     // True when all that was added since the last call is on disk. After a failure the mail since the
     // last call may be in no packet, or in some of them.
     [[nodiscard]] bool Sync();
+    // Closes every packet, after a Sync, so that their files may be changed behind this.
+    void Forget();
 
 private:
     struct OpenPacket {

@@ -276,6 +276,25 @@ TEST_F(Exporting, AScanStopsWhereItsPacketsCouldNotBeSynced)
     EXPECT_EQ(sent, subjects);
 }
 
+// A message that one link's packet could not take stays unsent for all, and the batch goes again whole.
+TEST_F(Exporting, WhatOneLinksPacketCouldNotTakeGoesToNoLinkTwice)
+{
+    Cfg.Addresses.Add("1:100/5");
+    const MESSAGE area = AddArea("A", "1:100/7 2:999/20");
+    for (const char* subject : {"1", "2", "3"})
+        Write(area, LocalMail(subject));
+    // The other zone's outbound cannot be made.
+    PutFile("out.001", "");
+    Processor.Export();
+    ASSERT_TRUE(Log.Has("!Unable to write to out.001/00640007.xpr")) << Log.Text;
+    EXPECT_EQ(Area("A").HighWaterMark, 0u);
+
+    ASSERT_TRUE(RemoveFile("out.001"));
+    Processor.Export();
+    EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), "1 2 3");
+    EXPECT_EQ(Subjects(PacketMail("out.001/00640007.xpr")), "1 2 3");
+}
+
 TEST_F(Exporting, NetmailGoesByFlavourAndToTheBossOfAForeignPoint)
 {
     AddNode("2:999/20", [](NODES& node) { node.OutPacketPassword = "BOSS"; });
