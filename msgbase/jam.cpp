@@ -221,17 +221,16 @@ bool JAM::StoreHeader(const Entry& entry)
 
 bool JAM::WriteLinks(uint32_t number, const ThreadLinks& links)
 {
-    return Change([&] {
-        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
-        auto header = entry ? LiveHeader(*entry) : std::nullopt;
-        if (!header)
-            return false;
-        const JamMessageHeader stored = *header;
-        header->ReplyTo = links.ReplyTo;
-        header->FirstReply = links.Replies.empty() ? 0 : links.Replies.front();
-        header->NextReply = links.NextSibling;
-        return AsBytes(*header) == AsBytes(stored) || Files[Jhr].WriteAt(entry->Place, AsBytes(*header));
-    });
+    return ChangeStored(
+        number, [&](const Entry& entry) { return LiveHeader(entry); },
+        [&](JamMessageHeader& header) {
+            header.ReplyTo = links.ReplyTo;
+            header.FirstReply = links.Replies.empty() ? 0 : links.Replies.front();
+            header.NextReply = links.NextSibling;
+        },
+        [&](const Entry& entry, const JamMessageHeader& header) {
+            return Files[Jhr].WriteAt(entry.Place, AsBytes(header));
+        });
 }
 
 bool JAM::StoreActiveCount(uint32_t count)

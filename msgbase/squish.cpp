@@ -162,18 +162,17 @@ bool SQUISH::StoreHeader(const Entry& entry)
 // The format keeps the first nine replies to a message; a reader finds the others through the message they answer.
 bool SQUISH::WriteLinks(uint32_t number, const ThreadLinks& links)
 {
-    return Change([&] {
-        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
-        auto head = entry ? HeadOf(*entry) : std::nullopt;
-        if (!head)
-            return false;
-        const Head stored = *head;
-        head->Message.ReplyTo = links.ReplyTo;
-        std::ranges::fill(head->Message.Replies, le32(0));
-        const size_t kept = std::min(links.Replies.size(), std::size(head->Message.Replies));
-        std::copy_n(links.Replies.begin(), kept, std::begin(head->Message.Replies));
-        return AsBytes(*head) == AsBytes(stored) || Files[Sqd].WriteAt(Index[entry->Place].Offset, AsBytes(*head));
-    });
+    return ChangeStored(
+        number, [&](const Entry& entry) { return HeadOf(entry); },
+        [&](Head& head) {
+            head.Message.ReplyTo = links.ReplyTo;
+            std::ranges::fill(head.Message.Replies, le32(0));
+            const size_t kept = std::min(links.Replies.size(), std::size(head.Message.Replies));
+            std::copy_n(links.Replies.begin(), kept, std::begin(head.Message.Replies));
+        },
+        [&](const Entry& entry, const Head& head) {
+            return Files[Sqd].WriteAt(Index[entry.Place].Offset, AsBytes(head));
+        });
 }
 
 // Sets one link of the frame at `offset`. Where a chain ends, or leads to something else, there is nothing to set.

@@ -197,24 +197,26 @@ bool SharedBase::ReadText(const File& file, uint64_t offset, uint64_t length, Te
     return text.has_value();
 }
 
-bool SharedBase::WriteHeader(uint32_t number)
+bool SharedBase::ChangeStored(uint32_t number, const std::function<bool(const Entry& entry)>& store)
 {
     return Change([&] {
         const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
-        return entry && StoreHeader(*entry);
+        return entry && store(*entry);
     });
+}
+
+bool SharedBase::WriteHeader(uint32_t number)
+{
+    return ChangeStored(number, [&](const Entry& entry) { return StoreHeader(entry); });
 }
 
 bool SharedBase::Delete(uint32_t number)
 {
-    return Change([&] {
-        const Entry* entry = WriteOut() ? Table.Find(number) : nullptr;
-        if (!entry)
-            return false;
+    return ChangeStored(number, [&](const Entry& entry) {
         // After a failure only the files know how far it got.
-        Loaded = Erase(*entry);
+        Loaded = Erase(entry);
         if (Loaded)
-            Table.Remove(*entry);
+            Table.Remove(entry);
         return Loaded;
     });
 }

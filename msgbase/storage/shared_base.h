@@ -35,6 +35,23 @@ protected:
     bool Refresh() override;
     // Runs `work` under the lock, on the base as it now is.
     bool Change(const std::function<bool()>& work);
+    // Has `store` rewrite what the files hold of message `number`, under the lock, once the batch's own messages
+    // are in them. False when there is no such message.
+    bool ChangeStored(uint32_t number, const std::function<bool(const Entry& entry)>& store);
+    // The same for a record of the message that `read` gives: `alter` changes it, and `write` stores it where it
+    // now differs from the files.
+    template <typename Read, typename Alter, typename Write>
+    bool ChangeStored(uint32_t number, const Read& read, const Alter& alter, const Write& write)
+    {
+        return ChangeStored(number, [&](const Entry& entry) {
+            auto record = read(entry);
+            if (!record)
+                return false;
+            const auto stored = *record;
+            alter(*record);
+            return AsBytes(*record) == AsBytes(stored) || write(entry, *record);
+        });
+    }
 
     // Reads the base's own header and fills Table, or sets up a new base.
     virtual bool Load() = 0;

@@ -36,6 +36,13 @@ struct RunningLine : ScreenTest {
         ASSERT_TRUE(Events->Save());
     }
 
+    // Empty files in the outbound, such as flow files that queue mail.
+    static void Queue(std::initializer_list<std::string_view> names)
+    {
+        for (const std::string_view name : names)
+            PutFile(JoinPath("outbound", name), "");
+    }
+
     // Records for the nodes that the scheduler is to call, each with the number 555-ADDRESS.
     static void AddNodes(std::initializer_list<std::string_view> addresses, bool withNumbers = true)
     {
@@ -146,9 +153,7 @@ TEST_F(RunningLine, APollOfANodeWithoutANumberLeavesTheLineAlone)
 
 TEST_F(RunningLine, CallsTheNodesOfTheEventsFlavoursInTurn)
 {
-    for (const auto file :
-         {"03e70002.clo", "03e70003.hlo", "03e70004.cut", "03e70005.flo", "03e70006.clo", "03e70007.hut"})
-        PutFile(JoinPath("outbound", file), "");
+    Queue({"03e70002.clo", "03e70003.hlo", "03e70004.cut", "03e70005.flo", "03e70006.clo", "03e70007.hut"});
     AddNodes({"2:999/2", "2:999/3", "2:999/4", "2:999/5", "2:999/6", "2:999/7"});
     Events->SendCrash = 1;
     SaveEvent();
@@ -158,8 +163,7 @@ TEST_F(RunningLine, CallsTheNodesOfTheEventsFlavoursInTurn)
 
 TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
 {
-    for (const auto file : {"03e70002.clo", "03e70003.clo", "03e70004.clo"})
-        PutFile(JoinPath("outbound", file), "");
+    Queue({"03e70002.clo", "03e70003.clo", "03e70004.clo"});
     AddNodes({"2:999/3"}, false);
     AddNodes({"2:999/4"});
     Events->SendCrash = 1;
@@ -181,7 +185,7 @@ TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
     RemoveFile("outbound/03e70002.clo");
     PutFile("rescan.now", "");
     EXPECT_EQ(After("OK", 100), "ATDT555-2:999/4\r");
-    PutFile("outbound/03e70002.clo", "");
+    Queue({"03e70002.clo"});
     PutFile("rescan.now", "");
     for (int turn = 0; turn < 2; ++turn) {
         EXPECT_EQ(After("BUSY"), "ATZ\r");
@@ -194,8 +198,7 @@ TEST_F(RunningLine, PassesOverANodeWithoutANumberAndSaysSoOnceWhileItIsQueued)
 TEST_F(RunningLine, CountsEachFailedCallAndStopsAtTheEventsMaxTryOrMaxFailed)
 {
     Daemon = false; // the pane shows each count, and the turns go on all the same
-    for (const auto file : {"03e70002.clo", "03e70003.clo"})
-        PutFile(JoinPath("outbound", file), "");
+    Queue({"03e70002.clo", "03e70003.clo"});
     AddNodes({"2:999/2", "2:999/3"});
     Events->SendCrash = 1;
     Events->MaxTry = 2;
@@ -222,7 +225,7 @@ TEST_F(RunningLine, CountsEachFailedCallAndStopsAtTheEventsMaxTryOrMaxFailed)
 
 TEST_F(RunningLine, StopsAtAMaxFailedOfMoreThanNine)
 {
-    PutFile("outbound/03e70002.clo", "");
+    Queue({"03e70002.clo"});
     AddNodes({"2:999/2"});
     Events->SendCrash = 1;
     Events->MaxFailed = 11;
@@ -233,15 +236,14 @@ TEST_F(RunningLine, StopsAtAMaxFailedOfMoreThanNine)
 
 TEST_F(RunningLine, CallsForWhatTheOutboundHoldsNowThoughAnotherLineChangedIt)
 {
-    for (const auto file : {"03e70002.clo", "03e70003.clo"})
-        PutFile(JoinPath("outbound", file), "");
+    Queue({"03e70002.clo", "03e70003.clo"});
     AddNodes({"2:999/2", "2:999/3", "2:999/4"});
     Events->SendCrash = 1;
     SaveEvent();
     EXPECT_EQ(Calls(1), (Strings{"2:999/2"}));
     RemoveFile("outbound/03e70003.clo"); // another line has delivered its mail
     EXPECT_EQ(After("OK", 100), "ATDT555-2:999/2\r");
-    PutFile("outbound/03e70004.clo", ""); // and queued some
+    Queue({"03e70004.clo"}); // and queued some
     for (const std::string_view node : {"2:999/2", "2:999/4", "2:999/2"}) {
         EXPECT_EQ(After("BUSY"), "ATZ\r");
         EXPECT_EQ(After("OK", 100), Format("ATDT555-%s\r", node));
@@ -251,7 +253,7 @@ TEST_F(RunningLine, CallsForWhatTheOutboundHoldsNowThoughAnotherLineChangedIt)
 
 TEST_F(RunningLine, LongDelaysAndTimeOutsHold)
 {
-    PutFile("outbound/03e70002.flo", "");
+    Queue({"03e70002.flo"});
     AddNodes({"2:999/2"});
     Events->SendNormal = 1;
     Events->CallDelay = 500;
@@ -266,7 +268,7 @@ TEST_F(RunningLine, LongDelaysAndTimeOutsHold)
 
 TEST_F(RunningLine, AReservedEventCallsOnlyItsNodeForWhichItForcesAPoll)
 {
-    PutFile("outbound/03e70002.clo", "");
+    Queue({"03e70002.clo"});
     AddNodes({"2:999/2", "2:5/100"});
     Events->SendCrash = Events->ForcedPoll = 1;
     Events->ReservedFor = "5/100";
@@ -308,9 +310,7 @@ TEST_F(RunningLine, TheConsoleShowsTheQueueAndTheNextEvent)
     EXPECT_EQ(ScreenRow(17), std::string(24, ' ') + "Nothing in outbound area");
 
     PutFile("outbound/03e70002.hut", "12345");
-    PutFile("outbound/03e70003.clo", "");
-    PutFile("outbound/03e70004.flo", "");
-    PutFile("outbound/03e70005.flo", "");
+    Queue({"03e70003.clo", "03e70004.flo", "03e70005.flo"});
     PutFile("outbound/03e70005.$$1", "\x03\x00"s);
     for (int node = 6; node < 12; ++node)
         PutFile(Format("outbound/03e7%04x.ilo", node), "");
