@@ -104,7 +104,7 @@ void MailSender::Send(TMsgBase& base, uint32_t number, SpecialArea area)
         Log.Write("!Message #%lu is refused by %s: %s", position, Cfg.MailServer, reply);
         const MessageHeader refused = base.Header();
         MarkSent(base, number);
-        return TellSender(base, area, refused, to.Name);
+        return TellSender(base, area, refused, to.Name, reply);
     }
     case Delivery::PutOff:
         return Log.Write("!Message #%lu is put off by %s, and is tried again by the next pass: %s", position,
@@ -146,7 +146,8 @@ void MailSender::MarkSent(TMsgBase& base, uint32_t number)
         Log.Write("|Unable to mark message #%lu as sent", base.UidToMsgn(number));
 }
 
-void MailSender::TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver)
+void MailSender::TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver,
+                            std::string_view reply)
 {
     const bool isHere =
         area == SpecialArea::EMail || Cfg.Addresses.Contains(ParseInOwnZone(Cfg.Addresses, message.FromAddress));
@@ -163,7 +164,7 @@ void MailSender::TellSender(TMsgBase& base, SpecialArea area, const MessageHeade
     TextLines text;
     text.Add(Format("Your message to %s is returned: the mail server %s refused it with", receiver, Cfg.MailServer));
     text.Add("");
-    text.Add(Format("    %s", ReplaceControls(Engine.LastReply.Line, ' ').substr(0, LongestReplyLine)));
+    text.Add(Format("    %s", reply));
     text.Add("");
     text.Add(OwnTearLine());
     if (!PostMessage(base, notice, AsNetMail(Cfg, text, notice)))

@@ -23,7 +23,9 @@ private:
     std::string AddressOfUser(std::string_view name);
     void MarkSent(TMsgBase& base, uint32_t number);
     // Writes the sender of `message` why the server refused it, into the base that it came from.
-    void TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver);
+    // That the server refused the message with `reply`.
+    void TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver,
+                    std::string_view reply);
 
     INETMAIL Engine;
     bool ServerIsDown = false; // then every further message would cost another wait

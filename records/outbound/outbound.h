@@ -107,7 +107,8 @@ private:
     OUTNODE* SummaryOf(const OUTFILE& entry);
     bool LoadFile(const OUTFILE* entry);
     bool LoadNode(const OUTNODE* node);
-    void RemoveAttempts(NetAddress address) const;
+    // All its attempt files but `kept`.
+    void RemoveAttempts(NetAddress address, std::string_view kept = {}) const;
     void NoteAttempts(NetAddress address, const OUTATTEMPT& attempt, uint16_t failures);
 
     std::string OutboundPath;

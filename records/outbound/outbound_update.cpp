@@ -53,12 +53,19 @@ void TOutbound::Remove()
 bool TOutbound::Update()
 {
     const OutboundLayout layout = Layout();
+    // The count is written before the old files go, which otherwise a failure would leave with none.
+    bool counted = true;
     for (const OUTNODE& node : NodeList) {
-        RemoveAttempts(node);
+        std::string kept;
         if (node.Attempts != 0 || node.Failures != 0) {
+            kept = layout.AttemptFile(node, node.Failures);
             const OUTATTEMPT attempt{node.Attempts, node.LastStatus, node.Failures};
-            std::ignore = ReplaceFile(layout.AttemptFile(node, node.Failures), AsBytes(attempt));
+            if (!ReplaceFile(kept, AsBytes(attempt))) {
+                counted = false;
+                continue;
+            }
         }
+        RemoveAttempts(node, kept);
     }
 
     std::map<std::string, std::vector<FlowEntry>> additions;
@@ -76,7 +83,7 @@ bool TOutbound::Update()
         listed &= AddToFlowList(list, lines);
     for (Entry& entry : FileList)
         entry.Unlisted &= !listed;
-    return listed;
+    return listed && counted;
 }
 
 bool TOutbound::PollNode(std::string_view address, char flavour) const
@@ -114,10 +121,12 @@ void TOutbound::ClearAttempt(std::string_view address)
     NoteAttempts(ParseAddress(address), {}, 0);
 }
 
-void TOutbound::RemoveAttempts(NetAddress address) const
+void TOutbound::RemoveAttempts(NetAddress address, std::string_view kept) const
 {
-    for (int digit = 0; digit <= MaxFailures; ++digit)
-        RemoveFile(Layout().AttemptFile(address, digit));
+    for (int digit = 0; digit <= MaxFailures; ++digit) {
+        if (const std::string path = Layout().AttemptFile(address, digit); path != kept)
+            RemoveFile(path);
+    }
 }
 
 void TOutbound::NoteAttempts(NetAddress address, const OUTATTEMPT& attempt, uint16_t failures)

@@ -177,6 +177,13 @@ TEST(Outbound, AttemptFiles)
     ASSERT_TRUE(queue.Update());
     queue.BuildQueue();
     EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 11 && queue.LastStatus == "No carrier");
+    {
+        // A count that cannot be written again is a failure, which would let the calls go on past Max Failed.
+        const FileSizeLimit full(10);
+        EXPECT_FALSE(queue.Update());
+    }
+    queue.BuildQueue();
+    EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 11);
     PutFile("Out/0001000a.$$9", "\x0c\0"s); // as a tool that counts no further writes it
     queue.BuildQueue();
     EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 9);
