@@ -22,8 +22,7 @@ private:
     MailParty SenderOf(const MessageHeader& message, SpecialArea area);
     std::string AddressOfUser(std::string_view name);
     void MarkSent(TMsgBase& base, uint32_t number);
-    // Writes the sender of `message` why the server refused it, into the base that it came from.
-    // That the server refused the message with `reply`.
+    // Writes the sender of `message` that the server refused it with `reply`, into the base that it came from.
     void TellSender(TMsgBase& base, SpecialArea area, const MessageHeader& message, std::string_view receiver,
                     std::string_view reply);
 
