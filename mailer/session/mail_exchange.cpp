@@ -101,7 +101,7 @@ bool MailExchange::SendQueuedFiles()
 std::vector<std::string> MailExchange::ReceiveBatch()
 {
     std::vector<std::string> paths;
-    while (const auto path = Connected() ? Transfer.ReceiveZModem(Inbound) : std::nullopt) {
+    while (const auto path = Connected() ? Transfer.ReceiveZModem(Inbound, PrivateFile) : std::nullopt) {
         Received.Count(StatusOf(*path).value_or(FileStatus{}).Size);
         paths.push_back(*path);
     }

@@ -21,9 +21,9 @@ bool SendWithYModem(const TransferLine& line, std::string_view path, int descrip
 
 } // namespace
 
-std::optional<std::string> TTransfer::ReceiveZModem(std::string_view directory)
+std::optional<std::string> TTransfer::ReceiveZModem(std::string_view directory, mode_t permissions)
 {
-    return ZInitReceiver() ? ZReceiveFile(directory) : std::nullopt;
+    return ZInitReceiver() ? ZReceiveFile(directory, permissions) : std::nullopt;
 }
 
 bool TTransfer::SendZModem(std::string_view path, std::string_view name)

@@ -160,10 +160,10 @@ void TZModem::ZAckBiBi()
     }
 }
 
-std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory)
+std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory, mode_t permissions)
 {
     const FileOffer offer = ParseFileOffer(Buffer);
-    IncomingFile file(*this, PublicFile);
+    IncomingFile file(*this, permissions);
     switch (file.Open(offer, directory, strlwr(offer.Name))) {
     case IncomingFile::Verdict::Impossible: return std::nullopt;
     case IncomingFile::Verdict::AlreadyHave: ZSendHexHeader(ZSKIP); return file.Path();

@@ -1,5 +1,6 @@
 """Mail sessions between two boards, and with ifcico."""
 
+import os
 import random
 import re
 import subprocess
@@ -7,7 +8,7 @@ import zipfile
 import zlib
 
 import pytest
-from harness import wait_until
+from harness import mail, wait_until
 from harness.board import Board
 from harness.ifcico import Ifcico
 from harness.line import Line, connect
@@ -106,6 +107,29 @@ def test_two_boards_exchange_mail_and_toss_it(board, far, poll, settings, method
         assert_tossed(own)
         assert f"Session method: {method}" in own.log()
         assert re.search(r"Received: 3/\d+ Sent: 3/", own.log())
+
+
+@pytest.mark.parametrize("janus", [0, 1])
+def test_what_a_session_brings_and_the_mail_for_links_are_the_owners_only(board, far, poll, cleanup, janus):
+    """Packets hold a link's password, whatever the umask of the account that runs the board."""
+    cleanup.callback(os.umask, os.umask(0))
+    board.events.set("All day", ImportProtected=0)
+    for own, address, other in (board, HOME, FAR), (far, FAR, HOME):
+        own.configure(UseJanus=janus)
+        befriend(own, other)
+        hold_mail(own / "outbound", address, other)
+    board.link("SAMPLE.ECHO", "2:999/3")
+
+    def modes(paths):
+        return {path.name: oct(path.stat().st_mode & 0o777) for path in paths}
+
+    exchange(*poll())
+    received = modes((board / "protected").iterdir())
+    assert len(received) == 3
+    mail.process(board, "toss", "scan")
+    written = modes((board / "outbound").glob("*.xpr"))
+    assert len(written) == 1
+    assert received | written == dict.fromkeys(received | written, "0o600")
 
 
 @pytest.mark.parametrize("emsi", [1, 0])
