@@ -209,7 +209,8 @@ void TLine::NoteFailedCall(std::string_view status)
 {
     if (!IsNodeAddress(PollNode))
         return;
-    Outbound->AddAttempt(PollNode, true, status);
+    if (!Outbound->AddAttempt(PollNode, true, status))
+        Log->Write("!Unable to write the count of calls to %s; it is kept until the line ends", PollNode);
     ShowAttempts();
 }
 

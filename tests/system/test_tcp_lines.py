@@ -303,6 +303,15 @@ def test_a_call_that_brings_no_mail_session_counts_as_a_failed_try(board, cleanu
     assert "Connect" in board.log()
     assert board.names("outbound") == ["03e70002.$$1"]
 
+    # A count that cannot be written is said to be so; what was counted stays.
+    (board / "outbound/03e70002.$$2").mkdir()
+    thread, _ = in_thread(answer)
+    board.run("vandrel", "poll", BETA, "-daemon", status=1)
+    thread.join(PATIENCE)
+    assert f"Unable to write the count of calls to {BETA}; it is kept until the line ends" in board.log()
+    assert board.names("outbound") == ["03e70002.$$1", "03e70002.$$2"]
+    assert (board / "outbound/03e70002.$$1").read_bytes()[:2] == b"\x01\x00"
+
 
 @pytest.mark.private_network
 def test_a_janus_session_between_the_two_boards_sends_files_both_ways(tmp_path, cleanup):
