@@ -188,10 +188,11 @@ void TLine::AwaitRemote()
 {
     const ModemResponse response = Modem->GetResponse();
     if (response == ModemResponse::Connect) {
-        const CallResult result = MailerThread(*Modem, PollNode);
-        ReachedMailer = result == CallResult::MailSession || result == CallResult::MailReceived;
+        const PlacedCall call = MailerThread(*Modem, PollNode);
+        const bool session = call.Result == CallResult::MailSession || call.Result == CallResult::MailReceived;
+        ReachedMailer = session && !call.CutShort;
         if (!ReachedMailer)
-            NoteFailedCall("No mail session");
+            NoteFailedCall(session ? "Session cut short" : "No mail session");
         Enter(LineState::AfterCall);
     } else if (response != ModemResponse::None) {
         NoteFailedCall(Modem->LastResponse);
