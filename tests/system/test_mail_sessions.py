@@ -213,7 +213,8 @@ def test_a_janus_file_that_a_kill_cut_short_is_continued_by_the_next_session(boa
     other.forward(near.send)
     near.forward(other.send, limit=1_500_000)
     arrived = far / "inbound/big.bin"
-    wait_until(lambda: arrived.exists() and arrived.stat().st_size >= 500_000, lambda: f"a part of the file\n{far.log()}")
+    wait_until(lambda: arrived.exists() and arrived.stat().st_size >= 500_000,
+               lambda: f"a part of the file\n{far.log()}")
     answering.process.kill()
     answering.process.wait()
     calling.hang_up()
