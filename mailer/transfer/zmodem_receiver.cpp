@@ -171,8 +171,10 @@ std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory, mod
     }
 
     const time_t started = Now();
-    if (!Reception(*this, file).Run())
+    if (!Reception(*this, file).Run()) {
+        Log("!%s was cut short at %lu of %lu bytes", file.Path(), file.Position(), offer.Size);
         return std::nullopt;
+    }
     LogDone(*this, Outcome("Received"), file.Path(), file.Position(), CharactersPerSecond(file.Position(), started));
     return file.Path();
 }
