@@ -30,6 +30,22 @@ TEST(LineLock, KeepsADeviceToOneHolderWhichItNames)
     EXPECT_EQ(Contents("line1.lck"), Format("%d\n", getpid()));
 }
 
+// Each lets go of the claim, and so removes its file, while the others try to take it.
+TEST(LineLock, IsNeverHeldTwiceWhileClaimsComeAndGo)
+{
+    EXPECT_TRUE(InProcesses(6, [](int) {
+        for (int round = 0; round < 300; ++round) {
+            LineLock lock;
+            if (!lock.Claim("line1", ""))
+                continue;
+            if (!File("holder", OpenMode::CreateNew))
+                return false;
+            RemoveFile("holder");
+        }
+        return true;
+    }));
+}
+
 // Unclaimed, the line could be served by two programs at once.
 TEST(LineLock, RefusesAClaimThatCannotBeMadeAndSaysWhy)
 {
