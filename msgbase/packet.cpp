@@ -76,7 +76,8 @@ bool PACKET::Open(std::string_view path, PacketScan scan)
     Close();
     Damage = false;
     // An archive can deliver a packet that may only be read.
-    if (!PktFile.Open(path, OpenMode::OpenOrCreate, PublicFile) && !PktFile.Open(path, OpenMode::Read))
+    // Its header holds the link's password.
+    if (!PktFile.Open(path, OpenMode::OpenOrCreate, PrivateFile) && !PktFile.Open(path, OpenMode::Read))
         return false;
     if ((PktFile.Size() == 0 && !Create()) || !LoadEnvelope()) {
         Close();

@@ -188,10 +188,11 @@ void TLine::AwaitRemote()
 {
     const ModemResponse response = Modem->GetResponse();
     if (response == ModemResponse::Connect) {
-        const CallResult result = MailerThread(*Modem, PollNode);
-        ReachedMailer = result == CallResult::MailSession || result == CallResult::MailReceived;
+        const PlacedCall call = MailerThread(*Modem, PollNode);
+        const bool session = call.Result == CallResult::MailSession || call.Result == CallResult::MailReceived;
+        ReachedMailer = session && !call.CutShort;
         if (!ReachedMailer)
-            NoteFailedCall("No mail session");
+            NoteFailedCall(session ? "Session cut short" : "No mail session");
         Enter(LineState::AfterCall);
     } else if (response != ModemResponse::None) {
         NoteFailedCall(Modem->LastResponse);
@@ -209,7 +210,8 @@ void TLine::NoteFailedCall(std::string_view status)
 {
     if (!IsNodeAddress(PollNode))
         return;
-    Outbound->AddAttempt(PollNode, true, status);
+    if (!Outbound->AddAttempt(PollNode, true, status))
+        Log->Write("!Unable to write the count of calls to %s; it is kept until the line ends", PollNode);
     ShowAttempts();
 }
 

@@ -34,7 +34,7 @@ public:
     LineState Status = LineState::Start;
     Deadline CallDelay = 0;     // 0 until it is first started
     int FailedStarts = 0;       // how often in a row the port or the modem has not come up
-    bool ReachedMailer = false; // the last call dialled became a mail session
+    bool ReachedMailer = false; // the last call dialled became a mail session that moved all its files
 
 private:
     void Enter(LineState state, int64_t hundredths = 0);

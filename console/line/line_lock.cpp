@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
+
+constexpr int MaxTries = 10;
 
 std::string LockPath(std::string_view directory, std::string_view name)
 {
@@ -37,6 +40,8 @@ void LineLock::ReleaseDevice()
 
 std::string LineLock::Refusal(std::string_view device) const
 {
+    if (Refused != nullptr && !Refused->Failure().empty())
+        return Format("Unable to claim %s: %s", device, Refused->Failure());
     const pid_t holder = Refused != nullptr ? Refused->Holder() : 0;
     return holder != 0 ? Format("%s is in use by process %d", device, holder)
                        : Format("%s is in use by another process", device);
@@ -53,22 +58,45 @@ bool LineLock::Lock::Take(const std::string& path)
         return true;
     Release();
     Path = path;
-    // Reading is enough for the lock, when another account made the file; only the number is then left out.
-    if (path.empty() || !(Record.Open(path, OpenMode::OpenOrCreate, PublicFile) || Record.Open(path, OpenMode::Read)))
+    Problem.clear();
+    if (path.empty())
         return true;
-    // Without waiting: the other process may serve the line for months.
-    if (flock(Record.Descriptor(), LOCK_EX | LOCK_NB) != 0)
-        return errno != EWOULDBLOCK;
-    Held = true;
-    // A number left by a process that has ended means nothing, so it goes first.
-    (void)(Record.Truncate(0) && Record.WriteAt(0, Format("%d\n", getpid())));
-    return true;
+    // A holder removes the file as it lets go, and whoever locked that file meanwhile holds nothing.
+    for (int tries = 0; tries < MaxTries; ++tries) {
+        // Reading is enough for the lock, when another account made the file; only the number is then left out.
+        if (!Record.Open(path, OpenMode::OpenOrCreate, PublicFile) && !Record.Open(path, OpenMode::Read)) {
+            Problem = Format("%s: %s", path, std::strerror(errno));
+            return false;
+        }
+        if (!TakeOpenFile())
+            return false;
+        if (Record.IsCurrent()) {
+            Held = true;
+            // A number left by a process that has ended means nothing, so it goes first.
+            (void)(Record.Truncate(0) && Record.WriteAt(0, Format("%d\n", getpid())));
+            return true;
+        }
+        Record.Close();
+    }
+    Problem = Format("%s keeps being replaced", path);
+    return false;
+}
+
+// Without waiting: the other process may serve the line for months.
+bool LineLock::Lock::TakeOpenFile()
+{
+    if (flock(Record.Descriptor(), LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        Problem = Format("%s: %s", Path, std::strerror(errno));
+    return false;
 }
 
 void LineLock::Lock::Release()
 {
-    if (std::exchange(Held, false))
-        (void)Record.Truncate(0);
+    // Removed while it is still locked, so that nobody takes the file as it goes.
+    if (std::exchange(Held, false) && Record.IsCurrent())
+        RemoveFile(Path);
     Record.Close();
 }
 

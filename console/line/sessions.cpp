@@ -69,7 +69,7 @@ CallResult AnswerCall(TModem& modem)
     return bbs.CallerKind;
 }
 
-CallResult TalkToRemote(TModem& modem, std::string_view dialled)
+PlacedCall TalkToRemote(TModem& modem, std::string_view dialled)
 {
     TDetect detect(modem.Serial, *Cfg, *Log);
     const SessionPanes panes(detect.Progress, detect.MailStatus, detect.Status);
@@ -78,7 +78,8 @@ CallResult TalkToRemote(TModem& modem, std::string_view dialled)
     detect.Speed = modem.Speed;
     if (IsNodeAddress(dialled))
         detect.Remote.Add(dialled);
-    return detect.RemoteMailer();
+    const CallResult result = detect.RemoteMailer();
+    return {result, detect.CutShort};
 }
 
 void ReceiveFax(TSerial& port)
@@ -151,11 +152,11 @@ void BbsThread(TModem& modem)
     EndCall(modem, AnswerCall(modem), true);
 }
 
-CallResult MailerThread(TModem& modem, std::string_view dialled)
+PlacedCall MailerThread(TModem& modem, std::string_view dialled)
 {
-    const CallResult result = TalkToRemote(modem, dialled);
-    EndCall(modem, result, false);
-    return result;
+    const PlacedCall call = TalkToRemote(modem, dialled);
+    EndCall(modem, call.Result, false);
+    return call;
 }
 
 void FaxReceiveThread(TModem& modem)

@@ -9,10 +9,16 @@
 
 class TModem;
 
+// What a call that this system placed turned out to be.
+struct PlacedCall {
+    CallResult Result = CallResult::None;
+    bool CutShort = false; // a mail session that ended before all its files were moved
+};
+
 // An answered call, of a human or of a mail system.
 void BbsThread(TModem& modem);
 // A call that was placed to an address or a number.
-CallResult MailerThread(TModem& modem, std::string_view dialled);
+PlacedCall MailerThread(TModem& modem, std::string_view dialled);
 void FaxReceiveThread(TModem& modem);
 // The board on the operator's own screen. The terminal must have been started.
 void LocalThread();

@@ -32,6 +32,8 @@ public:
     TStatus* Status = nullptr;
 
     CallResult Result = CallResult::None;
+    // A mail session that ended before all its files were moved. It is no success, whatever it moved.
+    bool CutShort = false;
     // After a handshake, the addresses whose mail the remote may have; the main one first.
     TAddress Remote;
     std::string Inbound;

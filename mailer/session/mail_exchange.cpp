@@ -18,8 +18,10 @@ MailExchange::MailExchange(const TransferLine& line, const TConfig& cfg, const T
 
 void MailExchange::RunJanus()
 {
-    if (!Connected())
+    if (!Connected()) {
+        Complete = false;
         return;
+    }
     ClearAttempts();
     for (const ADDRESS& address : Remote.Entries())
         Queue.Add(address.Numbers(), address.Domain);
@@ -29,6 +31,7 @@ void MailExchange::RunJanus()
     janus.InboundPath = Inbound;
     janus.OutboundQueue = &Queue;
     janus.Transfer();
+    Complete = janus.Complete;
     Received = {janus.FilesReceived, janus.BytesReceived};
     Sent = {janus.FilesSent, janus.BytesSent};
 }
@@ -62,11 +65,13 @@ void MailExchange::AnswerWithZModem(std::string_view reportPassword)
 bool MailExchange::Send(std::string_view path, std::string_view name)
 {
     // To the protocol, no path means the end of the batch.
-    if (path.empty() || !Connected())
+    if (path.empty())
         return false;
     const uint64_t size = StatusOf(path).value_or(FileStatus{}).Size;
-    if (!(LargeBlocks ? Transfer.SendZModem8K(path, name) : Transfer.SendZModem(path, name)))
+    if (!Connected() || !(LargeBlocks ? Transfer.SendZModem8K(path, name) : Transfer.SendZModem(path, name))) {
+        Complete = false;
         return false;
+    }
     Sent.Count(size);
     return true;
 }
@@ -101,10 +106,11 @@ bool MailExchange::SendQueuedFiles()
 std::vector<std::string> MailExchange::ReceiveBatch()
 {
     std::vector<std::string> paths;
-    while (const auto path = Connected() ? Transfer.ReceiveZModem(Inbound) : std::nullopt) {
+    while (const auto path = Connected() ? Transfer.ReceiveZModem(Inbound, PrivateFile) : std::nullopt) {
         Received.Count(StatusOf(*path).value_or(FileStatus{}).Size);
         paths.push_back(*path);
     }
+    Complete &= !Transfer.CutShort;
     return paths;
 }
 

@@ -26,6 +26,8 @@ public:
 
     bool LargeBlocks = false;
     Tally Received, Sent; // requested files and their report count as sent
+    // Whether all went that was to go, and all arrived whole that came.
+    bool Complete = true;
 
 private:
     bool Connected() const { return !Transfer.AbortSession(); }

@@ -21,6 +21,9 @@ void TDetect::MoveFiles(Side side)
 
     if (exchange.Received.Files != 0)
         Result = CallResult::MailReceived;
+    CutShort = !exchange.Complete;
+    if (CutShort)
+        Log.Write("!The session ended before all its files were moved");
     LogSummary(exchange.Received, exchange.Sent);
 }
 

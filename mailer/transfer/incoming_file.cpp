@@ -35,7 +35,6 @@ IncomingFile::~IncomingFile()
         return;
     }
     Flush();
-    Stamp();
 }
 
 IncomingFile::Verdict IncomingFile::Open(const FileOffer& offer, std::string_view directory, std::string_view name)
@@ -89,6 +88,9 @@ bool IncomingFile::Take(OpenMode mode)
 {
     Target.Open(Where, mode, Permissions);
     Arriving = Target.Lock();
+    // From the first byte on, so that no kill leaves it without.
+    if (Target && mode == OpenMode::CreateNew)
+        Stamp();
     return static_cast<bool>(Target);
 }
 
@@ -105,7 +107,6 @@ bool IncomingFile::Finish()
 {
     if (!Flush())
         return WriteFailed();
-    Stamp();
     if (!Target.Sync() || !SyncDirectory(DirectoryOf(Where))) {
         // At its full length it would pass for a file that we already have.
         RemoveFile(Where);
@@ -120,6 +121,8 @@ bool IncomingFile::Flush()
 {
     const bool written = Target.Write(Unwritten);
     Unwritten.clear();
+    // The sender's time marks it as this file, also when a kill cuts it short, so that the next session continues it.
+    Stamp();
     // The disk works while the line does, which leaves little for the wait at the end.
     sync_file_range(Target.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return written;

@@ -26,6 +26,9 @@ void TJanus::Transfer()
             Dispatch(GetPacket(), sender, receiver);
     }
 
+    Complete = sender.Done() && receiver.Done();
+    sender.ReportCutShort();
+    receiver.ReportCutShort();
     if (OutboundQueue && !OutboundQueue->Update())
         Log("!Unable to update the outbound queue");
     for (int count = 0; count < Farewells; ++count)

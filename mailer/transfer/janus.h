@@ -21,6 +21,8 @@ public:
     // What the session has moved.
     unsigned FilesReceived = 0, FilesSent = 0;
     uint64_t BytesReceived = 0, BytesSent = 0;
+    // Whether both sides said that they had nothing more. A file cut short is named in the log.
+    bool Complete = false;
 
 private:
     class Sender;

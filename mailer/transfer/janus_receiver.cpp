@@ -67,6 +67,12 @@ void TJanus::Receiver::OnBadPacket()
         Session.SendPacket(JanusType::Waiting);
 }
 
+void TJanus::Receiver::ReportCutShort() const
+{
+    if (File)
+        Session.Log("!%s was cut short at %lu of %lu bytes", File->Path(), File->Position(), File->Offer().Size);
+}
+
 void TJanus::Receiver::Store(std::string_view bytes)
 {
     Resending = {};

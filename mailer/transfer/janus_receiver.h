@@ -15,6 +15,8 @@ public:
     void OnName(std::string_view data);
     void OnBlock(std::string_view data);
     void OnBadPacket();
+    // At the end of the session.
+    void ReportCutShort() const;
 
 private:
     enum class State { Done, WaitingForName, Receiving };

@@ -146,6 +146,12 @@ void TJanus::Sender::OnRequest()
         SendState = State::Declining;
 }
 
+void TJanus::Sender::ReportCutShort() const
+{
+    if (File && (SendState == State::Sending || SendState == State::AllSent))
+        Session.Log("!%s was cut short at %lu of %lu bytes", File->Path(), Furthest, File->Size());
+}
+
 void TJanus::Sender::Conclude()
 {
     ++Session.FilesSent;

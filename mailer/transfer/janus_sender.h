@@ -18,6 +18,8 @@ public:
     void OnResend(std::string_view data);
     void OnWaiting();
     void OnRequest();
+    // At the end of the session.
+    void ReportCutShort() const;
 
 private:
     enum class State {

@@ -21,9 +21,13 @@ bool SendWithYModem(const TransferLine& line, std::string_view path, int descrip
 
 } // namespace
 
-std::optional<std::string> TTransfer::ReceiveZModem(std::string_view directory)
+std::optional<std::string> TTransfer::ReceiveZModem(std::string_view directory, mode_t permissions)
 {
-    return ZInitReceiver() ? ZReceiveFile(directory) : std::nullopt;
+    if (!ZInitReceiver())
+        return std::nullopt;
+    std::optional<std::string> path = ZReceiveFile(directory, permissions);
+    CutShort |= !path;
+    return path;
 }
 
 bool TTransfer::SendZModem(std::string_view path, std::string_view name)

@@ -12,8 +12,11 @@ enum class ExternalMode { Receive, Send };
 class TTransfer : public TZModem {
 public:
     // The next file of the sender's batch, under the sender's name in lower case or a free one like it. A file
-    // that was already there counts as received. Nothing when the batch is over or has failed.
-    std::optional<std::string> ReceiveZModem(std::string_view directory);
+    // that was already there counts as received. Nothing when the batch is over or has failed. What a mail
+    // session receives is the owner's only: packets carry the link's password.
+    std::optional<std::string> ReceiveZModem(std::string_view directory, mode_t permissions = PublicFile);
+    // Whether a file that was offered to ReceiveZModem did not arrive whole.
+    bool CutShort = false;
     // True when the receiver has said that it has the file or does not want it. Without a name the file goes
     // under its own. Without a path the batch is ended, and the result is false.
     bool SendZModem(std::string_view path = {}, std::string_view name = {});

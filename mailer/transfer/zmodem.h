@@ -11,7 +11,7 @@ protected:
     // Waits for the sender to offer a file (true), to end the batch, or to prove absent.
     bool ZInitReceiver();
     // Receives the offered file, and gives its path when that is complete or was there before.
-    std::optional<std::string> ZReceiveFile(std::string_view directory);
+    std::optional<std::string> ZReceiveFile(std::string_view directory, mode_t permissions);
 
     // Waits for the receiver to say that it is ready.
     bool ZInitSender(Opening opening);

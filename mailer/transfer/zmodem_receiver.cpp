@@ -160,10 +160,10 @@ void TZModem::ZAckBiBi()
     }
 }
 
-std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory)
+std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory, mode_t permissions)
 {
     const FileOffer offer = ParseFileOffer(Buffer);
-    IncomingFile file(*this, PublicFile);
+    IncomingFile file(*this, permissions);
     switch (file.Open(offer, directory, strlwr(offer.Name))) {
     case IncomingFile::Verdict::Impossible: return std::nullopt;
     case IncomingFile::Verdict::AlreadyHave: ZSendHexHeader(ZSKIP); return file.Path();
@@ -171,8 +171,10 @@ std::optional<std::string> TZModem::ZReceiveFile(std::string_view directory)
     }
 
     const time_t started = Now();
-    if (!Reception(*this, file).Run())
+    if (!Reception(*this, file).Run()) {
+        Log("!%s was cut short at %lu of %lu bytes", file.Path(), file.Position(), offer.Size);
         return std::nullopt;
+    }
     LogDone(*this, Outcome("Received"), file.Path(), file.Position(), CharactersPerSecond(file.Position(), started));
     return file.Path();
 }

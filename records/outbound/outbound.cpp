@@ -64,6 +64,7 @@ void TOutbound::BuildQueue(std::string_view outbound)
         else if (node.Point == 0)
             QueueAttempts(file);
     }
+    RecallUnwritten();
 }
 
 bool TOutbound::Add(NetAddress address, std::string_view domain)

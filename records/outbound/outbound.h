@@ -90,7 +90,9 @@ public:
 
     // Asks for a call by a flow list of that flavour.
     [[nodiscard]] bool PollNode(std::string_view address, char flavour) const;
-    void AddAttempt(std::string_view address, bool failed, std::string_view status);
+    // Counts a call. A count that cannot be written is kept in memory for as long as the process runs, and every
+    // queue of the process goes by it, so that an event's limits still stop the calls; the result is then false.
+    [[nodiscard]] bool AddAttempt(std::string_view address, bool failed, std::string_view status);
     void ClearAttempt(std::string_view address);
 
 private:
@@ -110,6 +112,11 @@ private:
     // All its attempt files but `kept`.
     void RemoveAttempts(NetAddress address, std::string_view kept = {}) const;
     void NoteAttempts(NetAddress address, const OUTATTEMPT& attempt, uint16_t failures);
+    // Keeps the count that could not be written, or forgets it with none.
+    void KeepUnwritten(NetAddress address, const OUTATTEMPT* attempt) const;
+    // The count kept in memory, when it holds more calls than `attempts`.
+    const OUTATTEMPT* AheadOf(NetAddress address, uint16_t attempts) const;
+    void RecallUnwritten();
 
     std::string OutboundPath;
     TCollection<Entry> FileList;

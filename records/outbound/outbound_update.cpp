@@ -9,6 +9,13 @@
 
 namespace {
 
+// The counts of calls that could not be written, by the absolute name of a node's first attempt file.
+std::map<std::string, OUTATTEMPT>& UnwrittenCounts()
+{
+    static std::map<std::string, OUTATTEMPT> counts;
+    return counts;
+}
+
 AfterSending FateOf(const OUTFILE& entry)
 {
     if (entry.TruncateAfter)
@@ -61,10 +68,12 @@ bool TOutbound::Update()
             kept = layout.AttemptFile(node, node.Failures);
             const OUTATTEMPT attempt{node.Attempts, node.LastStatus, node.Failures};
             if (!ReplaceFile(kept, AsBytes(attempt))) {
+                KeepUnwritten(node, &attempt);
                 counted = false;
                 continue;
             }
         }
+        KeepUnwritten(node, nullptr);
         RemoveAttempts(node, kept);
     }
 
@@ -91,7 +100,7 @@ bool TOutbound::PollNode(std::string_view address, char flavour) const
     return AddToFlowList(Layout().FlowFile(ParseAddress(address), flavour), {});
 }
 
-void TOutbound::AddAttempt(std::string_view address, bool failed, std::string_view status)
+bool TOutbound::AddAttempt(std::string_view address, bool failed, std::string_view status)
 {
     const NetAddress node = ParseAddress(address);
     const OutboundLayout layout = Layout();
@@ -104,21 +113,55 @@ void TOutbound::AddAttempt(std::string_view address, bool failed, std::string_vi
             break;
         }
     }
+    if (const OUTATTEMPT* unwritten = AheadOf(node, attempt.Attempts)) {
+        attempt = *unwritten;
+        before = attempt.Failures;
+    }
 
     const auto failures = static_cast<uint16_t>(std::min(before + failed, int{UINT16_MAX}));
-    ++attempt.Attempts;
+    attempt.Attempts = static_cast<uint16_t>(std::min(attempt.Attempts + 1, int{UINT16_MAX}));
     attempt.Status = status;
     attempt.Failures = failures;
-    if (ReplaceFile(layout.AttemptFile(node, failures), AsBytes(attempt)) &&
-        AttemptDigit(failures) != AttemptDigit(before))
-        RemoveFile(layout.AttemptFile(node, before));
+    const std::string path = layout.AttemptFile(node, failures);
+    const bool written = ReplaceFile(path, AsBytes(attempt));
+    if (written)
+        RemoveAttempts(node, path);
+    KeepUnwritten(node, written ? nullptr : &attempt);
     NoteAttempts(node, attempt, failures);
+    return written;
 }
 
 void TOutbound::ClearAttempt(std::string_view address)
 {
+    KeepUnwritten(ParseAddress(address), nullptr);
     RemoveAttempts(ParseAddress(address));
     NoteAttempts(ParseAddress(address), {}, 0);
+}
+
+void TOutbound::KeepUnwritten(NetAddress address, const OUTATTEMPT* attempt) const
+{
+    const std::string key = AbsolutePath(Layout().AttemptFile(address, 0));
+    if (attempt)
+        UnwrittenCounts()[key] = *attempt;
+    else
+        UnwrittenCounts().erase(key);
+}
+
+// The count grows until a session clears it, so one that the files have caught up with is old.
+const OUTATTEMPT* TOutbound::AheadOf(NetAddress address, uint16_t attempts) const
+{
+    const auto found = UnwrittenCounts().find(AbsolutePath(Layout().AttemptFile(address, 0)));
+    return found != UnwrittenCounts().end() && found->second.Attempts > attempts ? &found->second : nullptr;
+}
+
+void TOutbound::RecallUnwritten()
+{
+    if (UnwrittenCounts().empty())
+        return;
+    for (const OUTNODE& node : NodeList) {
+        if (const OUTATTEMPT* attempt = AheadOf(node.Numbers(), node.Attempts))
+            NoteAttempts(node.Numbers(), *attempt, attempt->Failures);
+    }
 }
 
 void TOutbound::RemoveAttempts(NetAddress address, std::string_view kept) const

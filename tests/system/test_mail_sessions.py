@@ -1,5 +1,6 @@
 """Mail sessions between two boards, and with ifcico."""
 
+import os
 import random
 import re
 import subprocess
@@ -7,7 +8,7 @@ import zipfile
 import zlib
 
 import pytest
-from harness import wait_until
+from harness import mail, wait_until
 from harness.board import Board
 from harness.ifcico import Ifcico
 from harness.line import Line, connect
@@ -108,6 +109,29 @@ def test_two_boards_exchange_mail_and_toss_it(board, far, poll, settings, method
         assert re.search(r"Received: 3/\d+ Sent: 3/", own.log())
 
 
+@pytest.mark.parametrize("janus", [0, 1])
+def test_what_a_session_brings_and_the_mail_for_links_are_the_owners_only(board, far, poll, cleanup, janus):
+    """Packets hold a link's password, whatever the umask of the account that runs the board."""
+    cleanup.callback(os.umask, os.umask(0))
+    board.events.set("All day", ImportProtected=0)
+    for own, address, other in (board, HOME, FAR), (far, FAR, HOME):
+        own.configure(UseJanus=janus)
+        befriend(own, other)
+        hold_mail(own / "outbound", address, other)
+    board.link("SAMPLE.ECHO", "2:999/3")
+
+    def modes(paths):
+        return {path.name: oct(path.stat().st_mode & 0o777) for path in paths}
+
+    exchange(*poll())
+    received = modes((board / "protected").iterdir())
+    assert len(received) == 3
+    mail.process(board, "toss", "scan")
+    written = modes((board / "outbound").glob("*.xpr"))
+    assert len(written) == 1
+    assert received | written == dict.fromkeys(received | written, "0o600")
+
+
 @pytest.mark.parametrize("emsi", [1, 0])
 @pytest.mark.parametrize("address, password", [(HOME, "GUESS"), (f"{HOME}@madeup", "")])
 def test_an_impostor_gets_neither_mail_nor_the_password(board, far, poll, emsi, address, password):
@@ -167,10 +191,45 @@ def test_a_cut_call_leaves_the_unsent_files_queued(board, far, poll, janus):
     calling.hang_up()
     answering.hang_up()
 
-    assert calling.wait_exit() == 0
+    # No success, and the log says why.
+    assert calling.wait_exit() == 1
     far.wait_for_log(SESSION_END)
+    assert "The session ended before all its files were moved" in board.log()
     assert flow.read_text().split() == [f"^{big}", f"^{last}"]
     assert big.exists() and last.exists() and not first.exists()
+
+
+def test_a_janus_file_that_a_kill_cut_short_is_continued_by_the_next_session(board, far, poll):
+    board.nodes.add(Address=FAR, Phone="555-0000")
+    for own in board, far:
+        own.configure(UseJanus=1)
+    data = random.Random(3).randbytes(3_000_000)
+    big = board.write("outbound/big.bin", data)
+    board.write(f"outbound/{node_file(FAR, 'hlo')}", f"^{big}\n")
+
+    # The far end dies in the middle of the file, as on a power cut.
+    calling, answering = poll()
+    near, other = calling.wire, answering.wire
+    other.forward(near.send)
+    near.forward(other.send, limit=1_500_000)
+    arrived = far / "inbound/big.bin"
+    wait_until(lambda: arrived.exists() and arrived.stat().st_size >= 500_000,
+               lambda: f"a part of the file\n{far.log()}")
+    answering.process.kill()
+    answering.process.wait()
+    calling.hang_up()
+    assert calling.wait_exit() == 1
+    assert "was cut short at " in board.log() and "Received: 0/0 Sent: 0/0" in board.log()
+    kept = arrived.stat().st_size
+    assert 0 < kept < len(data) and arrived.read_bytes() == data[:kept]
+
+    calling, answering = poll()
+    connect(calling, answering)
+    assert calling.wait_exit() == 0
+    far.wait_for_log(SESSION_END)
+    assert f"Synchronizing to offset {kept}" in board.log()
+    assert files_in(far / "inbound") == {"big.bin": data}
+    assert not big.exists()
 
 
 @pytest.mark.parametrize("emsi", [True, False], ids=["emsi", "yoohoo"])

@@ -152,6 +152,11 @@ def answered_call(port):
 def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty(board, cleanup):
     add_user(board, "Ann Smith")
     cleanup.enter_context(TcpLine(board, 2323))
+    # A claim that cannot be made is no claim.
+    (board / "line1.lck").mkdir()
+    said = board.run("vandrel", "-daemon", status=1)
+    assert said.startswith("vandrel: Unable to claim line1: ") and said.endswith("line1.lck: Is a directory\n")
+    (board / "line1.lck").rmdir()
     serving = cleanup.enter_context(board.start("vandrel", "-daemon"))
     board.wait_for_log("Begin")
     for count in 1, 2, 3:
@@ -162,6 +167,12 @@ def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty
         wait_until(lambda: os.readlink(board / "line1") != pty, "a fresh pty after the call")
         said = board.run("vandrel", "-daemon", status=1)
         assert said == f"vandrel: line1 is in use by process {serving.pid}\n"
+        # The line's claim, and that of the pty that lies behind it now: none of the ptys before.
+        wait_until(lambda: claims(board) == {"line1.lck", f"{os.path.basename(os.readlink(board / 'line1'))}.lck"},
+                   lambda: f"the claims of the line and its pty: {claims(board)}")
+    serving.terminate()
+    serving.wait(PATIENCE)
+    assert claims(board) == set()
 
     # The lowest free pty, which is likely to be the one that the first line had when its program started.
     board.configure(line=2, ModemPort="line2", AnsiAtLogon=ASSUME_ANSI)
@@ -169,6 +180,10 @@ def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty
     cleanup.enter_context(board.start("vandrel", "-n2", "-daemon"))
     callers_get_in(second)
     assert "in use" not in board.log() + board.log(2)
+
+
+def claims(board):
+    return {path.name for path in board.path.glob("*.lck")} - {"mailpass.lck", "gateways.lck"}
 
 
 BLOCK = 65536
@@ -302,6 +317,15 @@ def test_a_call_that_brings_no_mail_session_counts_as_a_failed_try(board, cleanu
     thread.join(PATIENCE)
     assert "Connect" in board.log()
     assert board.names("outbound") == ["03e70002.$$1"]
+
+    # A count that cannot be written is said to be so; what was counted stays.
+    (board / "outbound/03e70002.$$2").mkdir()
+    thread, _ = in_thread(answer)
+    board.run("vandrel", "poll", BETA, "-daemon", status=1)
+    thread.join(PATIENCE)
+    assert f"Unable to write the count of calls to {BETA}; it is kept until the line ends" in board.log()
+    assert board.names("outbound") == ["03e70002.$$1", "03e70002.$$2"]
+    assert (board / "outbound/03e70002.$$1").read_bytes()[:2] == b"\x01\x00"
 
 
 @pytest.mark.private_network

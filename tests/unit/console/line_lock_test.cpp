@@ -21,9 +21,50 @@ TEST(LineLock, KeepsADeviceToOneHolderWhichItNames)
     EXPECT_TRUE(LineLock().Claim("line2", ""));
     EXPECT_TRUE(LineLock().Claim("", "")) << "there is nothing to keep";
 
+    // A claim that is let go leaves nothing behind; one that a killed process left is taken over.
     first.reset();
-    EXPECT_EQ(Contents("line1.lck"), "");
-    EXPECT_TRUE(LineLock().Claim("line1", ""));
+    EXPECT_EQ(ListDirectory("."), Strings{});
+    PutFile("line1.lck", "99999\n");
+    LineLock third;
+    ASSERT_TRUE(third.Claim("line1", ""));
+    EXPECT_EQ(Contents("line1.lck"), Format("%d\n", getpid()));
+}
+
+// Each lets go of the claim, and so removes its file, while the others try to take it.
+TEST(LineLock, IsNeverHeldTwiceWhileClaimsComeAndGo)
+{
+    EXPECT_TRUE(InProcesses(6, [](int) {
+        for (int round = 0; round < 300; ++round) {
+            LineLock lock;
+            if (!lock.Claim("line1", ""))
+                continue;
+            if (!File("holder", OpenMode::CreateNew))
+                return false;
+            RemoveFile("holder");
+        }
+        return true;
+    }));
+}
+
+// Unclaimed, the line could be served by two programs at once.
+TEST(LineLock, RefusesAClaimThatCannotBeMadeAndSaysWhy)
+{
+    BuildPath("line1.lck");
+    std::optional<LineLock> lock;
+    EXPECT_FALSE(lock.emplace().Claim("line1", ""));
+    EXPECT_EQ(lock->Refusal("line1"), "Unable to claim line1: line1.lck: Is a directory");
+    EXPECT_FALSE(lock->Claim("line1", "missing"));
+    EXPECT_EQ(lock->Refusal("line1"), "Unable to claim line1: missing/line1.lck: No such file or directory");
+
+    // The line is kept, while the device behind it cannot be had.
+    PutFile("pts/5", "");
+    ASSERT_EQ(symlink("pts/5", "line2"), 0);
+    BuildPath("5.lck");
+    EXPECT_FALSE(lock->Claim("line2", ""));
+    EXPECT_EQ(lock->Refusal("line2"), "Unable to claim line2: 5.lck: Is a directory");
+    EXPECT_FALSE(LineLock().Claim("line2", ""));
+    lock.reset();
+    EXPECT_EQ(ListDirectory("."), (Strings{"5.lck", "line1.lck", "line2", "pts"}));
 }
 
 TEST(LineLock, IsTakenForTheDeviceBehindItsNamesInTheGivenDirectory)
@@ -40,7 +81,7 @@ TEST(LineLock, IsTakenForTheDeviceBehindItsNamesInTheGivenDirectory)
     EXPECT_FALSE(LineLock().Claim("dev/ttyUSB0", "system"));
     EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
     // Where the directory is missing, nothing is claimed anywhere else.
-    EXPECT_TRUE(LineLock().Claim("dev/ttyUSB0", "missing"));
+    EXPECT_FALSE(LineLock().Claim("dev/ttyUSB0", "missing"));
     EXPECT_EQ(ListDirectory("."), (Strings{"dev", "system"}));
 }
 
@@ -68,6 +109,9 @@ TEST(LineLock, HoldsALineWhateverLiesBehindItAndFollowsTheDevice)
 
     ASSERT_EQ(symlink("pts/5", "line2"), 0);
     EXPECT_TRUE(LineLock().Claim("line2", ""));
+    // The pty that the line let go leaves no claim.
+    first.ReleaseDevice();
+    EXPECT_EQ(ListDirectory("."), (Strings{"line1", "line1.lck", "line2", "pts"}));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "records/support/clock.h"
 #include "tests/unit/msgbase/messages.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string ZeroWord(2, '\0');
@@ -60,6 +62,19 @@ TEST(Packet, IsWrittenByteForByte)
     std::string packed;
     PACKET::PackMessage(packed, MessageHeader{}, {});
     EXPECT_EQ(packed.substr(14, 19), " 9 Mar 01  08:07:06");
+}
+
+TEST(Packet, IsTheOwnersOnlyWhateverTheUmask)
+{
+    // The header holds the link's password.
+    const mode_t mask = umask(0);
+    PACKET packet;
+    const bool opened = packet.Open("a.pkt", PacketScan::No);
+    umask(mask);
+    ASSERT_TRUE(opened);
+    struct stat status {};
+    ASSERT_EQ(stat("a.pkt", &status), 0);
+    EXPECT_EQ(status.st_mode & ACCESSPERMS, PrivateFile);
 }
 
 TEST(Packet, AllThreeHeadersAreRead)

@@ -5,6 +5,8 @@
 #include "records/support/format.h"
 #include "tests/support/fixtures.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 bool AddNode(std::string_view address, std::string_view password = "", std::string_view phone = "")
@@ -42,6 +44,20 @@ TEST(Nodes, RecordsStayInAddressOrder)
     const FileSizeLimit full(1000);
     EXPECT_FALSE(nodes.Delete() || AddNode("1:1/1"));
     EXPECT_EQ(Contents("nodes.dat"), before);
+}
+
+// Session and packet passwords are kept in clear text.
+TEST(Nodes, AreTheOwnersOnlyWhateverTheUmask)
+{
+    const mode_t mask = umask(0);
+    const bool stored = AddNode("1:1/2", "SECRET") && AddNode("1:1/1", "OTHER");
+    TNodes nodes;
+    const bool rewritten = nodes.Read("1:1/2") && nodes.Delete();
+    umask(mask);
+    ASSERT_TRUE(stored && rewritten);
+    struct stat status {};
+    ASSERT_EQ(stat("nodes.dat", &status), 0);
+    EXPECT_EQ(status.st_mode & ACCESSPERMS, 0600u);
 }
 
 TEST(Nodes, ProcessesAddingAtOnceLoseNone)

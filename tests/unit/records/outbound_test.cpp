@@ -166,7 +166,7 @@ TEST(Outbound, AttemptFiles)
     TOutbound queue("Out");
     queue.BuildQueue();
     for (int call = 0; call < 12; ++call)
-        queue.AddAttempt("2:1/10", call != 0, "No carrier");
+        ASSERT_TRUE(queue.AddAttempt("2:1/10", call != 0, "No carrier"));
     // The name counts up to nine, the record beyond.
     EXPECT_EQ(ListDirectory("Out"), (Strings{"0001000a.$$9", "0001000a.flo"}));
     EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 12 && queue.Failures == 11 &&
@@ -189,6 +189,50 @@ TEST(Outbound, AttemptFiles)
     EXPECT_TRUE(queue.FirstNode() && queue.Attempts == 12 && queue.Failures == 9);
     queue.ClearAttempt("2:1/10");
     EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 0 && !Exists("Out/0001000a.$$9"));
+
+    // Past what a byte holds.
+    PutFile("Out/0001000a.$$9", "\x0c\0"s + std::string(32, '\0') + "\xff\0"s);
+    ASSERT_TRUE(queue.AddAttempt("2:1/10", true, "Busy"));
+    TOutbound again("Out");
+    again.BuildQueue();
+    EXPECT_TRUE(again.FirstNode() && again.Attempts == 13 && again.Failures == 256);
+    again.ClearAttempt("2:1/10");
+}
+
+// Else the calls would go on for ever past Max Try and Max Failed.
+TEST(Outbound, ACountThatCannotBeWrittenHoldsInMemoryAndNoFileIsLost)
+{
+    PutFile(List, "");
+    TOutbound queue("Out");
+    queue.BuildQueue();
+    for (int call = 0; call < 3; ++call)
+        ASSERT_TRUE(queue.AddAttempt("2:1/10", call != 0, "No carrier"));
+    {
+        const FileSizeLimit full(10);
+        EXPECT_FALSE(queue.AddAttempt("2:1/10", true, "Busy"));
+        EXPECT_FALSE(queue.Update());
+    }
+    EXPECT_EQ(ListDirectory("Out"), (Strings{"0001000a.$$2", "0001000a.flo"}));
+    TOutbound later("Out");
+    later.BuildQueue();
+    EXPECT_TRUE(later.FirstNode() && later.Attempts == 4 && later.Failures == 3 && later.LastStatus == "Busy");
+
+    ASSERT_TRUE(later.AddAttempt("2:1/10", true, "No carrier"));
+    EXPECT_EQ(ListDirectory("Out"), (Strings{"0001000a.$$4", "0001000a.flo"}));
+    TOutbound written("Out");
+    written.BuildQueue();
+    EXPECT_TRUE(written.FirstNode() && written.Attempts == 5 && written.Failures == 4);
+
+    {
+        const FileSizeLimit full(10);
+        EXPECT_FALSE(written.AddAttempt("2:1/10", false, "Busy"));
+    }
+    // A session forgets it with the files.
+    TOutbound session("Out", {2, 1, 10});
+    session.ClearAttempt("2:1/10");
+    written.BuildQueue();
+    EXPECT_TRUE(written.FirstNode() && written.Attempts == 0 && written.Failures == 0);
+    EXPECT_EQ(ListDirectory("Out"), Strings{"0001000a.flo"});
 }
 
 } // namespace

@@ -69,13 +69,16 @@ TEST_F(Requests, BringWhatANewUserCouldDownloadAndAReport)
     AddFile("open", "gone.zip", "files/gone.zip");
     AddFile("open", "unlisted.zip", "files/a.zip", true);
     AddFile("hidden", "hidden.zip", "files/a.zip");
+    // A damaged record: its name would lead out of the area's directory.
+    PutFile("secret.txt", "password");
+    AddFile("open", "../secret.txt", "");
     AddFile("deleted", "orphan.zip", "files/a.zip");
     TOkFile listed;
     listed.Name = "ABOUT";
     listed.Path = "files/a.zip";
     ASSERT_TRUE(listed.Add());
 
-    for (const auto request : {"*.zip", "about", "hidden.zip", "../config.dat"})
+    for (const auto request : {"*.zip", "about", "hidden.zip", "../config.dat", "../secret.txt"})
         EXPECT_TRUE(Server.Serve(request));
     EXPECT_EQ(Sent, (Strings{"files/a.zip as a.zip", "files/up.zip as up.zip", "files/a.zip as "}));
     for (const auto& [area, downloads] : {std::pair("open", 1u), {"members", 0u}}) {
@@ -98,6 +101,7 @@ TEST_F(Requests, BringWhatANewUserCouldDownloadAndAReport)
                                            "ABOUT               5   \n"
                                            "hidden.zip              * Not found *\n"
                                            "../config.dat            * Not found *\n"
+                                           "../secret.txt            * Removed from filebase *\n"
                                            "              -------\n"
                                            "Total              13\n\nAnn, 2:999/1\nHome\n");
 

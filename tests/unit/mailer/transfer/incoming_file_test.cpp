@@ -1,5 +1,6 @@
 #include "mailer/transfer/incoming_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/test_data.h"
 
 #include <sys/file.h>
 
@@ -24,6 +25,21 @@ TEST(IncomingFile, IsLockedUntilItIsWholeWhetherNewResumedOrRenamed)
         EXPECT_FALSE(IsLocked(file.Path())) << name;
         EXPECT_EQ(Contents(file.Path()), "12");
     }
+}
+
+// A kill leaves no destructor to do it.
+TEST(IncomingFile, CarriesTheSendersTimeWhileItArrives)
+{
+    const TransferLine line;
+    const std::string data = TestData(600'000);
+    BuildPath("in");
+    IncomingFile file(line, PrivateFile);
+    ASSERT_EQ(file.Open({"big.zip", 1'000'000, 1000}, "in", "big.zip"), IncomingFile::Verdict::Wanted);
+    EXPECT_EQ(StatusOf("in/big.zip")->Modified, 1000);
+    ASSERT_TRUE(file.Append(data));
+    const auto status = StatusOf("in/big.zip");
+    ASSERT_TRUE(status && status->Size > 0);
+    EXPECT_EQ(status->Modified, 1000);
 }
 
 } // namespace

@@ -122,6 +122,11 @@ TEST(Janus, ResumesACutFileAndRefusesAWholeOne)
         line.CutAfter = cut;
         Connect(line, a, b);
         EXPECT_EQ(a.Queue.Count(), cut == SIZE_MAX ? 0u : 1u);
+        // Both sides say so, and neither takes the session for a whole one.
+        EXPECT_EQ(a.Complete, cut == SIZE_MAX);
+        EXPECT_EQ(b.Complete, cut == SIZE_MAX);
+        EXPECT_EQ(a.Logged.Has("!A/Out/file was cut short at "), cut != SIZE_MAX);
+        EXPECT_EQ(b.Logged.Has("!B/In/file was cut short at "), cut != SIZE_MAX);
         EXPECT_EQ(a.Logged.Has("+Synchronizing to offset"), before && before->Size < data.size());
         EXPECT_EQ(a.Logged.Has("+Remote refused A/Out/file"), before && before->Size == data.size());
     }

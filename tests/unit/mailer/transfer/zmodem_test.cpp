@@ -136,13 +136,14 @@ TEST_F(ZModemReceiver, NeverTouchesADifferentFileOfTheSameName)
 TEST_F(ZModemReceiver, ResumesACutFileAndThenSkipsIt)
 {
     EXPECT_EQ(Receive(Offer("x.zip", 10) + Header(ZDATA) + Data("0123", ZCRCG) + Cancel), "<none>");
+    EXPECT_TRUE(Transfer.CutShort);
     EXPECT_EQ(Receive(Offer("x.zip", 10) + Header(ZDATA, 4) + Data("456789", ZCRCW) + Header(ZEOF, 10)), "In/x.zip");
     EXPECT_EQ(Line.Sent, Ready + Header(ZRPOS, 4) + Header(ZACK, 10));
     EXPECT_EQ(Contents("In/x.zip"), "0123456789");
     EXPECT_EQ(Receive(Offer("x.zip", 10)), "In/x.zip");
     EXPECT_TRUE(Line.Has("B05"));
 
-    EXPECT_EQ(Log.Text, " Receiving x.zip; 10b, 0 min.\n"
+    EXPECT_EQ(Log.Text, " Receiving x.zip; 10b, 0 min.\n!In/x.zip was cut short at 4 of 10 bytes\n"
                         " Receiving x.zip; 10b, 0 min.\n+Synchronizing to offset 4\n"
                         "+CPS: 10 (10 bytes)  Efficiency: 0%\n+Received-Z/32 IN/X.ZIP\n"
                         " Receiving x.zip; 10b, 0 min.\n+Already have In/x.zip\n");
