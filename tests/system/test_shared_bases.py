@@ -12,7 +12,7 @@ import pytest
 from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
-from harness.foreign_jam import crc, write_base
+from harness.foreign_jam import HeaderKeepingWriter, crc, write_base
 from harness.foreign_squish import SquishTosser
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
@@ -147,6 +147,28 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     base.post(Message(subject="new", receiver="Ann Smith"))
     assert [(number, receiver_crc) for number, receiver_crc, _ in jam_index(base.path)[0]][-1] == (7, crc("Ann Smith"))
     assert base.messages()[-1].number == 7
+
+
+def test_a_pack_keeps_the_numbers_of_a_program_that_holds_the_base_header(board):
+    add_echo(board, "HELD", FEED)
+    base = area_base(board, "HELD")
+    write_base(base.path, [f"m{n}" for n in range(1, 6)])
+    base.delete(1, 2, 4)
+    # It opened the base before each pack, and writes back the header that it read then.
+    writer = HeaderKeepingWriter(base.path)
+    board.run("vmbase", "-P")
+    added = [writer.add("after one"), writer.add("after two")]
+    writer = HeaderKeepingWriter(base.path)
+    base.delete(3)
+    board.run("vmbase", "-P")
+    added.append(writer.add("after three"))
+    base.post(Message(subject="ours"))
+
+    numbers = [(5, "m5"), (6, "after one"), (7, "after two"), (8, "after three"), (9, "ours")]
+    assert added == [6, 7, 8]
+    entries, active = jam_index(base.path)
+    assert [number for number, _, _ in entries] == [number for number, _ in numbers] and active == len(numbers)
+    assert [(message.number, message.subject) for message in base.messages()] == numbers
 
 
 def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):
