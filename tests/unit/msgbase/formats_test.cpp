@@ -646,6 +646,8 @@ TEST(FidoMsg, TheMarkAndRealMessagesSpareEachOther)
     EXPECT_FALSE(echo.Delete(1) || echo.WriteHeader(1));
     EXPECT_TRUE(echo.IsMarkMessage(1) && echo.GetHWM(mark) && mark == 3);
     EXPECT_EQ(NumberAt(Contents("Echo/1.msg"), 186, 4), 0x3000Du);
+    // Its text ends as that of every stored message, which readers of the format look for.
+    EXPECT_EQ(Contents("Echo/1.msg").substr(190), "\r\nThis message is used to store the high water mark\r\n\0"s);
     PutFile("Echo/65536.msg", "");
     EXPECT_FALSE(FIDOSDM("Echo").GetHWM(mark));
 
