@@ -237,8 +237,9 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
 
 def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     """The other tosser keeps the Squish base open and waits for its lock while a purge deletes from it. Every
-    fifth message that it writes arrived long ago, so that each purge finds something to delete."""
-    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    fifth message that it writes arrived long ago, so that each purge finds something to delete. The area has no
+    links, whose mail would wait for the scan."""
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
     board.areas.set("SHARED", MaxDays=30)
     base = area_base(board, "SHARED")
     base.post(Message(subject="ours"))
@@ -285,7 +286,8 @@ PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink"
 def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage,
                                                                                          command):
     peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
-    add_echo(board, "SHARED", FEED, storage=storage)
+    # Without links, so that the purge need not wait for a scan.
+    add_echo(board, "SHARED", storage=storage)
     board.areas.set("SHARED", MaxDays=30)
     if storage == Storage.JAM:
         board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
