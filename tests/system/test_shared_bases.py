@@ -153,22 +153,37 @@ def test_a_pack_keeps_the_numbers_of_a_program_that_holds_the_base_header(board)
     add_echo(board, "HELD", FEED)
     base = area_base(board, "HELD")
     write_base(base.path, [f"m{n}" for n in range(1, 6)])
-    base.delete(1, 2, 4)
-    # It opened the base before each pack, and writes back the header that it read then.
-    writer = HeaderKeepingWriter(base.path)
-    board.run("vmbase", "-P")
-    added = [writer.add("after one"), writer.add("after two")]
-    writer = HeaderKeepingWriter(base.path)
-    base.delete(3)
-    board.run("vmbase", "-P")
-    added.append(writer.add("after three"))
+    subjects, added = [f"m{n}" for n in range(1, 6)], []
+    for round in range(3):
+        # The lowest message is gone, so that a pack could move the base number.
+        base.delete(base.messages()[0].number)
+        subjects = subjects[1:]
+        # It opened the base before the first pack, and more packs follow while it adds.
+        writer = HeaderKeepingWriter(base.path)
+        board.run("vmbase", "-P")
+        round_subjects = [f"{round}.{n}" for n in range(60)]
+
+        def add_all():
+            for subject in round_subjects:
+                added.append((writer.add(subject), subject))
+                # As a tosser takes its time over each message, while the packs go on.
+                time.sleep(0.01)
+
+        toss = Thread(target=add_all)
+        toss.start()
+        time.sleep(0.05 * round)
+        while toss.is_alive():
+            board.run("vmbase", "-P")
+        toss.join()
+        subjects += round_subjects
     base.post(Message(subject="ours"))
 
-    numbers = [(5, "m5"), (6, "after one"), (7, "after two"), (8, "after three"), (9, "ours")]
-    assert added == [6, 7, 8]
+    assert [number for number, _ in added] == list(range(6, 6 + len(added)))
+    listed = [(message.number, message.subject) for message in base.messages()]
+    assert listed[-len(added) - 1:-1] == added and listed[-1] == (6 + len(added), "ours")
+    assert [subject for _, subject in listed] == subjects + ["ours"]
     entries, active = jam_index(base.path)
-    assert [number for number, _, _ in entries] == [number for number, _ in numbers] and active == len(numbers)
-    assert [(message.number, message.subject) for message in base.messages()] == numbers
+    assert [number for number, _, _ in entries] == [number for number, _ in listed] and active == len(listed)
 
 
 def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):
