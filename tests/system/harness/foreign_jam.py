@@ -71,7 +71,7 @@ class HeaderKeepingWriter:
         with open(self._files[".jhr"], "r+b") as headers, open(self._files[".jdt"], "ab") as texts, \
                 open(self._files[".jdx"], "r+b") as index:
             fcntl.lockf(headers, fcntl.LOCK_EX, 1, 0)
-            base_number, active = struct.unpack_from("<I", self._header, 20)[0], struct.unpack_from("<I", self._header, 12)[0]
+            active, _, base_number = struct.unpack_from("<III", self._header, 12)
             number = base_number + os.fstat(index.fileno()).st_size // 8
             fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1")]
             subfields = b"".join(_subfield(kind, text) for kind, text in fields)
