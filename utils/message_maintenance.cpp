@@ -1,5 +1,6 @@
 #include "utils/message_maintenance.h"
 
+#include "msgbase/marked_message.h"
 #include "records/areas/echo_links.h"
 #include "records/config/config.h"
 #include "records/support/text.h"
@@ -185,9 +186,18 @@ std::optional<uint32_t> MessageMaintenance::ExportMark(const Area& area, TMsgBas
         return std::nullopt;
     // As the scan finds it, which stores it in the record before the base, both under the base's lock.
     uint32_t mark = 0;
-    if (!base.GetHWM(mark))
-        mark = Table.Read(area.Record.Key) ? Table.HighWaterMark.Value() : 0;
-    return mark;
+    const bool ownMark = base.GetHWM(mark);
+    if (!Table.Read(area.Record.Key))
+        return mark;
+    if (!ownMark)
+        mark = Table.HighWaterMark;
+    // Another program may have numbered the base anew since. The mark goes where the scan would find it, before the
+    // message that tells where that is may be purged; should it not, that message and all others stay.
+    const uint32_t id = Table.HighWaterMark == mark ? Table.MarkedMessage.Value() : 0;
+    const std::optional<uint32_t> moved = MovedMark(base, mark, id);
+    if (moved && !StoreMark(Table, base, *moved))
+        return 0;
+    return moved.value_or(mark);
 }
 
 bool MessageMaintenance::PackBase(const Area& area, TMsgBase& base)

@@ -67,6 +67,27 @@ def test_a_purge_keeps_the_echomail_that_the_scan_has_not_sent(board, tmp_path, 
     assert talk.subjects() == waiting[2:]
 
 
+def test_a_purge_finds_the_export_mark_where_another_program_renumbered_the_base(board, tmp_path):
+    add_echo(board, "TALK", LINK, storage=Storage.MSG)
+    board.areas.set("TALK", MaxMessages=2)
+    base = area_base(board, "TALK")
+    sent = [f"sent {n}" for n in range(7)]
+    base.post(*(Message(subject=subject, flags={"local"}) for subject in sent))
+    assert exported(board, tmp_path) == sent
+    # As another program packs: the two lowest go, and the others move down by two.
+    numbers = sorted(int(file.stem) for file in base.path.glob("*.msg") if file.stem != "1")
+    for number in numbers[:2]:
+        (base.path / f"{number}.msg").unlink()
+    for number in numbers[2:]:
+        (base.path / f"{number}.msg").rename(base.path / f"{number - 2}.msg")
+    waiting = [f"waiting {n}" for n in range(4)]
+    base.post(*(Message(subject=subject, flags={"local"}) for subject in waiting))
+
+    board.run("vmbase", "-K")
+    assert base.subjects() == waiting
+    assert exported(board, tmp_path) == waiting
+
+
 def test_a_user_who_survives_a_purge_and_a_pack_logs_in_where_he_left_off(board):
     add_user(board, "Gone Away", LastCall=1)
     add_user(board, "Bob Stays", LastCall=int(time.time()))
