@@ -274,7 +274,7 @@ def run_night(board, programs):
 
 
 def programs_with_vandrel_killed(directory, step, n, goes_on):
-    """The five programs, of which vandrel is killed at its nth call of the step's system call and notes its status.
+    """The programs of the script, of which vandrel is killed at its nth call of the step's system call and notes its status.
     With `goes_on`, it ends with 1 after the kill, so that the script goes on as after a pass that left mail."""
     directory.mkdir()
     for program in ("vmbase", "vfile", "vuser"):
@@ -310,4 +310,4 @@ def test_a_night_whose_mail_pass_is_killed_sends_every_echomail_once(night, tmp_
         elif status != (0 if ended else 1 if goes_on else 137) or any(statuses):
             wrong[n] = [f"exit status {status} then {statuses}"]
         shutil.rmtree(board.path)
-    assert not wrong, f"the mail pass killed at {step} number {sorted(wrong)} of {n - 1}: {wrong}"
+    assert n > 1 and not wrong, f"the mail pass killed at {step} number {sorted(wrong)} of {n - 1}: {wrong}"
