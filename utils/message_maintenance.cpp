@@ -1,5 +1,7 @@
 #include "utils/message_maintenance.h"
 
+#include "msgbase/marked_message.h"
+#include "records/areas/echo_links.h"
 #include "records/config/config.h"
 #include "records/support/text.h"
 #include "utils/reply_threads.h"
@@ -139,19 +141,26 @@ bool MessageMaintenance::PurgeArea(const Area& area, TMsgBase& base, MDATE Messa
     };
 
     const std::vector<uint32_t> numbers = MessagesOf(base);
+    const std::optional<uint32_t> mark = ExportMark(area, base);
     std::vector<uint32_t> kept;
-    size_t deleted = 0;
+    size_t deleted = 0, unsent = 0;
     bool stored = true;
     for (const uint32_t number : numbers) {
         Out.Progress(kept.size() + deleted + 1, numbers.size());
         const bool surplus = maxMessages != 0 && numbers.size() - deleted > maxMessages;
+        const bool expired = surplus || (maxDays != 0 && isTooOld(number));
+        // What the scan has not sent yet goes to the links first, however long it waited.
+        const bool waits = expired && mark && number > *mark;
+        unsent += waits;
         // After a failure, newer messages must not go in place of the one that stayed.
-        if (stored && (surplus || (maxDays != 0 && isTooOld(number))) && (stored = base.Delete(number)))
+        if (stored && expired && !waits && (stored = base.Delete(number)))
             ++deleted;
         else
             kept.push_back(number);
     }
     Out.Print("Total: %5lu, Deleted: %5u\r\n", total, deleted);
+    if (unsent != 0)
+        Out.Print("     Kept: %5u, which the scan has yet to send to the links\r\n", unsent);
 
     if (deleted != 0) {
         const auto notAboveHighest = [highest = base.Highest()](uint32_t mark) { return std::min(mark, highest); };
@@ -165,6 +174,30 @@ bool MessageMaintenance::PurgeArea(const Area& area, TMsgBase& base, MDATE Messa
         stored &= StoreCounters(area, base);
     }
     return base.UnLock() && stored;
+}
+
+std::optional<uint32_t> MessageMaintenance::ExportMark(const Area& area, TMsgBase& base)
+{
+    if (!area.Record.IsEchoMail())
+        return std::nullopt;
+    // Links that cannot be read may be there.
+    TEchoLink links(Config.SystemDirectory());
+    if (!links.Load(area.Record.EchoTag) && links.IsComplete())
+        return std::nullopt;
+    // As the scan finds it, which stores it in the record before the base, both under the base's lock.
+    uint32_t mark = 0;
+    const bool ownMark = base.GetHWM(mark);
+    if (!Table.Read(area.Record.Key))
+        return mark;
+    if (!ownMark)
+        mark = Table.HighWaterMark;
+    // Another program may have numbered the base anew since. The mark goes where the scan would find it, before the
+    // message that tells where that is may be purged; should it not, that message and all others stay.
+    const uint32_t id = Table.HighWaterMark == mark ? Table.MarkedMessage.Value() : 0;
+    const std::optional<uint32_t> moved = MovedMark(base, mark, id);
+    if (moved && !StoreMark(Table, base, *moved))
+        return 0;
+    return moved.value_or(mark);
 }
 
 bool MessageMaintenance::PackBase(const Area& area, TMsgBase& base)

@@ -33,6 +33,8 @@ private:
     void WorkOnChosen(std::string_view verb, const Work& work);
 
     bool PurgeArea(const Area& area, TMsgBase& base, MDATE MessageHeader::*date);
+    // In an area with links, the messages above it wait for the scan. For a locked base.
+    std::optional<uint32_t> ExportMark(const Area& area, TMsgBase& base);
     bool PackBase(const Area& area, TMsgBase& base);
     bool LinkArea(const Area& area, TMsgBase& base);
 

@@ -65,7 +65,8 @@ std::string MakeMarkMessage(uint16_t mark)
     header.Written = MDATE::Current();
     header.Private = header.Received = header.Sent = true;
     header.NextReply = mark;
-    return std::string(AsBytes(FidoMsgHeader::Of(header))).append(MarkText);
+    // Ended as every stored text is, with a NUL.
+    return std::string(AsBytes(FidoMsgHeader::Of(header))).append(MarkText).append(1, '\0');
 }
 
 std::optional<uint32_t> NumberOfMsgFile(std::string_view name)

@@ -12,7 +12,7 @@ import pytest
 from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
-from harness.foreign_jam import crc, write_base
+from harness.foreign_jam import HeaderKeepingWriter, crc, write_base
 from harness.foreign_squish import SquishTosser
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
@@ -149,6 +149,43 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     assert base.messages()[-1].number == 7
 
 
+def test_a_pack_keeps_the_numbers_of_a_program_that_holds_the_base_header(board):
+    add_echo(board, "HELD", FEED)
+    base = area_base(board, "HELD")
+    write_base(base.path, [f"m{n}" for n in range(1, 6)])
+    subjects, added = [f"m{n}" for n in range(1, 6)], []
+    for round in range(3):
+        # The lowest message is gone, so that a pack could move the base number.
+        base.delete(base.messages()[0].number)
+        subjects = subjects[1:]
+        # It opened the base before the first pack, and more packs follow while it adds.
+        writer = HeaderKeepingWriter(base.path)
+        board.run("vmbase", "-P")
+        round_subjects = [f"{round}.{n}" for n in range(60)]
+
+        def add_all():
+            for subject in round_subjects:
+                added.append((writer.add(subject), subject))
+                # As a tosser takes its time over each message, while the packs go on.
+                time.sleep(0.01)
+
+        toss = Thread(target=add_all)
+        toss.start()
+        time.sleep(0.05 * round)
+        while toss.is_alive():
+            board.run("vmbase", "-P")
+        toss.join()
+        subjects += round_subjects
+    base.post(Message(subject="ours"))
+
+    assert [number for number, _ in added] == list(range(6, 6 + len(added)))
+    listed = [(message.number, message.subject) for message in base.messages()]
+    assert listed[-len(added) - 1:-1] == added and listed[-1] == (6 + len(added), "ours")
+    assert [subject for _, subject in listed] == subjects + ["ours"]
+    entries, active = jam_index(base.path)
+    assert [number for number, _, _ in entries] == [number for number, _ in listed] and active == len(listed)
+
+
 def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):
     add_echo(board, "TALK", FEED)
     base = area_base(board, "TALK")
@@ -215,8 +252,9 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
 
 def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     """The other tosser keeps the Squish base open and waits for its lock while a purge deletes from it. Every
-    fifth message that it writes arrived long ago, so that each purge finds something to delete."""
-    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    fifth message that it writes arrived long ago, so that each purge finds something to delete. The area has no
+    links, whose mail would wait for the scan."""
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
     board.areas.set("SHARED", MaxDays=30)
     base = area_base(board, "SHARED")
     base.post(Message(subject="ours"))
@@ -263,7 +301,8 @@ PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink"
 def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_reads_whole(board, tmp_path, storage,
                                                                                          command):
     peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
-    add_echo(board, "SHARED", FEED, storage=storage)
+    # Without links, so that the purge need not wait for a scan.
+    add_echo(board, "SHARED", storage=storage)
     board.areas.set("SHARED", MaxDays=30)
     if storage == Storage.JAM:
         board.areas.set("SHARED", Path=str(peer.base("SHARED").path))

@@ -42,6 +42,52 @@ def test_the_export_after_maintenance_sends_exactly_the_new_messages(board, tmp_
     assert exported(board, tmp_path) == ["Before", "After"]
 
 
+@pytest.mark.parametrize("storage", [Storage.JAM, Storage.SQUISH, Storage.MSG], ids=lambda storage: storage.name)
+def test_a_purge_keeps_the_echomail_that_the_scan_has_not_sent(board, tmp_path, storage):
+    add_echo(board, "TALK", LINK, storage=storage)
+    add_echo(board, "ALONE", storage=storage)
+    board.areas.set("TALK", MaxMessages=2)
+    board.areas.set("ALONE", MaxMessages=2)
+    talk, alone = area_base(board, "TALK"), area_base(board, "ALONE")
+
+    def post(base, *subjects):
+        base.post(*(Message(subject=subject, flags={"local"}) for subject in subjects))
+
+    post(talk, "sent 1", "sent 2", "sent 3")
+    assert exported(board, tmp_path) == ["sent 1", "sent 2", "sent 3"]
+    waiting = [f"waiting {n}" for n in range(4)]
+    post(talk, *waiting)
+    post(alone, "one", "two", "three")
+
+    said = board.run("vmbase", "-K")
+    assert talk.subjects() == waiting and alone.subjects() == ["two", "three"]
+    assert "Kept:     4, which the scan has yet to send" in said
+    assert exported(board, tmp_path) == waiting
+    board.run("vmbase", "-K")
+    assert talk.subjects() == waiting[2:]
+
+
+def test_a_purge_finds_the_export_mark_where_another_program_renumbered_the_base(board, tmp_path):
+    add_echo(board, "TALK", LINK, storage=Storage.MSG)
+    board.areas.set("TALK", MaxMessages=2)
+    base = area_base(board, "TALK")
+    sent = [f"sent {n}" for n in range(7)]
+    base.post(*(Message(subject=subject, flags={"local"}) for subject in sent))
+    assert exported(board, tmp_path) == sent
+    # As another program packs: the two lowest go, and the others move down by two.
+    numbers = sorted(int(file.stem) for file in base.path.glob("*.msg") if file.stem != "1")
+    for number in numbers[:2]:
+        (base.path / f"{number}.msg").unlink()
+    for number in numbers[2:]:
+        (base.path / f"{number}.msg").rename(base.path / f"{number - 2}.msg")
+    waiting = [f"waiting {n}" for n in range(4)]
+    base.post(*(Message(subject=subject, flags={"local"}) for subject in waiting))
+
+    board.run("vmbase", "-K")
+    assert base.subjects() == waiting
+    assert exported(board, tmp_path) == waiting
+
+
 def test_a_user_who_survives_a_purge_and_a_pack_logs_in_where_he_left_off(board):
     add_user(board, "Gone Away", LastCall=1)
     add_user(board, "Bob Stays", LastCall=int(time.time()))
