@@ -54,7 +54,7 @@ void MailFetcher::FetchForUsers(TMsgBase* email)
         mail.Sent = true;
         return StoreIn(email, mail);
     };
-    for (bool more = email && Users.First(); more && !IsInterrupted(); more = Users.Next()) {
+    for (bool more = email && Users.First(); more && !IsStopped(); more = Users.Next()) {
         if (WantsMailFetched(Users))
             EmptyMailbox(Users.Name, Users.EMailAddress, Users.Pop3Password, *email, store);
     }
@@ -65,7 +65,7 @@ void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 {
     TNodes node(Cfg.NodelistPath);
     const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail, email); };
-    for (bool more = netmail && node.First(); more && !IsInterrupted(); more = node.Next()) {
+    for (bool more = netmail && node.First(); more && !IsStopped(); more = node.Next()) {
         if (WantsMailFetched(node))
             EmptyMailbox(node.Address, node.EMailAddress, node.Pop3Password, *netmail, store);
     }
@@ -105,11 +105,11 @@ void MailFetcher::EmptyMailbox(std::string_view owner, std::string_view address,
     // The names of the mail that stays on the server, which are to be remembered if they were taken.
     std::set<std::string, std::less<>> staying;
     for (uint32_t number = 1; number <= mailbox.Number(); ++number) {
-        const bool leaves = mailbox.IsOpen() && !IsInterrupted() && Fetch(mailbox, address, number, base, store);
+        const bool leaves = mailbox.IsOpen() && !IsStopped() && Fetch(mailbox, address, number, base, store);
         if (const auto name = mailbox.UniqueId(number); name && !leaves)
             staying.insert(*name);
     }
-    if (IsInterrupted())
+    if (IsStopped())
         Log.Write("!Stopped before the mailbox %s was empty", address);
     if (!mailbox.Commit())
         return Log.Write("!Unable to close the mailbox %s: its mail stays on the server", address);
@@ -136,19 +136,22 @@ bool MailFetcher::Fetch(INETMAIL& mailbox, std::string_view address, uint32_t nu
     if (const auto highest = name ? Fetched.StoredAbove(address, *name) : std::nullopt;
         highest && IsStoredAbove(base, *highest, mailbox)) {
         if (!Fetched.Add(address, *name))
-            Log.Write("!Unable to write fetched.dat");
+            CannotNote();
         return Delete(mailbox, number);
     }
-    if (name && !Fetched.Begin(address, *name, base.Highest()))
-        Log.Write("!Unable to write fetched.dat");
+    // Without the note a kill, while the mail is stored or before the server has deleted it, stores it twice.
+    if (name && !Fetched.Begin(address, *name, base.Highest())) {
+        CannotNote();
+        return false;
+    }
     if (!store(mailbox)) {
         Log.Write("!Unable to store message #%lu", number);
         return false;
     }
     ++Received;
-    // Without the note, only a kill before the server deletes it makes it come again.
+    // The mail is on disk, and deleting it still costs it nothing: only the note is missing for the next fetch.
     if (name && !Fetched.Add(address, *name))
-        Log.Write("!Unable to write fetched.dat");
+        CannotNote();
     return Delete(mailbox, number);
 }
 
@@ -163,6 +166,12 @@ bool MailFetcher::IsStoredAbove(TMsgBase& base, uint32_t highest, const TMsgBase
             return true;
     }
     return false;
+}
+
+void MailFetcher::CannotNote()
+{
+    Log.Write("!Unable to write fetched.dat: the fetch stops, and the mail that it has not stored stays on the server");
+    Halted = true;
 }
 
 bool MailFetcher::Delete(INETMAIL& mailbox, uint32_t number)

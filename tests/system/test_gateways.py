@@ -1,6 +1,10 @@
 """The mail and news gateways against real servers. A server is scripted only to stage a fault."""
 
 import fcntl
+import os
+import re
+import shutil
+import subprocess
 import zipfile
 from datetime import datetime
 
@@ -182,6 +186,98 @@ def test_a_fetch_killed_at_any_sync_stores_every_mail_once(board, tmp_path, sync
     subjects = [message.subject for message in special_base(board, "EMail").messages()]
     assert sorted(subjects) == sorted(f"Mail {n}" for n in range(len(mails)))
     assert not (board / "fetched.dat").exists()
+
+
+JAM_FILES = (".jhr", ".jdt", ".jdx", ".jlr")
+# The leak checker cannot stop a program that strace traces.
+UNDER_PTRACE = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
+def traced(board, *options, words=("mail",)):
+    """The exit status of vandrel run under strace with these options."""
+    done = subprocess.run(["/usr/bin/strace", "-f", "-o", "/dev/null", *options, BIN / "vandrel", *words, "-daemon"],
+                          cwd=board.path, capture_output=True, env={**os.environ, **UNDER_PTRACE}, timeout=PATIENCE)
+    return done.returncode
+
+
+def only_files(board):
+    """The strace options that keep it to the files of the fetch, and so away from the sanitizers' pipes."""
+    base = special_base(board, "EMail").path
+    files = [board.path, base.parent, board / "fetched.dat", board / "vand1.log",
+             *(base.with_suffix(suffix) for suffix in JAM_FILES)]
+    return [option for file in files for option in ("-P", file)]
+
+
+def count_calls(board, syscalls, words=("mail",)):
+    trace = board.path.with_name(board.path.name + ".trace")
+    traced(board, *only_files(board), "-qq", "-e", f"trace={syscalls}", "-o", trace, words=words)
+    return sum(1 for line in trace.read_text(errors="replace").splitlines() if not line.startswith("+++"))
+
+
+# One error a run: strace counts each system call apart.
+@pytest.mark.parametrize("syscall, error", [("pwrite64", "ENOSPC"), ("fdatasync", "EIO"), ("fsync", "EIO")])
+def test_a_fetch_that_meets_an_error_stores_every_mail_once(board, tmp_path, syscall, error):
+    ask_for_mailbox(board)
+    mails = fetched_mail(3)
+    wanted = sorted(f"Mail {n}" for n in range(len(mails)))
+
+    def fresh(name):
+        copy = type(board).__new__(type(board))
+        copy.__dict__.update(vars(board), path=tmp_path / name)
+        shutil.copytree(board.path, copy.path)
+        server.mailboxes["ann"] = list(mails)
+        return copy
+
+    with Pop3Server() as server:
+        calls = count_calls(fresh("count"), syscall)
+        assert calls > 0
+        wrong = {}
+        for n in range(1, calls + 1):
+            copy = fresh(f"run{n}")
+            status = traced(copy, *only_files(copy), "-e", f"inject={syscall}:error={error}:when={n}")
+            first = sorted(message.subject for message in special_base(copy, "EMail").messages())
+            # A pass that says it did all has done all.
+            if status == 0 and (first != wanted or server.mailboxes["ann"]):
+                wrong[n] = ("exit 0", first, len(server.mailboxes["ann"]), copy.log()[-400:])
+            copy.run("vandrel", "mail", "-daemon", status=None)
+            subjects = sorted(message.subject for message in special_base(copy, "EMail").messages())
+            if subjects != wanted or server.mailboxes["ann"]:
+                wrong[n] = (subjects, len(server.mailboxes["ann"]), copy.log()[-600:])
+            shutil.rmtree(copy.path)
+    assert not wrong, (sorted(wrong), wrong)
+
+
+def test_a_fetch_that_cannot_note_its_mail_stores_none(board):
+    ask_for_mailbox(board)
+    (board / "fetched.dat").mkdir()
+    with Pop3Server() as server:
+        server.mailboxes["ann"] = fetched_mail(3)
+        process(board, "mail", status=1)
+        assert len(server.mailboxes["ann"]) == 3 and special_base(board, "EMail").messages() == []
+        assert "Unable to write fetched.dat" in board.log()
+        (board / "fetched.dat").rmdir()
+        process(board, "mail")
+        assert server.mailboxes["ann"] == []
+    assert len(special_base(board, "EMail").messages()) == 3
+
+
+def test_a_mail_is_deleted_only_once_its_note_is_on_disk(board, tmp_path):
+    ask_for_mailbox(board)
+    trace = tmp_path / "trace"
+    with Pop3Server() as server:
+        server.mailboxes["ann"] = fetched_mail(3)
+        traced(board, "-y", "-s", "80", "-e", "trace=write,pwrite64,sendto,fdatasync", "-o", trace)
+        assert server.mailboxes["ann"] == []
+    written = synced = deletions = 0
+    for line in trace.read_text(errors="replace").splitlines():
+        if re.match(r"\d+ +pwrite64\(\d+<[^>]*/fetched\.dat>, \"\+ ", line):
+            written += 1
+        elif re.match(r"\d+ +fdatasync\(\d+<[^>]*/fetched\.dat>", line):
+            synced = written
+        elif re.match(r"\d+ +(write|sendto)\(\d+<(TCP|socket)[^>]*>, \"DELE ", line):
+            deletions += 1
+            assert synced >= deletions, line
+    assert deletions == 3
 
 
 def test_sigterm_ends_a_fetch_soon_and_what_it_stored_leaves_the_mailbox(board, tmp_path):

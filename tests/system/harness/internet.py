@@ -113,7 +113,9 @@ class _Mailbox:
         return [len(mail) for mail in self.mails] if index is None else len(self.mails[index])
 
     def getUidl(self, index):
-        return f"{index}-{hashlib.md5(self.mails[index].encode()).hexdigest()}"
+        # The same from login to login, as with every server, however many mails before it were deleted.
+        mail = self.mails[index]
+        return f"{self.mails[:index].count(mail)}-{hashlib.md5(mail.encode()).hexdigest()}"
 
     def getMessage(self, index):
         return io.BytesIO(self.mails[index].encode())
