@@ -24,12 +24,6 @@ bool StoreIn(TMsgBase* base, const TMsgBase& mail)
     return base && base->Add(mail) && base->Sync();
 }
 
-// Anybody can write a mail, and with such a line would choose where it goes and whom it seems to come from.
-bool IsAddressKludge(std::string_view line)
-{
-    return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
-}
-
 // Without the kludges, which a base may keep apart and give back in another order, and without the empty lines
 // at the end.
 std::vector<std::string> VisibleLines(const TextLines& text)
@@ -75,12 +69,20 @@ void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email)
 {
     const NetAddress destination = ParseInOwnZone(Cfg.Addresses, node.Address);
-    // The mail goes on in a packet, whose field is shorter, and a reply needs the address.
-    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty())
-        mail.From = SenderWithin(ReplaceControls(from, ' '), PackedNameLength);
+    const NetAddress gateway = OwnAddressInZone(Cfg.Addresses, destination.Zone);
+    // The mail goes on in a packet, whose field is shorter, and a reply needs the address. A FidoNet reader answers
+    // the gateway that REPLYTO names, with REPLYADDR's address as the text's first line, which then sends it on.
+    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty()) {
+        const std::string header = ReplaceControls(from, ' ');
+        mail.From = SenderWithin(header, PackedNameLength);
+        if (const auto address = EnvelopeAddress(header)) {
+            PrependLine(mail.Text, Format("%c%s %s %s", KludgeMark, ReplyToKeyword, gateway.Text(), GatewayUser));
+            PrependLine(mail.Text, Format("%c%s %s", KludgeMark, ReplyAddressKeyword, *address));
+        }
+    }
     mail.To = node.SysopName.View();
     mail.ToAddress = destination.Text();
-    mail.FromAddress = OwnAddressInZone(Cfg.Addresses, destination.Zone).Text();
+    mail.FromAddress = gateway.Text();
     mail.Private = true;
     if (!StoreIn(&netmail, mail))
         return false;
@@ -132,7 +134,6 @@ bool MailFetcher::Fetch(INETMAIL& mailbox, std::string_view address, uint32_t nu
     Log.Write(":  Msg#: %lu", number);
     Log.Write(":    Fm: %s", mailbox.From);
     Log.Write(":    Sb: %s", mailbox.Subject);
-    mailbox.Text.RemoveIf(IsAddressKludge);
     if (const auto highest = name ? Fetched.StoredAbove(address, *name) : std::nullopt;
         highest && IsStoredAbove(base, *highest, mailbox)) {
         if (!Fetched.Add(address, *name))

@@ -216,13 +216,14 @@ class NewsServer:
             ask("QUIT")
             server.join()
 
-    def post(self, *subjects, body="Hello"):
+    def post(self, *subjects, body="Hello", headers=""):
+        """`headers` are more lines of the head, each with its line end."""
         with self._client() as (ask, _):
             for subject in subjects:
                 self._serial += 1
                 ask("POST")
                 answer = ask(f"From: Jo Poster <jo@example.org>\nNewsgroups: {self.group}\nSubject: {subject}\n"
-                             f"Message-ID: <{self._serial}@example.org>\n\n{body}\n.")
+                             f"Message-ID: <{self._serial}@example.org>\n{headers}\n{body}\n.")
                 assert answer.startswith("240"), answer
 
     def articles(self):
