@@ -47,16 +47,18 @@ public:
             return ReportTrouble("Unable to select");
 
         StoreMark(&MESSAGE::LastSent, PostNewMessages());
-        const uint32_t reached = Halted ? Area.LastRetrieved.Value() : FetchNewArticles();
+        // What a killed fetch stored is known only until a fetch has stored its mark.
+        const bool fetching = !Halted;
+        const uint32_t reached = fetching ? FetchNewArticles() : 0;
         if (!Group.IsOpen())
             ReportTrouble("Connection lost in");
         if (Sent != 0 || Received != 0)
             Announce();
-        // The mark must not pass articles that could yet be lost, and what the fetch stored is known until it is
-        // stored.
+        // The mark must not pass articles that could yet be lost.
         if (!Base->Sync())
             Log.Write("!Unable to write %s", Area.Path);
-        else if (StoreMark(&MESSAGE::LastRetrieved, reached) && !Articles.Finish(Area.Key, Area.Newsgroup, Returned))
+        else if (fetching && StoreMark(&MESSAGE::LastRetrieved, reached) &&
+                 !Articles.Finish(Area.Key, Area.Newsgroup, Returned))
             Log.Write("!Unable to write articles.dat");
     }
 
