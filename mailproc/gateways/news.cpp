@@ -8,8 +8,7 @@
 #include "records/areas/echo_links.h"
 #include "records/areas/echotoss.h"
 #include "records/areas/message_areas.h"
-
-#include <random>
+#include "records/support/crc.h"
 
 namespace {
 
@@ -18,13 +17,14 @@ bool IsGated(const MESSAGE& area)
     return StoresMessages(area.Storage) && !area.Newsgroup.empty() && area.UpdateNewsgroup == 1;
 }
 
-// "<67a0c3e1.9f86d081884c7d65@bbs.example>": a name of our own, which no other article has.
-std::string NewMessageId(std::string_view host)
+// "<12.9f86d081@bbs.example>": the message's own, which a posting that is repeated after a kill gives again.
+std::string PostingIdOf(const MESSAGE& area, uint32_t number, const MessageHeader& message, std::string_view host)
 {
-    std::random_device random;
-    const uint64_t unique = (static_cast<uint64_t>(random()) << 32) | random();
-    return Format("<%llx.%016llx@%s>", static_cast<unsigned long long>(Now()), static_cast<unsigned long long>(unique),
-                  host.empty() ? "vandrel.invalid" : host);
+    const MDATE& written = message.Written;
+    const std::string fields =
+        Format("%s|%s|%s|%s|%u-%u-%u %u:%u:%u", area.Key, message.From, message.To, message.Subject, written.Year,
+               written.Month, written.Day, written.Hour, written.Minute, written.Second);
+    return Format("<%lu.%08lx@%s>", number, StringCrc32(fields), host.empty() ? "vandrel.invalid" : host);
 }
 
 // The exchange between one area and its newsgroup. A message that is posted leaves the area, and comes back as
@@ -121,9 +121,12 @@ private:
     {
         const bool byUser = Base->Local && Users.GetData(Base->From, TUser::Names::LoginOrReal);
         Group.UserName = byUser && !Users.MailBox.empty() ? Users.MailBox.View() : USENET::Anonymous;
+        Group.MessageId = PostingIdOf(Area, number, *Base, Cfg.HostName);
+        // Posted before, by a pass that was killed before the message left the area.
+        if (Articles.IsOwn(Area.Newsgroup, Group.MessageId) && Group.HasArticle(Group.MessageId))
+            return true;
         // Without the note, the article would come back as a stranger's, and go to the links again.
-        Group.MessageId = NewMessageId(Cfg.HostName);
-        if (!Articles.Post(Area.Newsgroup, Group.MessageId)) {
+        if (!Articles.IsOwn(Area.Newsgroup, Group.MessageId) && !Articles.Post(Area.Newsgroup, Group.MessageId)) {
             Halt();
             return false;
         }
@@ -147,8 +150,16 @@ private:
             mark = std::min(number, Base->Highest());
             return true;
         };
-        if (!ChangeIfStillThere(*Base, number, erase))
-            Log.Write("|Unable to delete msg# %lu of %s", number, Area.Path);
+        const MessageHeader posted = Base->Header();
+        if (ChangeIfStillThere(*Base, number, erase))
+            return mark;
+        Log.Write("|Unable to delete msg# %lu of %s", number, Area.Path);
+        // A delete that failed half way may have taken it all the same.
+        const bool stays = Base->ReadHeader(number) && Base->From == posted.From && Base->Subject == posted.Subject &&
+                           Base->Written == posted.Written;
+        // Then it stays here in place of its article, which is passed over.
+        if (stays && !Articles.StaysHere(Area.Newsgroup, Group.MessageId))
+            Halt();
         return mark;
     }
 
@@ -204,6 +215,8 @@ private:
         if (Articles.IsOwn(Area.Newsgroup, id)) {
             RestoreFidoLines(Group.Text);
             Returned.insert(id);
+            if (Articles.HasStayedHere(Area.Newsgroup, id))
+                return true;
         }
         if (!Articles.Store(Area.Key, {number, Base->Highest(), id})) {
             Halt();

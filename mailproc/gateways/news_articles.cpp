@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char PostedMark = '>', StoringMark = '?';
+constexpr char PostedMark = '>', StayedMark = '=', StoringMark = '?';
 constexpr std::string_view NoMessageId = "-";
 constexpr std::time_t Month = 31L * 24 * 60 * 60;
 
@@ -16,9 +16,10 @@ std::string_view IdField(std::string_view messageId)
     return messageId.empty() ? NoMessageId : messageId;
 }
 
-std::string PostedLine(std::time_t time, std::string_view messageId, std::string_view group)
+std::string PostedLine(std::time_t time, std::string_view messageId, std::string_view group, bool stayed = false)
 {
-    return Format("%c %lld %s %s\n", PostedMark, static_cast<long long>(time), IdField(messageId), group);
+    return Format("%c %lld %s %s\n", stayed ? StayedMark : PostedMark, static_cast<long long>(time), IdField(messageId),
+                  group);
 }
 
 std::string StoringLine(std::string_view area, const NewsArticles::Storing& article)
@@ -28,6 +29,13 @@ std::string StoringLine(std::string_view area, const NewsArticles::Storing& arti
 }
 
 } // namespace
+
+auto* NewsArticles::Find(auto& own, std::string_view group, std::string_view messageId)
+{
+    const auto found = std::ranges::find_if(
+        own, [&](const Posted& posted) { return posted.MessageId == messageId && posted.Group == group; });
+    return !messageId.empty() && found != own.end() ? &*found : nullptr;
+}
 
 NewsArticles::NewsArticles(std::string_view directory) : Path(JoinPath(directory, "articles.dat"))
 {
@@ -40,10 +48,16 @@ NewsArticles::NewsArticles(std::string_view directory) : Path(JoinPath(directory
         const std::string_view mark = NextWord(line, " "), first = NextWord(line, " ");
         if (mark.size() != 1)
             continue;
-        if (mark.front() == PostedMark) {
+        if (mark.front() == PostedMark || mark.front() == StayedMark) {
             const std::string_view id = NextWord(line, " ");
-            if (!line.empty() && id != NoMessageId)
-                Own.push_back({static_cast<std::time_t>(LeadingNumber(first)), std::string(id), std::string(line)});
+            const bool stayed = mark.front() == StayedMark;
+            if (line.empty() || id == NoMessageId)
+                continue;
+            if (Posted* known = Find(Own, line, id))
+                known->Stayed |= stayed;
+            else
+                Own.push_back(
+                    {static_cast<std::time_t>(LeadingNumber(first)), std::string(id), std::string(line), stayed});
         } else if (mark.front() == StoringMark) {
             const std::string_view highest = NextWord(line, " "), id = NextWord(line, " ");
             if (!line.empty() && !id.empty())
@@ -65,9 +79,25 @@ bool NewsArticles::Post(std::string_view group, std::string_view messageId)
 
 bool NewsArticles::IsOwn(std::string_view group, std::string_view messageId) const
 {
-    return !messageId.empty() && std::ranges::any_of(Own, [&](const Posted& posted) {
-        return posted.MessageId == messageId && posted.Group == group;
-    });
+    return Find(Own, group, messageId) != nullptr;
+}
+
+bool NewsArticles::StaysHere(std::string_view group, std::string_view messageId)
+{
+    const std::time_t now = Now();
+    if (!Append(PostedLine(now, messageId, group, true)) || !Data.Sync())
+        return false;
+    if (Posted* known = Find(Own, group, messageId))
+        known->Stayed = true;
+    else
+        Own.push_back({now, std::string(messageId), std::string(group), true});
+    return true;
+}
+
+bool NewsArticles::HasStayedHere(std::string_view group, std::string_view messageId) const
+{
+    const Posted* known = Find(Own, group, messageId);
+    return known && known->Stayed;
 }
 
 bool NewsArticles::Store(std::string_view area, const Storing& article)
@@ -97,7 +127,7 @@ bool NewsArticles::Finish(std::string_view area, std::string_view group, const s
 
     std::string rest;
     for (const Posted& posted : Own)
-        rest += PostedLine(posted.Time, posted.MessageId, posted.Group);
+        rest += PostedLine(posted.Time, posted.MessageId, posted.Group, posted.Stayed);
     for (const auto& [key, article] : Stored)
         rest += StoringLine(key, article);
     Data.Close();

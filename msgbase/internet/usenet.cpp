@@ -203,6 +203,13 @@ bool USENET::ReadLines(uint32_t number, TextLines& lines, int width)
     return true;
 }
 
+bool USENET::HasArticle(std::string_view messageId)
+{
+    // Some servers make the article current, and the one that was is then no longer known.
+    CurArticle = 0;
+    return Request(Format("STAT %s", messageId)) == ArticleSelected;
+}
+
 bool USENET::ArticleIsGone() const
 {
     return LastReply.Code == NoSuchNumber || LastReply.Code == NoSuchArticle;

@@ -34,6 +34,8 @@ public:
 
     // False also for an article without a sender or a subject.
     bool ReadHeader(uint32_t number) override;
+    // Whether the server holds the article of this Message-ID.
+    bool HasArticle(std::string_view messageId);
     // Whether the last read failed only because the article has expired or was cancelled.
     bool ArticleIsGone() const;
 

@@ -435,7 +435,8 @@ def test_a_news_server_that_fails_moves_no_mark_past_a_message(board):
         process(board, "news", status=1)
     assert marks(board) == (0, 7) and f"Connection lost in {GROUP}" in board.log()
 
-    with scripted(NNTP, "200 Hello", "211 3 20 22", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
+    # Whether the posting that broke off arrived, then the posting again.
+    with scripted(NNTP, "200 Hello", "211 3 20 22", "430 No such article", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
                   "223 21", "430 Cancelled", "223 21", "223 22", "220 22\nSubject: Half\n\nof a"):
         process(board, "news", status=1)
     assert marks(board) == (1, 21) and area.subjects() == ["Test", "Whole"]
@@ -558,34 +559,42 @@ NEWS_STEPS = [("pwrite64", "signal=KILL"), ("fdatasync", "signal=KILL"), ("unlin
 
 
 @pytest.mark.parametrize("syscall, action", NEWS_STEPS, ids=[f"{call}-{action[-5:]}" for call, action in NEWS_STEPS])
-def test_a_news_fetch_cut_short_at_any_step_stores_every_article_once(board, news, tmp_path, syscall, action):
-    gated_area(board, links=["2:999/2"])
-    subjects = [f"Article {n}" for n in range(4)]
-    news.post(*subjects)
+def test_a_news_exchange_cut_short_at_any_step_posts_and_stores_each_message_once(board, tmp_path, syscall, action):
+    gated_area(board, links=["2:999/2"]).post(Message(subject="Ours", flags=LOCAL))
+    theirs = ["Theirs 1", "Theirs 2"]
+    wanted = sorted(["Ours", *theirs])
 
     def fresh(name):
+        """A copy of the board, and a server that has only the others' articles."""
         copy = type(board).__new__(type(board))
         copy.__dict__.update(vars(board), path=tmp_path / name)
         shutil.copytree(board.path, copy.path)
+        news = NewsServer(tmp_path / f"{name}-spool", GROUP)
+        news.post(*theirs)
         base = area_base(copy, "GATED").path
         files = [copy.path, base.parent, *(copy / name for name in ("articles.dat", "msg.dat", "msg.idx",
                                                                      "echotoss.log", "vand1.log")),
                  *(base.with_suffix(suffix) for suffix in JAM_FILES)]
-        return copy, [option for file in files for option in ("-P", file)]
+        return copy, news, [option for file in files for option in ("-P", file)]
 
-    wrong = {}
+    counted, news, paths = fresh("count")
     with news.running():
-        counted, paths = fresh("count")
         calls = count_calls(counted, syscall, words=("news",), paths=paths)
-        assert calls > 0
-        for n in range(1, calls + 1):
-            copy, paths = fresh(f"run{n}")
+    assert calls > 0
+    wrong = {}
+    for n in range(1, calls + 1):
+        copy, news, paths = fresh(f"run{n}")
+        with news.running():
             status = traced(copy, *paths, "-e", f"inject={syscall}:{action}:when={n}", words=("news",))
             first = sorted(area_base(copy, "GATED").subjects())
-            if status == 0 and first != subjects:
-                wrong[n] = ("exit 0", first)
-            copy.run("vandrel", "news", "-daemon", status=None)
-            if (found := sorted(area_base(copy, "GATED").subjects())) != subjects:
-                wrong[n] = (status, found)
-            shutil.rmtree(copy.path)
+            # The group's range is the one that the server gave before the posting.
+            for _ in range(2):
+                copy.run("vandrel", "news", "-daemon", status=None)
+            posted = sorted(article["Subject"] for article in news.articles())
+        stored = sorted(area_base(copy, "GATED").subjects())
+        if status == 0 and first != sorted(theirs):
+            wrong[n] = ("exit 0", first)
+        if (posted, stored) != (wanted, wanted):
+            wrong[n] = (status, posted, stored)
+        shutil.rmtree(copy.path)
     assert not wrong, (calls, wrong)
