@@ -6,6 +6,11 @@
 #include "records/support/log.h"
 #include "records/users/user_base.h"
 
+// The name at the gateway's own address to which netmail for the Internet may be written, with its address as the
+// text's first line, "To: jo@example.org"; a reply to gated mail goes there.
+constexpr std::string_view GatewayUser = "UUCP";
+constexpr std::string_view ReplyAddressKeyword = "REPLYADDR", ReplyToKeyword = "REPLYTO";
+
 // What the news gateway and the two halves of the mail gateway have in common.
 class Gateway {
 public:

@@ -13,6 +13,8 @@ std::unique_ptr<TMsgBase> OpenForGateway(const TConfig& config, TLog& log, Speci
     if (heldElsewhere)
         log.Write("!%s is locked by another program: its mail is kept for the next pass",
                   LocationOf(config, area).Path);
+    else if (!base)
+        log.Write("!Unable to open %s: its mail is kept for the next pass", LocationOf(config, area).Path);
     return base;
 }
 

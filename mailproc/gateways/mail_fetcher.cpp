@@ -24,12 +24,6 @@ bool StoreIn(TMsgBase* base, const TMsgBase& mail)
     return base && base->Add(mail) && base->Sync();
 }
 
-// Anybody can write a mail, and with such a line would choose where it goes and whom it seems to come from.
-bool IsAddressKludge(std::string_view line)
-{
-    return IsKludge(line, IntlKeyword) || IsKludge(line, FromPointKeyword) || IsKludge(line, ToPointKeyword);
-}
-
 // Without the kludges, which a base may keep apart and give back in another order, and without the empty lines
 // at the end.
 std::vector<std::string> VisibleLines(const TextLines& text)
@@ -54,7 +48,7 @@ void MailFetcher::FetchForUsers(TMsgBase* email)
         mail.Sent = true;
         return StoreIn(email, mail);
     };
-    for (bool more = email && Users.First(); more && !IsInterrupted(); more = Users.Next()) {
+    for (bool more = email && Users.First(); more && !IsStopped(); more = Users.Next()) {
         if (WantsMailFetched(Users))
             EmptyMailbox(Users.Name, Users.EMailAddress, Users.Pop3Password, *email, store);
     }
@@ -65,7 +59,7 @@ void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 {
     TNodes node(Cfg.NodelistPath);
     const auto store = [&](TMsgBase& mail) { return StoreForNode(mail, node, *netmail, email); };
-    for (bool more = netmail && node.First(); more && !IsInterrupted(); more = node.Next()) {
+    for (bool more = netmail && node.First(); more && !IsStopped(); more = node.Next()) {
         if (WantsMailFetched(node))
             EmptyMailbox(node.Address, node.EMailAddress, node.Pop3Password, *netmail, store);
     }
@@ -75,12 +69,20 @@ void MailFetcher::FetchForNodes(TMsgBase* netmail, TMsgBase* email)
 bool MailFetcher::StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email)
 {
     const NetAddress destination = ParseInOwnZone(Cfg.Addresses, node.Address);
-    // The mail goes on in a packet, whose field is shorter, and a reply needs the address.
-    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty())
-        mail.From = SenderWithin(ReplaceControls(from, ' '), PackedNameLength);
+    const NetAddress gateway = OwnAddressInZone(Cfg.Addresses, destination.Zone);
+    // The mail goes on in a packet, whose field is shorter, and a reply needs the address. A FidoNet reader answers
+    // the gateway that REPLYTO names, with REPLYADDR's address as the text's first line, which then sends it on.
+    if (const std::string_view from = KludgeValue(mail.Text, FromHeader); !from.empty()) {
+        const std::string header = ReplaceControls(from, ' ');
+        mail.From = SenderWithin(header, PackedNameLength);
+        if (const auto address = EnvelopeAddress(header)) {
+            PrependLine(mail.Text, Format("%c%s %s %s", KludgeMark, ReplyToKeyword, gateway.Text(), GatewayUser));
+            PrependLine(mail.Text, Format("%c%s %s", KludgeMark, ReplyAddressKeyword, *address));
+        }
+    }
     mail.To = node.SysopName.View();
     mail.ToAddress = destination.Text();
-    mail.FromAddress = OwnAddressInZone(Cfg.Addresses, destination.Zone).Text();
+    mail.FromAddress = gateway.Text();
     mail.Private = true;
     if (!StoreIn(&netmail, mail))
         return false;
@@ -105,11 +107,11 @@ void MailFetcher::EmptyMailbox(std::string_view owner, std::string_view address,
     // The names of the mail that stays on the server, which are to be remembered if they were taken.
     std::set<std::string, std::less<>> staying;
     for (uint32_t number = 1; number <= mailbox.Number(); ++number) {
-        const bool leaves = mailbox.IsOpen() && !IsInterrupted() && Fetch(mailbox, address, number, base, store);
+        const bool leaves = mailbox.IsOpen() && !IsStopped() && Fetch(mailbox, address, number, base, store);
         if (const auto name = mailbox.UniqueId(number); name && !leaves)
             staying.insert(*name);
     }
-    if (IsInterrupted())
+    if (IsStopped())
         Log.Write("!Stopped before the mailbox %s was empty", address);
     if (!mailbox.Commit())
         return Log.Write("!Unable to close the mailbox %s: its mail stays on the server", address);
@@ -132,23 +134,25 @@ bool MailFetcher::Fetch(INETMAIL& mailbox, std::string_view address, uint32_t nu
     Log.Write(":  Msg#: %lu", number);
     Log.Write(":    Fm: %s", mailbox.From);
     Log.Write(":    Sb: %s", mailbox.Subject);
-    mailbox.Text.RemoveIf(IsAddressKludge);
     if (const auto highest = name ? Fetched.StoredAbove(address, *name) : std::nullopt;
         highest && IsStoredAbove(base, *highest, mailbox)) {
         if (!Fetched.Add(address, *name))
-            Log.Write("!Unable to write fetched.dat");
+            CannotNote();
         return Delete(mailbox, number);
     }
-    if (name && !Fetched.Begin(address, *name, base.Highest()))
-        Log.Write("!Unable to write fetched.dat");
+    // Without the note a kill, while the mail is stored or before the server has deleted it, stores it twice.
+    if (name && !Fetched.Begin(address, *name, base.Highest())) {
+        CannotNote();
+        return false;
+    }
     if (!store(mailbox)) {
         Log.Write("!Unable to store message #%lu", number);
         return false;
     }
     ++Received;
-    // Without the note, only a kill before the server deletes it makes it come again.
+    // The mail is on disk, and deleting it still costs it nothing: only the note is missing for the next fetch.
     if (name && !Fetched.Add(address, *name))
-        Log.Write("!Unable to write fetched.dat");
+        CannotNote();
     return Delete(mailbox, number);
 }
 
@@ -163,6 +167,12 @@ bool MailFetcher::IsStoredAbove(TMsgBase& base, uint32_t highest, const TMsgBase
             return true;
     }
     return false;
+}
+
+void MailFetcher::CannotNote()
+{
+    Log.Write("!Unable to write fetched.dat: the fetch stops, and the mail that it has not stored stays on the server");
+    Halted = true;
 }
 
 bool MailFetcher::Delete(INETMAIL& mailbox, uint32_t number)

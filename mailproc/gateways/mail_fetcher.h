@@ -27,6 +27,7 @@ public:
 
 private:
     FetchedMail Fetched;
+    bool Halted = false;
 
     using Store = std::function<bool(TMsgBase& mail)>;
 
@@ -38,6 +39,8 @@ private:
     bool Fetch(INETMAIL& mailbox, std::string_view address, uint32_t number, TMsgBase& base, const Store& store);
     static bool IsStoredAbove(TMsgBase& base, uint32_t highest, const TMsgBase& mail);
     bool Delete(INETMAIL& mailbox, uint32_t number);
-    bool IsInterrupted() const { return Interrupted && Interrupted(); }
+    // What could not be noted in fetched.dat would be stored again after a kill, and so the fetch stops there.
+    void CannotNote();
+    bool IsStopped() const { return Halted || (Interrupted && Interrupted()); }
     bool StoreForNode(TMsgBase& mail, const NODES& node, TMsgBase& netmail, TMsgBase* email);
 };

@@ -73,10 +73,15 @@ void MailSender::SendFrom(TMsgBase* base, SpecialArea area)
         if (const uint32_t position = base->UidToMsgn(number); position % ProgressStep == 0)
             Display.ShowProgress(position, base->Number());
         // The header alone may lack the point, which some formats keep in the text.
-        if (!base->Sent && HasAtSign(base->To) && base->Read(number, WholeLines) && IsForGateway(*base, area))
+        if (!base->Sent && IsAddressedOut(*base, area) && base->Read(number, WholeLines) && IsForGateway(*base, area))
             Send(*base, number, area);
     }
     Display.ClearStatus();
+}
+
+bool MailSender::IsAddressedOut(const MessageHeader& message, SpecialArea area)
+{
+    return HasAtSign(message.To) || (area == SpecialArea::NetMail && EqualsNoCase(message.To, GatewayUser));
 }
 
 bool MailSender::IsForGateway(const MessageHeader& message, SpecialArea area) const
@@ -87,7 +92,8 @@ bool MailSender::IsForGateway(const MessageHeader& message, SpecialArea area) co
 void MailSender::Send(TMsgBase& base, uint32_t number, SpecialArea area)
 {
     const uint32_t position = base.UidToMsgn(number);
-    const auto toLine = area == SpecialArea::EMail ? TakeToLine(base.Text) : std::nullopt;
+    const bool hasToLine = area == SpecialArea::EMail || EqualsNoCase(base.To, GatewayUser);
+    const auto toLine = hasToLine ? TakeToLine(base.Text) : std::nullopt;
     const MailParty to{toLine.value_or(base.To.Str())};
     Display.ShowProgress(position, base.Number());
     Log.Write(":  Msg#: %lu", position);

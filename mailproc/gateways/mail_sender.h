@@ -17,6 +17,8 @@ public:
     uint32_t Sent = 0;
 
 private:
+    // An Internet address as the name, or a netmail to the gateway that names the address in its text.
+    static bool IsAddressedOut(const MessageHeader& message, SpecialArea area);
     bool IsForGateway(const MessageHeader& message, SpecialArea area) const;
     void Send(TMsgBase& base, uint32_t number, SpecialArea area);
     MailParty SenderOf(const MessageHeader& message, SpecialArea area);

@@ -1,5 +1,6 @@
 #include "mailproc/echo/echo_area.h"
 #include "mailproc/gateways/gateway.h"
+#include "mailproc/gateways/news_articles.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/pass_lock.h"
 #include "msgbase/internet/usenet.h"
@@ -7,6 +8,7 @@
 #include "records/areas/echo_links.h"
 #include "records/areas/echotoss.h"
 #include "records/areas/message_areas.h"
+#include "records/support/crc.h"
 
 namespace {
 
@@ -15,12 +17,22 @@ bool IsGated(const MESSAGE& area)
     return StoresMessages(area.Storage) && !area.Newsgroup.empty() && area.UpdateNewsgroup == 1;
 }
 
+// "<12.9f86d081@bbs.example>": the message's own, which a posting that is repeated after a kill gives again.
+std::string PostingIdOf(const MESSAGE& area, uint32_t number, const MessageHeader& message, std::string_view host)
+{
+    const MDATE& written = message.Written;
+    const std::string fields =
+        Format("%s|%s|%s|%s|%u-%u-%u %u:%u:%u", area.Key, message.From, message.To, message.Subject, written.Year,
+               written.Month, written.Day, written.Hour, written.Minute, written.Second);
+    return Format("<%lu.%08lx@%s>", number, StringCrc32(fields), host.empty() ? "vandrel.invalid" : host);
+}
+
 // The exchange between one area and its newsgroup. A message that is posted leaves the area, and comes back as
-// an article. Articles are marked Sent, which keeps them from being posted in turn.
+// an article, as it went. Articles are marked Sent, which keeps them from being posted in turn.
 class NewsExchange : Gateway {
 public:
-    NewsExchange(const TConfig& config, TLog& log, const PassDisplay& display, TMsgData& area) :
-        Gateway(config, log, display), Area(area)
+    NewsExchange(const TConfig& config, TLog& log, const PassDisplay& display, TMsgData& area, NewsArticles& articles) :
+        Gateway(config, log, display), Area(area), Articles(articles)
     {
     }
 
@@ -35,19 +47,24 @@ public:
             return ReportTrouble("Unable to select");
 
         StoreMark(&MESSAGE::LastSent, PostNewMessages());
-        const uint32_t reached = FetchNewArticles();
+        // What a killed fetch stored is known only until a fetch has stored its mark.
+        const bool fetching = !Halted;
+        const uint32_t reached = fetching ? FetchNewArticles() : 0;
         if (!Group.IsOpen())
             ReportTrouble("Connection lost in");
         if (Sent != 0 || Received != 0)
             Announce();
         // The mark must not pass articles that could yet be lost.
-        if (Base->Sync())
-            StoreMark(&MESSAGE::LastRetrieved, reached);
-        else
+        if (!Base->Sync())
             Log.Write("!Unable to write %s", Area.Path);
+        else if (fetching && StoreMark(&MESSAGE::LastRetrieved, reached) &&
+                 !Articles.Finish(Area.Key, Area.Newsgroup, Returned))
+            Log.Write("!Unable to write articles.dat");
     }
 
     uint32_t Sent = 0, Received = 0;
+    // A state file could not be written, and the gateway does no more.
+    bool Halted = false;
 
 private:
     bool OpenGroup()
@@ -74,7 +91,7 @@ private:
                 NameLinksAsSeen();
             if (Post(number))
                 number = Withdraw(number);
-            else if (!Group.IsOpen())
+            else if (!Group.IsOpen() || Halted)
                 break;
         }
         return mark;
@@ -104,6 +121,15 @@ private:
     {
         const bool byUser = Base->Local && Users.GetData(Base->From, TUser::Names::LoginOrReal);
         Group.UserName = byUser && !Users.MailBox.empty() ? Users.MailBox.View() : USENET::Anonymous;
+        Group.MessageId = PostingIdOf(Area, number, *Base, Cfg.HostName);
+        // Posted before, by a pass that was killed before the message left the area.
+        if (Articles.IsOwn(Area.Newsgroup, Group.MessageId) && Group.HasArticle(Group.MessageId))
+            return true;
+        // Without the note, the article would come back as a stranger's, and go to the links again.
+        if (!Articles.IsOwn(Area.Newsgroup, Group.MessageId) && !Articles.Post(Area.Newsgroup, Group.MessageId)) {
+            Halt();
+            return false;
+        }
         if (Group.Add(*Base)) {
             ++Sent;
             return true;
@@ -124,22 +150,50 @@ private:
             mark = std::min(number, Base->Highest());
             return true;
         };
-        if (!ChangeIfStillThere(*Base, number, erase))
-            Log.Write("|Unable to delete msg# %lu of %s", number, Area.Path);
+        const MessageHeader posted = Base->Header();
+        if (ChangeIfStillThere(*Base, number, erase))
+            return mark;
+        Log.Write("|Unable to delete msg# %lu of %s", number, Area.Path);
+        // A delete that failed half way may have taken it all the same.
+        const bool stays = Base->ReadHeader(number) && Base->From == posted.From && Base->Subject == posted.Subject &&
+                           Base->Written == posted.Written;
+        // Then it stays here in place of its article, which is passed over.
+        if (stays && !Articles.StaysHere(Area.Newsgroup, Group.MessageId))
+            Halt();
         return mark;
+    }
+
+    void Halt()
+    {
+        Log.Write("!Unable to write articles.dat: the news gateway stops");
+        Halted = true;
     }
 
     // Gives the last article that is done with.
     uint32_t FetchNewArticles()
     {
         const uint32_t limit = Cfg.NewsMaxMessages, highest = Group.Highest();
-        uint32_t mark = Area.LastRetrieved;
+        uint32_t mark = StoredBeforeKill().value_or(Area.LastRetrieved);
         if (limit != 0 && highest > limit && Group.IsOpen())
             mark = std::max(mark, highest - limit);
         Display.ShowActivity("Receiving message from %s (%lu msgs)", Area.Newsgroup, Group.Number());
         for (uint32_t number = mark; (limit == 0 || Received < limit) && Group.Next(number) && Fetch(number);)
             mark = number;
         return mark;
+    }
+
+    // The last article that a fetch which was killed has stored, if that is past the mark. The articles before the
+    // one that it was storing are stored, and that one is if it stands above the base's highest message of then.
+    std::optional<uint32_t> StoredBeforeKill()
+    {
+        const auto cut = Articles.Interrupted(Area.Key);
+        if (!cut || cut->Article <= Area.LastRetrieved)
+            return std::nullopt;
+        for (uint32_t number = cut->Highest; Base->Next(number);) {
+            if (cut->MessageId.empty() || (Base->Read(number, WholeLines) && MessageIdOf(Base->Text) == cut->MessageId))
+                return cut->Article;
+        }
+        return cut->Article - 1;
     }
 
     // False when the article must be tried again.
@@ -157,6 +211,17 @@ private:
         Group.FromAddress.clear();
         Group.ToAddress.clear();
         Group.Sent = true;
+        const std::string id = MessageIdOf(Group.Text);
+        if (Articles.IsOwn(Area.Newsgroup, id)) {
+            RestoreFidoLines(Group.Text);
+            Returned.insert(id);
+            if (Articles.HasStayedHere(Area.Newsgroup, id))
+                return true;
+        }
+        if (!Articles.Store(Area.Key, {number, Base->Highest(), id})) {
+            Halt();
+            return false;
+        }
         if (!Base->Add(Group)) {
             Log.Write("!Unable to store article %lu of %s", number, Area.Newsgroup);
             return false;
@@ -175,7 +240,7 @@ private:
             Log.Write("!Unable to write echotoss.log");
     }
 
-    void StoreMark(le32 MESSAGE::*mark, uint32_t number)
+    bool StoreMark(le32 MESSAGE::*mark, uint32_t number)
     {
         const uint32_t count = Base->Number();
         const bool stored = Area.Amend([&](MESSAGE& record) {
@@ -184,11 +249,14 @@ private:
         });
         if (!stored)
             Log.Write("|Unable to store the marks of %s", Area.Newsgroup);
+        return stored;
     }
 
     void ReportTrouble(std::string_view what) { Log.Write("!%s %s on %s", what, Area.Newsgroup, Cfg.NewsServer); }
 
     TMsgData& Area;
+    NewsArticles& Articles;
+    std::set<std::string> Returned; // the articles of ours that came back
     std::unique_ptr<TMsgBase> Base;
     USENET Group;
 };
@@ -202,13 +270,16 @@ void TMailProcessor::News()
     SentCount = MessageCount = 0;
     const FileLock gateways = LockGateways(Cfg, Log);
     TMsgData area(Cfg.SystemDirectory());
+    NewsArticles articles(Cfg.SystemDirectory());
     for (bool more = gateways && area.First(); more; more = area.Next()) {
         if (!IsGated(area))
             continue;
-        NewsExchange exchange(Cfg, Log, Display, area);
+        NewsExchange exchange(Cfg, Log, Display, area, articles);
         exchange.Run();
         SentCount += exchange.Sent;
         MessageCount += exchange.Received;
+        if (exchange.Halted)
+            break;
     }
     Display.ClearStatus();
 }

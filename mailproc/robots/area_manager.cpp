@@ -39,8 +39,11 @@ bool TAreaManager::Process(const RobotVocabulary& robot, TMsgBase& netmail)
     for (const std::string& line : netmail.Text)
         request.TakeLine(line);
 
-    if (request.Changed)
+    if (request.WantsReport()) {
+        if (request.Report.empty() && !request.Changed)
+            request.Report.emplace_back("Your request held no command.");
         replies.SendReport(request.Report);
+    }
     for (const Listing listing : request.Listings)
         replies.SendListing(listing, request.Links);
     return request.Changed;

@@ -9,7 +9,12 @@ namespace {
 
 constexpr std::string_view TearWord = "---";
 
-constexpr std::pair<std::string_view, Listing> ListingCommands[] = {
+struct ListingCommand {
+    std::string_view Word;
+    Listing Which;
+};
+
+constexpr ListingCommand ListingCommands[] = {
     {"%list", Listing::Available},
     {"%linked", Listing::Linked},
     {"%unlinked", Listing::Unlinked},
@@ -43,19 +48,29 @@ void SetPacketPwd(NODES& node, std::string_view password)
     SetOutPacketPwd(node, password);
 }
 
+// The reply names the password and never says it: the request could have been read on its way.
 struct PasswordCommand {
     std::string_view Word;
     void (*Set)(NODES&, std::string_view);
     bool MayClear;
+    std::string_view Changed, Cleared;
 };
 
 constexpr PasswordCommand PasswordCommands[] = {
-    {"%pwd", SetPwd, false},
-    {"%sessionpwd", SetSessionPwd, false},
-    {"%pktpwd", SetPacketPwd, true},
-    {"%inpktpwd", SetInPacketPwd, true},
-    {"%outpktpwd", SetOutPacketPwd, true},
+    {"%pwd", SetPwd, false, "Your AreaMgr password has been changed.", ""},
+    {"%sessionpwd", SetSessionPwd, false, "Your session password has been changed.", ""},
+    {"%pktpwd", SetPacketPwd, true, "Your packet passwords have been changed.",
+     "Your packet passwords have been cleared."},
+    {"%inpktpwd", SetInPacketPwd, true, "Your inbound packet password has been changed.",
+     "Your inbound packet password has been cleared."},
+    {"%outpktpwd", SetOutPacketPwd, true, "Your outbound packet password has been changed.",
+     "Your outbound packet password has been cleared."},
 };
+
+constexpr std::string_view NoArgument = "Command %s needs an argument, and was not carried out.";
+constexpr std::string_view Unknown = "Command %s is not known here, and was not carried out.";
+constexpr std::string_view SysopsOnly = "Command %s is for the Sysop to carry out: ask him.";
+constexpr std::string_view NoLinks = "Command %s found no area linked to you.";
 
 // The arguments are the tag and, for a switch, "passive" or "active".
 constexpr std::pair<LinkResult, std::string_view> ReportLines[] = {
@@ -102,23 +117,41 @@ void RobotRequest::TakeLine(std::string_view line)
     Note(LinkChange{std::string(word), unlink ? Links.RemoveArea(word) : Links.AddArea(word)});
 }
 
-// A word that is not known is passed over, and so is %rescan.
+// Every command is answered, even one that does nothing: a rescan is the Sysop's to make.
 void RobotRequest::TakeCommand(std::string_view word, std::string_view argument)
 {
-    for (const auto& [name, listing] : ListingCommands) {
-        if (word == name)
-            Listings.insert(listing);
+    if (const auto* listing = std::ranges::find(ListingCommands, word, &ListingCommand::Word);
+        listing != std::end(ListingCommands)) {
+        Listings.insert(listing->Which);
+        return;
     }
-    for (const PasswordCommand& command : PasswordCommands) {
-        if (word == command.Word && (command.MayClear || !argument.empty()))
-            ChangeNode([&](NODES& node) { command.Set(node, argument); });
+    if (const auto* command = std::ranges::find(PasswordCommands, word, &PasswordCommand::Word);
+        command != std::end(PasswordCommands)) {
+        if (!command->MayClear && argument.empty())
+            return Refuse(NoArgument, word);
+        if (ChangeNode([&](NODES& node) { command->Set(node, argument); }))
+            Report.emplace_back(argument.empty() ? command->Cleared : command->Changed);
+        return;
     }
-    if (word == "%passive" || word == "%active")
-        Note(Links.Passive(word == "%passive"), word.substr(1));
-    else if (word == "%-all")
-        Note(Links.RemoveAll());
-    else if (word == "%packer" && Kind == EchoKind::Mail && !argument.empty())
-        SetPacker(argument);
+    if (word == "%passive" || word == "%active" || word == "%-all") {
+        const auto changes = word == "%-all" ? Links.RemoveAll() : Links.Passive(word == "%passive");
+        if (changes.empty())
+            Refuse(NoLinks, word);
+        return Note(changes, word.substr(1));
+    }
+    if (word == "%packer" && Kind == EchoKind::Mail)
+        return argument.empty() ? Refuse(NoArgument, word) : SetPacker(argument);
+    Refuse(word == "%rescan" ? SysopsOnly : Unknown, word);
+}
+
+void RobotRequest::Refuse(std::string_view line, std::string_view word)
+{
+    Report.push_back(Format(line, strupr(word)));
+}
+
+bool RobotRequest::WantsReport() const
+{
+    return Changed || !Report.empty() || Listings.empty();
 }
 
 std::string DescribeChange(const LinkChange& change, std::string_view state)

@@ -21,9 +21,11 @@ public:
     // Whether the subject begins with the requester's password. A node without one may ask for nothing.
     [[nodiscard]] bool TakeSubject(std::string_view subject);
     void TakeLine(std::string_view line);
+    // Whether the changes report is due: every request gets a reply that says what was done, and what was not.
+    bool WantsReport() const;
 
     Subscriptions Links;
-    bool Changed = false; // a report is due, even one without lines
+    bool Changed = false; // the links or the node record changed
     std::vector<std::string> Report;
     std::set<Listing> Listings;
 
@@ -31,6 +33,7 @@ private:
     void TakeCommand(std::string_view word, std::string_view argument);
     void Note(const LinkChange& change, std::string_view state = {});
     void Note(const std::vector<LinkChange>& changes, std::string_view state = {});
+    void Refuse(std::string_view line, std::string_view word);
     void SetPacker(std::string_view key);
     bool ChangeNode(const std::function<void(NODES&)>& change);
 

@@ -35,6 +35,16 @@ bool FitsEnvelope(char c)
     return c != '<' && c != '>' && c != ' ';
 }
 
+constexpr char ShownKludgeMark = '@';
+constexpr std::string_view ExtensionPrefix = "X-";
+
+// "MSGID", "SEEN-BY", "INTL": the form of a FidoNet control word, which no header of the Internet's own has.
+bool IsControlWord(std::string_view word)
+{
+    const auto fits = [](char c) { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '-'; };
+    return !word.empty() && std::ranges::all_of(word, fits) && !word.starts_with(ExtensionPrefix);
+}
+
 } // namespace
 
 std::string InternetDateText(MDATE local)
@@ -115,19 +125,40 @@ IncomingMessage::IncomingMessage(MessageHeader& header, TextLines& text, int wid
     Header.Written = Header.Arrived = MDATE::Current();
 }
 
+std::string AsOutsidersHeader(std::string_view line)
+{
+    std::string header = ReplaceControls(line, ' ');
+    if (IsControlWord(header.substr(0, header.find_first_of(": "))))
+        header.insert(0, ExtensionPrefix);
+    return KludgeMark + header;
+}
+
+void ShowControls(std::string& line)
+{
+    std::ranges::replace(line, KludgeMark, ShownKludgeMark);
+    if (line.starts_with(SeenByPrefix))
+        line.insert(0, 1, ' ');
+}
+
 void IncomingMessage::Take(std::string_view line)
 {
-    if (InBody)
-        WrapLine(line, Width, Text);
-    else if (line.empty())
+    if (InBody) {
+        TextLines pieces;
+        WrapLine(line, Width, pieces);
+        for (std::string& piece : pieces) {
+            ShowControls(piece);
+            Text.Add(std::move(piece));
+        }
+    } else if (line.empty()) {
         InBody = true;
-    else
+    } else {
         TakeHeader(line);
+    }
 }
 
 void IncomingMessage::TakeHeader(std::string_view line)
 {
-    Text.Add(KludgeMark + std::string(line));
+    Text.Add(AsOutsidersHeader(line));
     if (const auto from = HeaderValue(line, FromHeader))
         Header.From = SenderWithin(ReplaceControls(*from, ' '), decltype(Header.From)::MaxLength);
     else if (const auto subject = HeaderValue(line, SubjectHeader))

@@ -45,6 +45,12 @@ public:
     std::vector<std::string_view> Body;
 };
 
+// Text from outside is data: a header becomes a kludge that no program takes for a FidoNet one ("MSGID: 1" is kept
+// as "\x01X-MSGID: 1", with no control byte in it), and a body line is shown as it came, with "@" for each kludge
+// mark and a blank before a SEEN-BY.
+std::string AsOutsidersHeader(std::string_view line);
+void ShowControls(std::string& line);
+
 // Fills in a message from the lines that a server sends.
 class IncomingMessage {
 public:

@@ -33,8 +33,8 @@ constexpr std::string_view ReferencesHeader = "References: ";
 
 constexpr std::string_view HeaderKludges[] = {PathHeader,       FromHeader,       SubjectHeader, OrganizationHeader,
                                               NewsreaderHeader, ReferencesHeader, "Sender: ",    "X-To: "};
-// A FidoNet control line travels in a header of its own, and is given back when the article is read, so that a
-// message that comes back from the newsgroup is the one that went, with the systems that have had it.
+// A FidoNet control line travels in a header of its own, so that a message of this system that comes back from the
+// newsgroup can be the one that went, with the systems that have had it.
 constexpr std::string_view FidoHeaderPrefix = "X-FTN-";
 constexpr std::string_view SeenByKeyword = "SEEN-BY";
 constexpr std::string_view PathKeyword = "PATH";
@@ -69,37 +69,9 @@ void AddFidoHeaders(OutgoingMessage& article, const TextLines& lines)
     }
 }
 
-// The control lines back in their places: the kludges at the head, SEEN-BY and PATH at the foot.
-void RestoreFidoLines(TextLines& lines)
-{
-    std::vector<std::string> kept, seenBy, path;
-    for (std::string& line : lines) {
-        const std::string_view header = std::string_view(line).substr(std::min<size_t>(1, line.size()));
-        const size_t colon = header.find(':');
-        if (!IsKludge(line) || !StartsWithNoCase(header, FidoHeaderPrefix) || colon == std::string_view::npos) {
-            kept.push_back(std::move(line));
-            continue;
-        }
-        const std::string keyword = strupr(header.substr(FidoHeaderPrefix.size(), colon - FidoHeaderPrefix.size()));
-        const std::string_view value = Trim(header.substr(colon + 1), " ");
-        if (!IsFidoKeyword(keyword))
-            kept.push_back(std::move(line));
-        else if (keyword == SeenByKeyword)
-            seenBy.push_back(Format("%s %s", SeenByPrefix, value));
-        else if (keyword == PathKeyword)
-            path.push_back(Format("%c%s: %s", KludgeMark, PathKeyword, value));
-        else
-            kept.push_back(Format("%c%s: %s", KludgeMark, keyword, value));
-    }
-    lines.Clear();
-    for (auto* part : {&kept, &seenBy, &path}) {
-        for (std::string& line : *part)
-            lines.Add(std::move(line));
-    }
-}
-
 // The lines that ReadHeader leaves in the text.
-constexpr std::string_view SummaryHeaders[] = {FromHeader, ToHeader, "Message-ID: ", ReferencesHeader};
+constexpr std::string_view MessageIdHeader = "Message-ID: ";
+constexpr std::string_view SummaryHeaders[] = {FromHeader, ToHeader, MessageIdHeader, ReferencesHeader};
 
 // The code is word 0.
 uint32_t NumberIn(const ServerReply& reply, size_t word)
@@ -127,6 +99,40 @@ void TakeParty(std::string_view header, FixedString<64>& name, FixedString<64>& 
 }
 
 } // namespace
+
+std::string MessageIdOf(const TextLines& lines)
+{
+    std::string_view value = FindHeader(lines, MessageIdHeader).value_or("");
+    return std::string(NextWord(value));
+}
+
+void RestoreFidoLines(TextLines& lines)
+{
+    std::vector<std::string> kept, seenBy, path;
+    for (std::string& line : lines) {
+        const std::string_view header = std::string_view(line).substr(std::min<size_t>(1, line.size()));
+        const size_t colon = header.find(':');
+        if (!IsKludge(line) || !StartsWithNoCase(header, FidoHeaderPrefix) || colon == std::string_view::npos) {
+            kept.push_back(std::move(line));
+            continue;
+        }
+        const std::string keyword = strupr(header.substr(FidoHeaderPrefix.size(), colon - FidoHeaderPrefix.size()));
+        const std::string_view value = Trim(header.substr(colon + 1), " ");
+        if (!IsFidoKeyword(keyword))
+            kept.push_back(std::move(line));
+        else if (keyword == SeenByKeyword)
+            seenBy.push_back(Format("%s %s", SeenByPrefix, value));
+        else if (keyword == PathKeyword)
+            path.push_back(Format("%c%s: %s", KludgeMark, PathKeyword, value));
+        else
+            kept.push_back(Format("%c%s: %s", KludgeMark, keyword, value));
+    }
+    lines.Clear();
+    for (auto* part : {&kept, &seenBy, &path}) {
+        for (std::string& line : *part)
+            lines.Add(std::move(line));
+    }
+}
 
 USENET::USENET(std::string_view server, std::string_view group) : Newsreader("Dorne's NNTP Client/Server")
 {
@@ -180,6 +186,8 @@ bool USENET::AddLines(const TextLines& lines)
     article.AddHeader(DateHeader, InternetDateText(Written));
     article.AddHeader("Lines: ", std::to_string(article.Body.size()));
     article.AddDefaultHeader(NewsreaderHeader, Newsreader);
+    if (!MessageId.empty())
+        article.AddHeader(MessageIdHeader, MessageId);
     AddFidoHeaders(article, lines);
     CurArticle = 0;
     return GetResponse(Server.SendMessage(article)) == Posted;
@@ -191,9 +199,15 @@ bool USENET::ReadLines(uint32_t number, TextLines& lines, int width)
     New();
     if (Request(Format("ARTICLE %lu", number)) != ArticleFollows || !Receive(number, lines, width))
         return false;
-    RestoreFidoLines(lines);
     CurArticle = number;
     return true;
+}
+
+bool USENET::HasArticle(std::string_view messageId)
+{
+    // Some servers make the article current, and the one that was is then no longer known.
+    CurArticle = 0;
+    return Request(Format("STAT %s", messageId)) == ArticleSelected;
 }
 
 bool USENET::ArticleIsGone() const

@@ -3,6 +3,13 @@
 #include "msgbase/internet/remote_base.h"
 #include "records/support/product.h"
 
+// A message travels as an article with its FidoNet control lines in headers of their own, "X-FTN-MSGID: 2:1/1 1"
+// and so on. Read, they stay such headers; this gives them back their places, for an article that this system
+// posted and that thus comes back as it went. Anyone else's are text from outside.
+void RestoreFidoLines(TextLines& lines);
+// The first word of the Message-ID header among the kludges; empty when there is none.
+std::string MessageIdOf(const TextLines& lines);
+
 // One newsgroup on an NNTP server as a message base. The numbers are the server's, and adding a message posts
 // it; a private one is refused. Count and range stay as they were at Open.
 class USENET : public RemoteBase {
@@ -16,6 +23,8 @@ public:
     std::string Organization = "No Organization";
     std::string UserName{Anonymous};
     std::string Newsreader{ProductName};
+    // Of the next posting. The server makes one when it is empty.
+    std::string MessageId;
 
     // The server's last word, for an error message. Its line is empty when there was none.
     ServerReply LastReply;
@@ -25,6 +34,8 @@ public:
 
     // False also for an article without a sender or a subject.
     bool ReadHeader(uint32_t number) override;
+    // Whether the server holds the article of this Message-ID.
+    bool HasArticle(std::string_view messageId);
     // Whether the last read failed only because the article has expired or was cancelled.
     bool ArticleIsGone() const;
 

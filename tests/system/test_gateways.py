@@ -1,6 +1,10 @@
 """The mail and news gateways against real servers. A server is scripted only to stage a fault."""
 
 import fcntl
+import os
+import re
+import shutil
+import subprocess
 import zipfile
 from datetime import datetime
 
@@ -11,7 +15,7 @@ from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail, crashwrite
 from harness.internet import HOST, NNTP, POP3, SMTP, Dovecot, NewsServer, Pop3Server, SmtpServer, scripted
 from harness.line import Line
-from harness.mail import add_echo, area_base, carry, process, special_base
+from harness.mail import add_echo, area_base, carried_subjects, carry, process, special_base
 from harness.msgbase import Message, Packet, Storage
 
 pytestmark = pytest.mark.private_network
@@ -184,6 +188,99 @@ def test_a_fetch_killed_at_any_sync_stores_every_mail_once(board, tmp_path, sync
     assert not (board / "fetched.dat").exists()
 
 
+JAM_FILES = (".jhr", ".jdt", ".jdx", ".jlr")
+# The leak checker cannot stop a program that strace traces.
+UNDER_PTRACE = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
+def traced(board, *options, words=("mail",)):
+    """The exit status of vandrel run under strace with these options."""
+    done = subprocess.run(["/usr/bin/strace", "-f", "-o", "/dev/null", *options, BIN / "vandrel", *words, "-daemon"],
+                          cwd=board.path, capture_output=True, env={**os.environ, **UNDER_PTRACE}, timeout=PATIENCE)
+    return done.returncode
+
+
+def only_files(board):
+    """The strace options that keep it to the files of the fetch, and so away from the sanitizers' pipes."""
+    base = special_base(board, "EMail").path
+    files = [board.path, base.parent, board / "fetched.dat", board / "vand1.log",
+             *(base.with_suffix(suffix) for suffix in JAM_FILES)]
+    return [option for file in files for option in ("-P", file)]
+
+
+def count_calls(board, syscalls, words=("mail",), paths=None):
+    trace = board.path.with_name(board.path.name + ".trace")
+    traced(board, *(only_files(board) if paths is None else paths), "-qq", "-e", f"trace={syscalls}", "-o", trace,
+           words=words)
+    return sum(1 for line in trace.read_text(errors="replace").splitlines() if not line.startswith("+++"))
+
+
+# One error a run: strace counts each system call apart.
+@pytest.mark.parametrize("syscall, error", [("pwrite64", "ENOSPC"), ("fdatasync", "EIO"), ("fsync", "EIO")])
+def test_a_fetch_that_meets_an_error_stores_every_mail_once(board, tmp_path, syscall, error):
+    ask_for_mailbox(board)
+    mails = fetched_mail(3)
+    wanted = sorted(f"Mail {n}" for n in range(len(mails)))
+
+    def fresh(name):
+        copy = type(board).__new__(type(board))
+        copy.__dict__.update(vars(board), path=tmp_path / name)
+        shutil.copytree(board.path, copy.path)
+        server.mailboxes["ann"] = list(mails)
+        return copy
+
+    with Pop3Server() as server:
+        calls = count_calls(fresh("count"), syscall)
+        assert calls > 0
+        wrong = {}
+        for n in range(1, calls + 1):
+            copy = fresh(f"run{n}")
+            status = traced(copy, *only_files(copy), "-e", f"inject={syscall}:error={error}:when={n}")
+            first = sorted(message.subject for message in special_base(copy, "EMail").messages())
+            # A pass that says it did all has done all.
+            if status == 0 and (first != wanted or server.mailboxes["ann"]):
+                wrong[n] = ("exit 0", first, len(server.mailboxes["ann"]), copy.log()[-400:])
+            copy.run("vandrel", "mail", "-daemon", status=None)
+            subjects = sorted(message.subject for message in special_base(copy, "EMail").messages())
+            if subjects != wanted or server.mailboxes["ann"]:
+                wrong[n] = (subjects, len(server.mailboxes["ann"]), copy.log()[-600:])
+            shutil.rmtree(copy.path)
+    assert not wrong, (sorted(wrong), wrong)
+
+
+def test_a_fetch_that_cannot_note_its_mail_stores_none(board):
+    ask_for_mailbox(board)
+    (board / "fetched.dat").mkdir()
+    with Pop3Server() as server:
+        server.mailboxes["ann"] = fetched_mail(3)
+        process(board, "mail", status=1)
+        assert len(server.mailboxes["ann"]) == 3 and special_base(board, "EMail").messages() == []
+        assert "Unable to write fetched.dat" in board.log()
+        (board / "fetched.dat").rmdir()
+        process(board, "mail")
+        assert server.mailboxes["ann"] == []
+    assert len(special_base(board, "EMail").messages()) == 3
+
+
+def test_a_mail_is_deleted_only_once_its_note_is_on_disk(board, tmp_path):
+    ask_for_mailbox(board)
+    trace = tmp_path / "trace"
+    with Pop3Server() as server:
+        server.mailboxes["ann"] = fetched_mail(3)
+        traced(board, "-y", "-s", "80", "-e", "trace=write,pwrite64,sendto,fdatasync", "-o", trace)
+        assert server.mailboxes["ann"] == []
+    written = synced = deletions = 0
+    for line in trace.read_text(errors="replace").splitlines():
+        if re.match(r"\d+ +pwrite64\(\d+<[^>]*/fetched\.dat>, \"\+ ", line):
+            written += 1
+        elif re.match(r"\d+ +fdatasync\(\d+<[^>]*/fetched\.dat>", line):
+            synced = written
+        elif re.match(r"\d+ +(write|sendto)\(\d+<(TCP|socket)[^>]*>, \"DELE ", line):
+            deletions += 1
+            assert synced >= deletions, line
+    assert deletions == 3
+
+
 def test_sigterm_ends_a_fetch_soon_and_what_it_stored_leaves_the_mailbox(board, tmp_path):
     ask_for_mailbox(board)
     mails = fetched_mail(300)
@@ -292,6 +389,23 @@ def test_an_article_that_the_board_posted_goes_to_no_link_that_had_it(board, new
     assert sent[0].lines_after("\x01MSGID: ") == ["2:999/2 1"] and sent[0].lines_after("\x01PATH: ") == ["999/2 1"]
 
 
+def test_a_message_is_posted_only_once_the_board_will_know_its_article(board, news):
+    area = gated_area(board).post(Message(subject="Ours", text=["\x01MSGID: 2:999/1 7", "Hello"], flags=LOCAL))
+    (board / "articles.dat").mkdir()
+    with news.running():
+        process(board, "news", status=1)
+        assert news.articles() == [] and area.subjects() == ["Ours"]
+        assert "Unable to write articles.dat" in board.log()
+        (board / "articles.dat").rmdir()
+        # The group's range is the one that the server gave before the posting.
+        for _ in range(2):
+            process(board, "news")
+        (article,) = news.articles()
+    (back,) = area.messages()
+    assert article["X-FTN-MSGID"] == "2:999/1 7" and back.lines_after("\x01MSGID: ") == ["2:999/1 7"]
+    assert not (board / "articles.dat").exists()
+
+
 def test_only_the_newest_articles_are_fetched(board, news):
     area = gated_area(board)
     board.configure(NewsMaxMessages=2)
@@ -321,7 +435,8 @@ def test_a_news_server_that_fails_moves_no_mark_past_a_message(board):
         process(board, "news", status=1)
     assert marks(board) == (0, 7) and f"Connection lost in {GROUP}" in board.log()
 
-    with scripted(NNTP, "200 Hello", "211 3 20 22", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
+    # Whether the posting that broke off arrived, then the posting again.
+    with scripted(NNTP, "200 Hello", "211 3 20 22", "430 No such article", "440 No", "423 Expired", "223 20", "220 20\nSubject: Whole\n\n.",
                   "223 21", "430 Cancelled", "223 21", "223 22", "220 22\nSubject: Half\n\nof a"):
         process(board, "news", status=1)
     assert marks(board) == (1, 21) and area.subjects() == ["Test", "Whole"]
@@ -368,3 +483,118 @@ def test_a_callers_mail_reaches_the_server(board):
     (envelope,) = server.envelopes
     assert (envelope.mail_from, envelope.rcpt_tos) == ("ann@bbs.example", ["jo@example.org"])
     assert (envelope.mail["Subject"], envelope.mail.get_payload().split()) == ("Plums", ["Ripe."])
+
+
+# What an outsider may write to steer the mail: every value that would do so holds 666, KFS or OTHER.
+FORGED_BODY = ["\x01MSGID: 2:666/1 2", "\x01FLAGS DIR KFS", "\x01INTL 2:666/1 2:666/2", "\x01AREA:OTHER",
+               "SEEN-BY: 666/1 999/2 999/3", "\x01PATH: 666/1 999/2", "Signed, \x01Mallory"]
+SHOWN_BODY = ["@MSGID: 2:666/1 2", "@FLAGS DIR KFS", "@INTL 2:666/1 2:666/2", "@AREA:OTHER",
+              " SEEN-BY: 666/1 999/2 999/3", "@PATH: 666/1 999/2", "Signed, @Mallory"]
+FORGED_HEADERS = ("X-FTN-SEEN-BY: 999/2 999/3\nX-FTN-PATH: 666/1 999/2\nX-FTN-MSGID: 2:666/1 1\nX-FTN-AREA: OTHER\n"
+                  "X-FTN-FLAGS: KFS\nX-FTN-TID: a\x01PATH: 666/1\nMSGID: 2:666/1 3\nINTL 2:666/1 2:666/2\n")
+
+
+def steering(message):
+    """The control lines that an outsider wrote, other than headers."""
+    return [line for line in message.text if line.startswith(("\x01", "SEEN-BY")) and not line.startswith("\x01X-")
+            and any(mark in line for mark in ("666", "KFS", "OTHER"))]
+
+
+def test_an_outsiders_article_stays_text_and_goes_to_every_link(board, news, tmp_path):
+    area = gated_area(board, links=["2:999/2", "2:999/3"])
+    news.post("Forged", body="\n".join(FORGED_BODY), headers=FORGED_HEADERS)
+    with news.running():
+        process(board, "news", "scan", "pack")
+    (message,) = area.messages()
+    assert steering(message) == [] and message.body[-len(SHOWN_BODY):] == SHOWN_BODY
+    assert not any("\x01" in line[1:] for line in message.text)
+    for link in ("2:999/2", "2:999/3"):
+        inbound = tmp_path / link.replace(":", "-").replace("/", "-")
+        assert carried_subjects(board, link, inbound) == ["Forged"]
+        (sent,) = [message for packet in inbound.glob("*.pkt") for message in Packet(packet).messages()]
+        assert steering(sent) == [] and sent.body[-len(SHOWN_BODY):] == SHOWN_BODY
+
+
+def test_an_outsiders_mail_stays_text_for_a_user_and_for_a_node(board):
+    ask_for_mailbox(board)
+    board.nodes.add(Address="2:999/2", SysopName="Bob Sysop", ImportEMail=1, EMailAddress=f"node@{HOST}",
+                    Pop3Password="edon")
+    forged = FORGED_HEADERS.replace("X-FTN-", "X-Any-") + MAIL.replace(".\n.dot\nEnd\n", "\n".join(FORGED_BODY))
+    with Pop3Server() as server:
+        server.mailboxes.update(ann=[forged], node=[forged])
+        process(board, "mail", "pack")
+    (mail,) = special_base(board, "EMail").messages()
+    (netmail,) = Packet(board / "outbound/03e70002.out").messages()
+    for message in (mail, netmail):
+        assert steering(message) == [] and message.body[-len(SHOWN_BODY):] == SHOWN_BODY
+    assert (netmail.destination, netmail.receiver) == ("2:999/2", "Bob Sysop") and "kill_sent" not in netmail.flags
+
+
+def test_a_fidonet_reply_to_gated_mail_reaches_a_long_address(board, tmp_path):
+    writer = "christopher.montgomery-worthington@mail.university-of-nowhere.example"
+    assert len(writer) == 69
+    board.nodes.add(Address="2:999/2", SysopName="Bob Sysop", ImportEMail=1, EMailAddress=f"node@{HOST}",
+                    Pop3Password="edon")
+    with Pop3Server() as mailboxes:
+        mailboxes.mailboxes["node"] = [MAIL.replace("Jo <jo@example.org>", f"Chris <{writer}>")]
+        process(board, "mail", "pack")
+        (netmail,) = Packet(board / "outbound/03e70002.out").messages()
+        # What a FidoNet reader does with these lines when its user answers.
+        (address,) = netmail.lines_after("\x01REPLYADDR ")
+        (gateway,) = netmail.lines_after("\x01REPLYTO ")
+        at, name = gateway.split(" ", 1)
+        assert (address, at) == (writer, "2:999/1")
+        crashwrite(board / "inbound", "2:999/2", at, fromname="Bob Sysop", toname=name, subject="Re: Fetched",
+                   text=[f"To: {address}", "", "Thanks."])
+        with SmtpServer() as server:
+            process(board, "toss", "mail")
+    (envelope,) = server.envelopes
+    assert envelope.rcpt_tos == [writer] and envelope.mail.get_payload().split() == ["Thanks."]
+    assert envelope.mail["To"].endswith(writer)
+
+
+# A fetch renames nothing: its state files are written in place, and removed when they are done with.
+NEWS_STEPS = [("pwrite64", "signal=KILL"), ("fdatasync", "signal=KILL"), ("unlink", "signal=KILL"),
+              ("pwrite64", "error=ENOSPC"), ("fdatasync", "error=EIO"), ("unlink", "error=EIO")]
+
+
+@pytest.mark.parametrize("syscall, action", NEWS_STEPS, ids=[f"{call}-{action[-5:]}" for call, action in NEWS_STEPS])
+def test_a_news_exchange_cut_short_at_any_step_posts_and_stores_each_message_once(board, tmp_path, syscall, action):
+    gated_area(board, links=["2:999/2"]).post(Message(subject="Ours", flags=LOCAL))
+    theirs = ["Theirs 1", "Theirs 2"]
+    wanted = sorted(["Ours", *theirs])
+
+    def fresh(name):
+        """A copy of the board, and a server that has only the others' articles."""
+        copy = type(board).__new__(type(board))
+        copy.__dict__.update(vars(board), path=tmp_path / name)
+        shutil.copytree(board.path, copy.path)
+        news = NewsServer(tmp_path / f"{name}-spool", GROUP)
+        news.post(*theirs)
+        base = area_base(copy, "GATED").path
+        files = [copy.path, base.parent, *(copy / name for name in ("articles.dat", "msg.dat", "msg.idx",
+                                                                     "echotoss.log", "vand1.log")),
+                 *(base.with_suffix(suffix) for suffix in JAM_FILES)]
+        return copy, news, [option for file in files for option in ("-P", file)]
+
+    counted, news, paths = fresh("count")
+    with news.running():
+        calls = count_calls(counted, syscall, words=("news",), paths=paths)
+    assert calls > 0
+    wrong = {}
+    for n in range(1, calls + 1):
+        copy, news, paths = fresh(f"run{n}")
+        with news.running():
+            status = traced(copy, *paths, "-e", f"inject={syscall}:{action}:when={n}", words=("news",))
+            first = sorted(area_base(copy, "GATED").subjects())
+            # The group's range is the one that the server gave before the posting.
+            for _ in range(2):
+                copy.run("vandrel", "news", "-daemon", status=None)
+            posted = sorted(article["Subject"] for article in news.articles())
+        stored = sorted(area_base(copy, "GATED").subjects())
+        if status == 0 and first != sorted(theirs):
+            wrong[n] = ("exit 0", first)
+        if (posted, stored) != (wanted, wanted):
+            wrong[n] = (status, posted, stored)
+        shutil.rmtree(copy.path)
+    assert not wrong, (calls, wrong)

@@ -113,7 +113,9 @@ class _Mailbox:
         return [len(mail) for mail in self.mails] if index is None else len(self.mails[index])
 
     def getUidl(self, index):
-        return f"{index}-{hashlib.md5(self.mails[index].encode()).hexdigest()}"
+        # The same from login to login, as with every server, however many mails before it were deleted.
+        mail = self.mails[index]
+        return f"{self.mails[:index].count(mail)}-{hashlib.md5(mail.encode()).hexdigest()}"
 
     def getMessage(self, index):
         return io.BytesIO(self.mails[index].encode())
@@ -214,13 +216,14 @@ class NewsServer:
             ask("QUIT")
             server.join()
 
-    def post(self, *subjects, body="Hello"):
+    def post(self, *subjects, body="Hello", headers=""):
+        """`headers` are more lines of the head, each with its line end."""
         with self._client() as (ask, _):
             for subject in subjects:
                 self._serial += 1
                 ask("POST")
                 answer = ask(f"From: Jo Poster <jo@example.org>\nNewsgroups: {self.group}\nSubject: {subject}\n"
-                             f"Message-ID: <{self._serial}@example.org>\n\n{body}\n.")
+                             f"Message-ID: <{self._serial}@example.org>\n{headers}\n{body}\n.")
                 assert answer.startswith("240"), answer
 
     def articles(self):

@@ -79,7 +79,9 @@ TEST_F(Robots, AreafixChangesLinksAndReportsEachLine)
     EXPECT_EQ(Format("%s>%s", replies[0].From, replies[0].To), "Area Manager>Ann");
     EXPECT_EQ(Body(replies[0]), "Following is a summary from 2:999/5 of changes in Echomail topology:||"
                                 "Area ONE has been added.|Area ONE already linked.|Area TWO has been added.|"
-                                "Area  not found.|Area NONE not found.|Area GHOST never linked.|");
+                                "Area  not found.|Area NONE not found.|Area GHOST never linked.|"
+                                "Command %RESCAN is for the Sysop to carry out: ask him.|"
+                                "Command %WHAT is not known here, and was not carried out.|");
     EXPECT_EQ(LinksOf(TEchoLink(), "ONE"), "2:999/20 2:999/30 ");
     EXPECT_EQ(ListDirectory("out"), Strings{}) << "a reply's subject is no list of files";
     Processor.ExportNetMail();
@@ -90,7 +92,10 @@ TEST_F(Robots, AreafixChangesLinksAndReportsEachLine)
     EXPECT_EQ(LinksOf(TEchoLink(), "ONE"), "2:999/20(passive) 2:999/30 ");
     EXPECT_EQ(Answer("%active|%-All"), "Area ONE is now active.|Area ONE has been removed.|");
     EXPECT_EQ(LinksOf(TEchoLink(), "ONE"), "2:999/30 ");
-    EXPECT_EQ(Answer("%-all|%passive"), "<0 replies>");
+    EXPECT_EQ(Answer("%-all|%passive"), "Command %-ALL found no area linked to you.|"
+                                        "Command %PASSIVE found no area linked to you.|");
+    EXPECT_EQ(Answer(""), "Your request held no command.|");
+    EXPECT_EQ(Subjects(Ask("%list")), "List of available echomail areas");
 }
 
 TEST_F(Robots, OnlyARecordsOwnPasswordAuthorises)
@@ -136,7 +141,10 @@ TEST_F(Robots, ANodeSetsItsPasswordsAndItsCompressor)
         return Format("%s/%s/%s/%s", node.AreaMgrPassword, node.SessionPassword, node.OutPacketPassword,
                       node.InPacketPassword);
     };
-    EXPECT_EQ(Answer("%sessionpwd call|%inpktpwd down|%outpktpwd up|%pwd"), "");
+    EXPECT_EQ(Answer("%sessionpwd call|%inpktpwd down|%outpktpwd up|%pwd"),
+              "Your session password has been changed.|Your inbound packet password has been changed.|"
+              "Your outbound packet password has been changed.|"
+              "Command %PWD needs an argument, and was not carried out.|");
     EXPECT_EQ(passwords(), "Secret/call/down/up");
 
     TPacker packer;
@@ -144,12 +152,16 @@ TEST_F(Robots, ANodeSetsItsPasswordsAndItsCompressor)
     packer.Display = "Zip";
     packer.Linux = 1;
     ASSERT_TRUE(packer.Add());
-    EXPECT_EQ(Answer("%packer q"), "<0 replies>");
-    EXPECT_EQ(Answer("%packer z", "raid"), "<0 replies>");
-    EXPECT_EQ(Answer("%packer q|%packer z"), "The compressor Q was not found.|Compressor set to Zip (Z).|");
+    EXPECT_EQ(Answer("%packer NOSUCH"), "The compressor NOSUCH was not found.|");
+    EXPECT_EQ(Answer("%packer z", "raid"), "Command %PACKER is not known here, and was not carried out.|");
+    EXPECT_EQ(Answer("%packer q|%packer z|%packer"), "The compressor Q was not found.|Compressor set to Zip (Z).|"
+                                                     "Command %PACKER needs an argument, and was not carried out.|");
     EXPECT_EQ(Record().Compressor, "z");
 
-    Ask("%pktpwd|%sessionpwd|%pwd fresh", "raid");
+    const std::string answer = Answer("%pktpwd|%sessionpwd|%pwd fresh", "raid");
+    EXPECT_EQ(answer, "Your packet passwords have been cleared.|"
+                      "Command %SESSIONPWD needs an argument, and was not carried out.|"
+                      "Your AreaMgr password has been changed.|");
     EXPECT_EQ(passwords(), "fresh/call//");
     EXPECT_FALSE(Log.Has("fresh"));
 }

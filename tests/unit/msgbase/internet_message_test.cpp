@@ -40,3 +40,25 @@ TEST(InternetMessage, ASenderThatDoesNotFitKeepsItsAddress)
     for (const auto& [header, sender] : cases)
         EXPECT_EQ(SenderWithin(header, 35), sender) << header;
 }
+
+TEST(InternetMessage, TextFromOutsideSteersNoMail)
+{
+    const std::pair<std::string_view, std::string_view> headers[] = {
+        {"Subject: Hi", "\1Subject: Hi"},
+        {"X-FTN-MSGID: 2:1/1 1", "\1X-FTN-MSGID: 2:1/1 1"},
+        {"MSGID: 2:1/1 1", "\1X-MSGID: 2:1/1 1"},
+        {"INTL 2:1/2 2:1/1", "\1X-INTL 2:1/2 2:1/1"},
+        {"X-Tid: a\1PATH: 1/1", "\1X-Tid: a PATH: 1/1"},
+    };
+    for (const auto& [line, kludge] : headers)
+        EXPECT_EQ(AsOutsidersHeader(line), kludge) << line;
+
+    const std::pair<std::string, std::string_view> lines[] = {
+        {"\1FLAGS DIR KFS", "@FLAGS DIR KFS"}, {"SEEN-BY: 1/1", " SEEN-BY: 1/1"}, {"a \1b", "a @b"},
+        {" SEEN-BY: 1/1", " SEEN-BY: 1/1"},    {"AREA:OTHER", "AREA:OTHER"},
+    };
+    for (auto [line, shown] : lines) {
+        ShowControls(line);
+        EXPECT_EQ(line, shown);
+    }
+}
