@@ -255,24 +255,66 @@ def killed_at_each_step(board, *words, syscalls=("rename", "unlink", "fdatasync"
             shutil.rmtree(copy.path)
 
 
-def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
-    board = Board(tmp_path / "hub")
+def board_to_pack(path):
+    """A board whose scan has put echomail into its leaf's packet, and whose netmail base holds netmail for the leaf.
+    Returns it with the subjects that the leaf must get once each."""
+    board = Board(path)
     add_echo(board, "LOCAL", LEAF)
     area_base(board, "LOCAL").post(*(Message(subject=f"echo {n}", flags={"local"}) for n in range(3)))
     process(board, "scan")
     netmail = [Message(subject=f"net {n}", origin=HUB, destination=LEAF, flags={"local"}) for n in range(4)]
     special_base(board, "NetMail").post(*netmail)
-    expected = {f"echo {n}" for n in range(3)} | {message.subject for message in netmail}
+    return board, {f"echo {n}" for n in range(3)} | {message.subject for message in netmail}
 
+
+def assert_sent_once(board, expected):
+    leaf = board.path.with_name(board.path.name + "-leaf")
+    sent = Counter(carried_subjects(board, LEAF, leaf))
+    assert set(sent) == expected and all(count == 1 for count in sent.values()), (board.path.name, sent)
+    shutil.rmtree(leaf)
+
+
+def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
+    board, expected = board_to_pack(tmp_path / "hub")
     kills = 0
     for killed in killed_at_each_step(board, "pack"):
         kills += 1
         process(killed, "pack", status=None)
-        leaf = killed.path.with_name(killed.path.name + "-leaf")
-        sent = Counter(carried_subjects(killed, LEAF, leaf))
-        assert set(sent) == expected and all(count == 1 for count in sent.values()), (killed.path.name, sent)
-        shutil.rmtree(leaf)
+        assert_sent_once(killed, expected)
     assert kills > 10
+
+
+def failing_at_each_step(board, *words, faults):
+    """Runs the command again and again on a copy of the board, with the Nth call of one system call failing in each of
+    its processes, the compressor included, for N = 1, 2, 3 ... until no call fails any more. Yields each copy."""
+    for syscall, error in faults:
+        for count in itertools.count(1):
+            copy = Board(board.path.with_name(f"{board.path.name}-{syscall}-{count}"))
+            shutil.copytree(board.path, copy.path, dirs_exist_ok=True)
+            trace = copy.path.with_name(copy.path.name + ".trace")
+            subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", f"trace={syscall}", "-e",
+                            f"inject={syscall}:error={error}:when={count}", BIN / "vandrel", *words, "-daemon"],
+                           cwd=copy.path, capture_output=True, env=UNDER_PTRACE)
+            failed = "(INJECTED)" in trace.read_text(errors="replace")
+            trace.unlink()
+            if failed:
+                yield copy
+            shutil.rmtree(copy.path)
+            if not failed:
+                break
+
+
+def test_a_pack_whose_calls_fail_sends_each_message_once(tmp_path):
+    board, expected = board_to_pack(tmp_path / "hub")
+    failures = 0
+    for failed in failing_at_each_step(board, "pack", faults=[("write", "ENOSPC"), ("pwrite64", "ENOSPC"),
+                                                              ("fdatasync", "EIO"), ("fsync", "EIO"),
+                                                              ("rename", "EIO"), ("unlink", "EIO")]):
+        failures += 1
+        # The next pack finds nothing left to mend.
+        process(failed, "pack")
+        assert_sent_once(failed, expected)
+    assert failures > 40
 
 
 def killed_at(hub, syscalls, path, *words, when=1):

@@ -14,15 +14,27 @@ class Packing : public MailSystem {
 protected:
     Packing() { AddPacker("Z", "zip -qj %1 %2"); }
 
-    static void AddPacker(std::string_view key, std::string_view command)
+    static void AddPacker(std::string_view key, std::string_view command, std::string_view unpack = Unzip)
     {
         TPacker packer;
         packer.Key = key;
         packer.Id = "504B0304";
         packer.PackCmd = command;
+        packer.UnpackCmd = unpack;
         packer.Linux = 1;
         ASSERT_TRUE(packer.Add());
     }
+
+    static void ChangePacker(std::string_view key, std::string_view command, std::string_view unpack)
+    {
+        TPacker packer;
+        ASSERT_TRUE(packer.Read(key));
+        packer.PackCmd = command;
+        packer.UnpackCmd = unpack;
+        ASSERT_TRUE(packer.Update());
+    }
+
+    static constexpr std::string_view Unzip = "unzip -qq -j -o %1 %3";
 
     // Puts a message into a link's export packet.
     std::string Pend(std::string_view address, std::string_view subject)
@@ -138,6 +150,48 @@ TEST_F(Packing, AFailedCommandChangesNothing)
     RemoveFile("packer.dat");
     Route("send hold 10");
     EXPECT_TRUE(Log.Has("!No compressor(s) defined"));
+}
+
+// A compressor whose writes fail may report success all the same. Each gives an archive that is short of its end,
+// or that does not grow, which the pack must not send in place of its packets.
+TEST_F(Packing, ABundleThatDoesNotHoldItsPacketsIsNotSent)
+{
+    const struct {
+        const char* Name;
+        std::string_view Command, Unpack;
+    } spoilers[] = {
+        {"cut short", "a=%1; zip -qj \"$a\" %2 && truncate -s -30 \"$a\"", Unzip},
+        {"not grown, and not to be unpacked", "true", ""},
+    };
+    for (const bool waiting : {false, true}) {
+        for (const auto& spoiler : spoilers) {
+            const std::string name = Format("%s, %s", spoiler.Name, waiting ? "to a waiting bundle" : "new");
+            RemoveTree("out");
+            ChangePacker("Z", "zip -qj %1 %2", Unzip);
+            if (waiting) {
+                Pend("2:999/10", "waiting");
+                Route("send hold 10");
+            }
+            const std::string bundle = waiting ? Contents(BundleOf("2:999/10")) : "";
+            const std::string packet = Pend("2:999/10", "kept"), before = Contents(packet);
+
+            ChangePacker("Z", spoiler.Command, spoiler.Unpack);
+            Route("send hold 10");
+            EXPECT_TRUE(Log.Has("!The compressor did not make a bundle for ")) << name;
+            EXPECT_TRUE(Log.Has("!Unable to pack the mail for 2:999/10.0")) << name;
+            EXPECT_EQ(Contents(packet), before) << name;
+            const std::string waitingBundle = BundleOf("2:999/10");
+            EXPECT_EQ(waiting ? Contents(waitingBundle) : "", bundle) << name;
+            const Strings left = waiting
+                                     ? Strings{"03e7000a.hlo", "03e7000a.xpr", std::string(FileNameOf(waitingBundle))}
+                                     : Strings{"03e7000a.xpr"};
+            EXPECT_EQ(ListDirectory("out"), left) << name;
+        }
+    }
+    // Once the compressor works again, the packets go.
+    ChangePacker("Z", "zip -qj %1 %2", Unzip);
+    Route("send hold 10");
+    EXPECT_EQ(Members("2:999/10"), (Strings{"2:999/10 [] waiting", "2:999/10 [] kept"}));
 }
 
 TEST_F(Packing, WhatAKilledExportLeftIsCutOff)
