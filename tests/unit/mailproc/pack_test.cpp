@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace {
 
 class Packing : public MailSystem {
@@ -216,4 +218,48 @@ TEST_F(Packing, ChangeMergesFlowFiles)
     EXPECT_EQ(Contents("out/03e7000a.clo"), "one\r\n^both\r\nlast\r\n");
     EXPECT_EQ(Contents("out/03e7000b.hlo"), "same\n");
     EXPECT_TRUE(Log.Has(":Changing 2:999/10 from HOLD to CRASH\n"));
+}
+
+// The record is the board's own, but a damaged one reaches nothing beyond the outbound: it queues no file but the
+// destination's own bundle, and removes no file but the links' packets.
+TEST_F(Packing, TheRecordOfABundleChangesNothingOutsideTheOutbound)
+{
+    const std::string bundle = BundleOf("2:999/10");
+    const auto recordOf = [&](const std::string& named, std::string_view inodeOf) {
+        std::string record = Format("2:999/10 H %llu\n%s\n", StatusOf(inodeOf)->Inode, named);
+        for (const char* packet : {"victim.xpr", "out/../victim.xpr", "out/03e7000b.xpr", "out/03e7000a.xpr"})
+            record += std::string(packet) + "\n";
+        PutFile("bundling.dat", record);
+    };
+    const auto stays = [&](std::string_view what) {
+        for (const char* path : {"victim.xpr", "victim.mo0"})
+            EXPECT_EQ(Contents(path), "outside") << what << ": " << path;
+        EXPECT_TRUE(std::filesystem::is_symlink("out/03e7000b.xpr")) << what;
+    };
+    for (const char* path : {"victim.xpr", "victim.mo0"})
+        PutFile(path, "outside");
+    Pend("2:999/10", "pending");
+    std::filesystem::create_symlink("../victim.xpr", "out/03e7000b.xpr");
+
+    // Bundles elsewhere, or that lead elsewhere.
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::create_symlink("../victim.mo0", bundle);
+    for (const std::string& named : {cwd + "/victim.mo0", std::string("out/../victim.mo0"), bundle}) {
+        recordOf(named, "victim.mo0");
+        EXPECT_TRUE(FinishBundle(Cfg, Log)) << named;
+        EXPECT_TRUE(Log.Has("names " + named + ", which is no bundle of 2:999/10: it is left as it is\n")) << named;
+        stays(named);
+        EXPECT_TRUE(Exists("out/03e7000a.xpr")) << named;
+        EXPECT_FALSE(Exists("out/03e7000a.hlo") || Exists("bundling.dat")) << named;
+    }
+
+    // The destination's own bundle took over: only the links' packets go.
+    RemoveFile(bundle);
+    PutFile(bundle, "a bundle");
+    recordOf(bundle, bundle);
+    EXPECT_TRUE(FinishBundle(Cfg, Log));
+    stays("a bundle");
+    EXPECT_FALSE(Exists("out/03e7000a.xpr"));
+    EXPECT_EQ(Contents("out/03e7000a.hlo"), "#" + bundle + "\r\n");
+    EXPECT_TRUE(Log.Has("names out/../victim.xpr, which is no link's packet: it is left as it is\n"));
 }
