@@ -506,6 +506,90 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
     assert removed == 3
 
 
+def unsynced_at_each(board, trace, is_event):
+    """Follows what a trace of `strace -f -y` shows written, synced, renamed and removed. At each call that `is_event`
+    picks, yields the call and the paths whose writes may not be on disk yet: files, and directories that a file was
+    renamed into."""
+    unsynced = set()
+    for line in trace.read_text(errors="replace").splitlines():
+        line = re.sub(r"^\d+ +", "", line)
+        if " = -1 " in line or "unfinished" in line or "resumed" in line:
+            continue
+        if is_event(line):
+            yield line, set(unsynced)
+        if call := re.match(r"(?:p?writev?|pwrite64|ftruncate)\(\d+<([^>]+)>", line):
+            unsynced.add(call[1])
+        elif call := re.match(r"f(?:data)?sync\(\d+<([^>]+)>", line):
+            unsynced.discard(call[1])
+        elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
+            source, target = (os.path.normpath(board / name) for name in call.groups())
+            unsynced.discard(target)
+            if source in unsynced:
+                unsynced.remove(source)
+                unsynced.add(target)
+            unsynced.add(os.path.dirname(target))
+        elif call := re.match(r'unlink\("([^"]+)"\)', line):
+            unsynced.discard(os.path.normpath(board / call[1]))
+
+
+def traced(board, trace, *words, **options):
+    board.run("/usr/bin/strace", "-f", "-o", trace, "-y", "-e",
+              "trace=write,pwrite64,pwritev,ftruncate,fsync,fdatasync,rename,unlink", BIN / "vandrel", *words,
+              "-daemon", env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}, **options)
+
+
+def test_the_packets_that_a_killed_scan_wrote_are_cut_back_on_disk_before_its_record_goes(tmp_path):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "LOCAL", LEAF)
+    base = area_base(hub, "LOCAL")
+    base.post(Message(subject="earlier", flags={"local"}))
+    process(hub, "scan")
+    base.post(*(Message(subject=f"local {n}", flags={"local"}) for n in range(150)))
+    killed_at(hub, ["rename"], None, "scan", when=2)
+    assert (hub / "scanning.dat").exists()
+
+    trace = tmp_path / "trace"
+    traced(hub, trace, "pack")
+    is_removal = lambda line: re.match(r'(unlink|rename)\(.*"[^"]*scanning\.dat"\)', line)
+    ((_, unsynced),) = list(unsynced_at_each(hub, trace, is_removal))
+    assert "ftruncate(" in trace.read_text() and not [path for path in unsynced if path.endswith(".xpr")], unsynced
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(["earlier", *(f"local {n}" for n in range(150))])
+
+
+def test_the_packets_of_more_links_than_stay_open_are_on_disk_before_the_mark_moves(tmp_path):
+    hub = Board(tmp_path / "hub")
+    # With 1,024 descriptors, 300 packets stay open.
+    links = [f"2:999/{node}" for node in range(10, 312)]
+    add_echo(hub, "LOCAL", *links)
+    base = area_base(hub, "LOCAL")
+    base.post(Message(subject="first", flags={"local"}))
+    fewer = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (1024, 1024))
+    process(hub, "scan", preexec_fn=fewer)
+    base.post(*(Message(subject=f"next {n}", flags={"local"}) for n in range(2)))
+
+    trace = tmp_path / "trace"
+    traced(hub, trace, "scan", preexec_fn=fewer)
+    is_mark = lambda line: re.match(r'(p?write\w*\(\d+<[^>]*/msg\.dat>|rename\(.*"[^"]*msg\.dat"\))', line)
+    marks = list(unsynced_at_each(hub, trace, is_mark))
+    assert marks and all(not [path for path in unsynced if path.endswith(".xpr")] for _, unsynced in marks), marks
+    assert len(list((hub / "outbound").glob("*.xpr"))) == len(links)
+
+
+def test_a_bundle_is_on_disk_before_its_packets_go(tmp_path):
+    hub, _ = board_to_pack(tmp_path / "hub")
+    trace = tmp_path / "trace"
+    traced(hub, trace, "pack")
+    # What the compressor leaves in its own directory goes with it.
+    outbound, work = str(hub / "outbound"), str(hub / "outbound/vandrel.tmp")
+    is_packet_removal = lambda line: re.match(r'unlink\("[^"]*\.xpr"\)', line)
+    removals = list(unsynced_at_each(hub, trace, is_packet_removal))
+    assert removals
+    for _, unsynced in removals:
+        kept = [path for path in unsynced if path.startswith(outbound) and not path.startswith(work)]
+        assert not [path for path in kept if not path.endswith(".xpr")], unsynced
+
+
 @pytest.mark.parametrize("put_back_into", ["inbound", "protected"])
 def test_mail_set_aside_in_the_protected_inbound_is_remembered_past_a_ring(tmp_path, put_back_into):
     hub = Board(tmp_path / "hub")
