@@ -317,6 +317,20 @@ def test_a_pack_whose_calls_fail_sends_each_message_once(tmp_path):
     assert failures > 40
 
 
+def test_a_bundle_that_the_compressor_could_not_write_leaves_its_packets_for_the_next_pack(tmp_path):
+    board, expected = board_to_pack(tmp_path / "hub")
+    packer = board.packers["Z"]
+    # As a compressor whose writes failed, and which reports success all the same.
+    board.packers.set("Z", PackCmd='a=%1; zip -q -j "$a" %2 && truncate -s -40 "$a"')
+    process(board, "pack", status=1)
+    assert "The compressor did not make a bundle for outbound/" in board.log()
+    assert board.names("outbound") == ["03e70003.out", "03e70003.xpr"]
+
+    board.packers.set("Z", PackCmd=packer.PackCmd)
+    process(board, "pack")
+    assert_sent_once(board, expected)
+
+
 def killed_at(hub, syscalls, path, *words, when=1):
     """Runs vandrel with these words until its `when`th call of one of `syscalls` on `path` (on any path for None),
     which kills it."""
