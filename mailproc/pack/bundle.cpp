@@ -10,6 +10,7 @@
 #include "records/support/format.h"
 #include "records/support/text.h"
 
+#include <filesystem>
 #include <map>
 #include <span>
 
@@ -71,18 +72,22 @@ bool StagePackets(const TConfig& config, const TNodes& node, const std::vector<P
            });
 }
 
-// What the archive holds, as its compressor unpacks it into a directory of its own below `parent`.
+// What the archive holds, as its compressor unpacks it into a directory of its own below `parent`. A compressor
+// may keep the directories of what it packed, which count for nothing.
 std::optional<Entries> EntriesOf(TPacker& packer, const std::string& archive, std::string_view parent)
 {
     const WorkDirectory work(parent);
     if (!work || !packer.DoUnpack(archive, work.Path(), "*"))
         return std::nullopt;
     Entries entries;
-    for (const std::string& name : ListDirectory(work.Path())) {
-        if (!Fingerprint(entries, work.Path(), name))
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(work.Path(), error), end; entry != end;
+         entry.increment(error)) {
+        if (!entry->is_directory() &&
+            !Fingerprint(entries, entry->path().parent_path().string(), entry->path().filename().string()))
             return std::nullopt;
     }
-    return entries;
+    return error ? std::nullopt : std::optional(std::move(entries));
 }
 
 bool Holds(const std::optional<Entries>& found, const Entries& wanted)

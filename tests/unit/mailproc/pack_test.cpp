@@ -196,6 +196,15 @@ TEST_F(Packing, ABundleThatDoesNotHoldItsPacketsIsNotSent)
     EXPECT_EQ(Members("2:999/10"), (Strings{"2:999/10 [] waiting", "2:999/10 [] kept"}));
 }
 
+TEST_F(Packing, ACompressorThatKeepsDirectoriesIsTakenAtItsEntries)
+{
+    ChangePacker("Z", "zip -q %1 %2", "unzip -qq -o %1 %3");
+    Pend("2:999/10", "kept in a directory");
+    Route("send hold 10");
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e7000a.hlo", std::string(FileNameOf(BundleOf("2:999/10")))}));
+}
+
 TEST_F(Packing, WhatAKilledExportLeftIsCutOff)
 {
     Pend("2:999/10", "whole");
