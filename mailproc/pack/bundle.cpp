@@ -166,16 +166,16 @@ bool IsBundleOf(const TConfig& config, NetAddress destination, std::string_view 
            HasNoLinkInOutbound(config, path);
 }
 
+bool IsFlavourLetter(char letter)
+{
+    return std::string_view("HCDF").find(letter) != std::string_view::npos;
+}
+
 // The bundle that is about to take over, and the packets that are in it, from just before it does so until
 // they are gone: its destination, flavour and file (by its inode, which a rename keeps), then a line for each.
 std::string BundleRecordPath(const TConfig& config)
 {
     return config.InSystemDirectory("bundling.dat");
-}
-
-bool IsFlavourLetter(char letter)
-{
-    return std::string_view("HCDF").find(letter) != std::string_view::npos;
 }
 
 std::string BundleRecord(NetAddress destination, char flavour, uint64_t inode, const std::string& bundle,
