@@ -255,23 +255,25 @@ def killed_at_each_step(board, *words, syscalls=("rename", "unlink", "fdatasync"
             shutil.rmtree(copy.path)
 
 
-def board_to_pack(path):
-    """A board whose scan has put echomail into its leaf's packet, and whose netmail base holds netmail for the leaf.
-    Returns it with the subjects that the leaf must get once each."""
+def board_to_pack(path, *others):
+    """A board whose scan has put echomail into the packets of its leaf and the `others`, and whose netmail base holds
+    netmail for the leaf. Returns it with the subjects that each of them must get once."""
     board = Board(path)
-    add_echo(board, "LOCAL", LEAF)
+    add_echo(board, "LOCAL", LEAF, *others)
     area_base(board, "LOCAL").post(*(Message(subject=f"echo {n}", flags={"local"}) for n in range(3)))
     process(board, "scan")
     netmail = [Message(subject=f"net {n}", origin=HUB, destination=LEAF, flags={"local"}) for n in range(4)]
     special_base(board, "NetMail").post(*netmail)
-    return board, {f"echo {n}" for n in range(3)} | {message.subject for message in netmail}
+    echo = {f"echo {n}" for n in range(3)}
+    return board, {LEAF: echo | {message.subject for message in netmail}, **{other: echo for other in others}}
 
 
 def assert_sent_once(board, expected):
-    leaf = board.path.with_name(board.path.name + "-leaf")
-    sent = Counter(carried_subjects(board, LEAF, leaf))
-    assert set(sent) == expected and all(count == 1 for count in sent.values()), (board.path.name, sent)
-    shutil.rmtree(leaf)
+    for address, subjects in expected.items():
+        leaf = board.path.with_name(f"{board.path.name}-{address.replace(':', '-').replace('/', '-')}")
+        sent = Counter(carried_subjects(board, address, leaf))
+        assert set(sent) == subjects and all(count == 1 for count in sent.values()), (board.path.name, address, sent)
+        shutil.rmtree(leaf)
 
 
 def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
@@ -304,17 +306,18 @@ def failing_at_each_step(board, *words, faults):
                 break
 
 
-def test_a_pack_whose_calls_fail_sends_each_message_once(tmp_path):
-    board, expected = board_to_pack(tmp_path / "hub")
+@pytest.mark.parametrize("syscall, error", [("write", "ENOSPC"), ("pwrite64", "ENOSPC"), ("fdatasync", "EIO"),
+                                            ("fsync", "EIO"), ("rename", "EIO"), ("unlink", "EIO")])
+def test_a_pack_whose_calls_fail_sends_each_message_once(tmp_path, syscall, error):
+    # A bundle that one link's packets went into must be finished before the other link's is made.
+    board, expected = board_to_pack(tmp_path / "hub", "2:999/4")
     failures = 0
-    for failed in failing_at_each_step(board, "pack", faults=[("write", "ENOSPC"), ("pwrite64", "ENOSPC"),
-                                                              ("fdatasync", "EIO"), ("fsync", "EIO"),
-                                                              ("rename", "EIO"), ("unlink", "EIO")]):
+    for failed in failing_at_each_step(board, "pack", faults=[(syscall, error)]):
         failures += 1
         # The next pack finds nothing left to mend.
         process(failed, "pack")
         assert_sent_once(failed, expected)
-    assert failures > 40
+    assert failures > 5
 
 
 def test_a_bundle_that_the_compressor_could_not_write_leaves_its_packets_for_the_next_pack(tmp_path):
