@@ -72,9 +72,8 @@ constexpr uint32_t MessagesPerMark = 100;
 void TMailProcessor::Export()
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass || FinishScan(Cfg, Log) != KilledScan::None)
+    if (!pass || FinishScan(Cfg, Log) != KilledScan::None || !FinishBundle(Cfg, Log))
         return;
-    FinishBundle(Cfg, Log);
     Display.ClearList();
     Display.ClearStatus();
     Log.Write("#Scanning messages");

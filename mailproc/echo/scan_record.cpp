@@ -1,6 +1,7 @@
 #include "mailproc/echo/scan_record.h"
 
 #include "mailproc/echo/export_mark.h"
+#include "mailproc/outbound_packet.h"
 #include "msgbase/open_base.h"
 #include "records/areas/echotoss.h"
 #include "records/support/format.h"
@@ -131,6 +132,13 @@ KilledScan FinishScan(const TConfig& config, TLog& log)
         log.Write("!%s is damaged, and is removed", path);
         return RemoveScanRecord(config, log) ? KilledScan::None : KilledScan::PacketsWait;
     }
+    // A damaged record must reach no further than the links' packets.
+    std::erase_if(record->Packets, [&](const PacketLength& packet) {
+        const bool refused = !IsNodeFileOfLayout(config, packet.Path, ExportExtension);
+        if (refused)
+            log.Write("!%s names %s, which is no link's packet: it is left as it is", path, packet.Path);
+        return refused;
+    });
     if (!CutBack(record->Packets)) {
         log.Write("!Unable to take back what a killed scan wrote to the packets that %s names", path);
         return KilledScan::PacketsWait;

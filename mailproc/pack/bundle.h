@@ -22,10 +22,19 @@ struct ArcMailName {
 
 ArcMailName MakeArcMailName(const TConfig& config, NetAddress destination);
 
+enum class Bundled {
+    Yes,
+    No, // the packets are as they were
+    // The bundle's record stands, and nothing may add to a link's packet or pack it until a pass finishes it.
+    Unfinished,
+};
+
 // Packs the packets into the destination's bundle, queues that with the flavour, and only then deletes them.
-// The bundle is replaced whole, so a line never sends a half-written one. Hold the pass lock.
-[[nodiscard]] bool PackBundle(const TConfig& config, NetAddress destination, char flavour,
-                              const std::vector<PendingPacket>& packets);
-// Completes a PackBundle that a kill stopped after its bundle took over and before its packets went, which
-// would otherwise go into the next bundle again. Before anything adds to a link's packet, under the pass lock.
-void FinishBundle(const TConfig& config, TLog& log);
+// The bundle is replaced whole, and only by one that holds what it held and the packets, so a line never sends
+// a half-written one. Hold the pass lock. Failures are logged.
+[[nodiscard]] Bundled PackBundle(const TConfig& config, TLog& log, NetAddress destination, char flavour,
+                                 const std::vector<PendingPacket>& packets);
+// Completes a PackBundle that a kill or a failure stopped after its bundle took over and before its packets went,
+// which would otherwise go into the next bundle again. Before anything adds to a link's packet, under the pass
+// lock. False, and logged, when it could not: nothing may then add to a link's packet or pack it.
+[[nodiscard]] bool FinishBundle(const TConfig& config, TLog& log);

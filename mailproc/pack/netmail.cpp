@@ -1,3 +1,4 @@
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/mail_processor.h"
 #include "mailproc/outbound_packet.h"
 #include "mailproc/own_address.h"
@@ -45,31 +46,71 @@ void Address(TMsgBase& message, MessageRoute route, NetAddress packetOrigin)
 
 } // namespace
 
+// A netmail in its destination's packet, until the base notes that it went. The packet stays locked meanwhile,
+// so that no line sends it before the message can be taken back out.
+struct PackedNetMail {
+    FileLock Lock;
+    std::string Path;
+    // Of the file before the message: none when it held no mail. Not known when the packet ended with the message
+    // already.
+    std::optional<std::optional<uint64_t>> Length;
+};
+
 // The destinations' packets. A kill may come after a message went into one and before the base noted that it
-// went: the packet then ends with it, and so each packet is looked into before a run first adds to it.
+// went: the packet then ends with it, and so each packet is looked into before a run first adds to it. A failure
+// is not a kill: what went into a packet and could not be noted goes back out of it, so the next pack sends it once.
 class NetMailPackets {
 public:
-    explicit NetMailPackets(const TConfig& config) : Cfg(config) {}
+    NetMailPackets(const TConfig& config, TLog& log) : Cfg(config), Log(log) {}
 
-    bool Append(const TMsgBase& message, NetAddress origin, NetAddress receiver)
+    std::optional<PackedNetMail> Append(const TMsgBase& message, NetAddress origin, NetAddress receiver)
     {
         const std::string path = LayoutOf(Cfg).PacketFile(receiver, FlavourOf(message));
+        if (Stuck.contains(path))
+            return std::nullopt;
         // A line that has just sent this packet deletes it under the same lock, and only if it has not grown.
         BuildPath(DirectoryOf(path));
-        const FileLock lock = File(path, OpenMode::OpenOrCreate).Lock();
-        if (lock && Looked.insert(path).second && LastContentIn(path) == ContentOf(message))
-            return File(path, OpenMode::Update).Sync(); // the kill may have come before it was on disk
+        PackedNetMail packed{File(path, OpenMode::OpenOrCreate).Lock(), path, std::nullopt};
+        if (!packed.Lock)
+            return std::nullopt;
+        if (Looked.insert(path).second && LastContentIn(path) == ContentOf(message)) {
+            // The kill may have come before it was on disk.
+            if (File(path, OpenMode::Update).Sync())
+                return packed;
+            TakeBack(packed);
+            return std::nullopt;
+        }
         PACKET packet;
-        if (lock && OpenOutboundPacket(packet, path, Cfg, origin, receiver) && packet.Add(message))
-            return packet.Sync();
-        if (lock && StatusOf(path).value_or(FileStatus{}).Size <= sizeof(PacketHeader) + PacketEnd.size())
-            RemoveFile(path); // it holds no mail, and would cause a call
-        return false;
+        if (!OpenOutboundPacket(packet, path, Cfg, origin, receiver)) {
+            if (StatusOf(path).value_or(FileStatus{}).Size <= sizeof(PacketHeader) + PacketEnd.size())
+                RemoveFile(path); // it holds no mail, and would cause a call
+            return std::nullopt;
+        }
+        if (!packet.IsNew() && !packet.Repair())
+            return std::nullopt;
+        packed.Length = packet.IsNew() ? std::nullopt : std::optional(packet.Length() + PacketEnd.size());
+        if (packet.Add(message) && packet.Sync())
+            return packed;
+        packet.Close();
+        TakeBack(packed);
+        return std::nullopt;
+    }
+
+    // Takes the message back out of its packet. Where that cannot be done, the packet gets no more in this pass:
+    // it then ends with the message, which the next pack finds there.
+    void TakeBack(const PackedNetMail& packed)
+    {
+        if (packed.Length && CutBack({{packed.Path, *packed.Length}}))
+            return;
+        if (packed.Length)
+            Log.Write("!Unable to take a netmail back out of %s", packed.Path);
+        Stuck.insert(packed.Path);
     }
 
 private:
     const TConfig& Cfg;
-    std::set<std::string, std::less<>> Looked;
+    TLog& Log;
+    std::set<std::string, std::less<>> Looked, Stuck;
 };
 
 void TMailProcessor::ExportNetMail()
@@ -86,7 +127,7 @@ void TMailProcessor::ExportNetMail()
     Display.ClearStatus();
     Display.ShowActivity("Exporting from %s", Cfg.NetMailPath);
 
-    NetMailPackets packets(Cfg);
+    NetMailPackets packets(Cfg, Log);
     uint32_t packed = 0;
     for (uint32_t number = 0; base->Next(number);) {
         if (!base->Read(number, WholeLines))
@@ -99,7 +140,9 @@ void TMailProcessor::ExportNetMail()
         else if (!base->Sent && ExportNetMessage(*base, number, destination, packets))
             ++packed;
     }
-    base->UnLock();
+    // The packets are on disk already; a mark that is lost would send its netmail again.
+    if (!base->UnLock() || !base->Sync())
+        Log.Write("!Unable to write %s", Cfg.NetMailPath);
     Log.Write(":  Packed=%lu", packed);
     Display.ClearStatus();
 }
@@ -138,14 +181,24 @@ bool TMailProcessor::ExportNetMessage(TMsgBase& base, uint32_t number, NetAddres
     const NetAddress receiver = ReceiverOf(Cfg.Addresses, destination);
     const NetAddress sender = ParseInOwnZone(Cfg.Addresses, base.FromAddress);
     Address(base, {NamesNoSystem(sender) ? origin : sender, destination}, origin);
-    if (!packets.Append(base, origin, receiver) || !ListAttaches(base, destination, receiver)) {
+    const std::optional<PackedNetMail> appended = packets.Append(base, origin, receiver);
+    if (!appended || !ListAttaches(base, destination, receiver)) {
+        if (appended)
+            packets.TakeBack(*appended);
         Log.Write("!Netmail #%lu is not sent: unable to write the outbound of %s", position, receiver.Text());
         return false;
     }
 
     base.Sent = true;
-    if (!(base.KillSent ? base.Delete(number) : base.WriteHeader(number)))
-        Log.Write("|Unable to mark netmail #%lu as sent", position);
+    if (base.KillSent ? base.Delete(number) : base.WriteHeader(number))
+        return true;
+    // How far the base got is what the next pack goes by.
+    if (base.ReadHeader(number) && !base.Sent) {
+        packets.TakeBack(*appended);
+        Log.Write("|Unable to mark netmail #%lu as sent: it goes with the next pack", position);
+        return false;
+    }
+    Log.Write("|Unable to mark netmail #%lu as sent", position);
     return true;
 }
 

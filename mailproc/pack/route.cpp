@@ -52,9 +52,8 @@ void ForEachWith(const OutboundLayout& layout, std::span<const NetAddress> patte
 void TMailProcessor::Pack(std::string_view routeFile)
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait || !FinishBundle(Cfg, Log))
         return;
-    FinishBundle(Cfg, Log);
     Log.Write(":Pack outbound mail (%s)", routeFile);
     if (!TPacker(Cfg.SystemDirectory()).First())
         return Log.Write("!No compressor(s) defined");
@@ -62,6 +61,9 @@ void TMailProcessor::Pack(std::string_view routeFile)
     const std::string text = ReadFile(routeFile).value_or("");
     int number = 0;
     for (const std::string_view line : SplitLines(text)) {
+        // A bundle that could not be finished would take its packets again.
+        if (Halted)
+            break;
         ++number;
         const RouteLine route = ParseRouteLine(line, Cfg.Addresses.Main());
         switch (route.Command) {
@@ -127,6 +129,8 @@ void TMailProcessor::PackFor(NetAddress destination, std::string_view name, char
     if (packets.empty())
         return;
     Log.Write("#Packing mail for %s (%lu bytes)", name, bytes);
-    if (!PackBundle(Cfg, destination, flavour, packets))
+    const Bundled bundled = PackBundle(Cfg, Log, destination, flavour, packets);
+    if (bundled != Bundled::Yes)
         Log.Write("!Unable to pack the mail for %s", name);
+    Halted |= bundled == Bundled::Unfinished;
 }

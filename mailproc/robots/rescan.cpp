@@ -1,6 +1,7 @@
 #include "mailproc/echo/export_packets.h"
 #include "mailproc/echo/scan_record.h"
 #include "mailproc/own_address.h"
+#include "mailproc/pack/bundle.h"
 #include "mailproc/pass_lock.h"
 #include "mailproc/robots/area_manager.h"
 #include "msgbase/open_base.h"
@@ -11,7 +12,7 @@ void TAreaManager::Rescan(std::string_view tag, std::string_view address)
     if (!area.ReadEcho(tag) || !StoresMessages(area.Storage))
         return;
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait || !FinishBundle(Cfg, Log))
         return;
     const auto base = OpenMsgBase(Cfg, area);
     if (!base)

@@ -36,7 +36,10 @@ void TMailProcessor::Import()
     const FileLock pass = LockMailPass(Cfg, Log);
     if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
         return;
-    FinishBundle(Cfg, Log);
+    if (!FinishBundle(Cfg, Log)) {
+        Halted = true;
+        return;
+    }
     Inbound = TConfig::FixPath(Inbound);
     Log.Write("+Import From %s", Inbound);
     const time_t started = Now();
@@ -223,7 +226,7 @@ bool TMailProcessor::IsAnythingSetAside() const
 void TMailProcessor::ImportBad()
 {
     const FileLock pass = LockMailPass(Cfg, Log);
-    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait)
+    if (!pass || FinishScan(Cfg, Log) == KilledScan::PacketsWait || !FinishBundle(Cfg, Log))
         return;
     Log.Write("+Import From %s", Cfg.BadPath);
     const auto bad = OpenMsgBase(Cfg, SpecialArea::Bad);

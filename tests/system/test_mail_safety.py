@@ -255,24 +255,83 @@ def killed_at_each_step(board, *words, syscalls=("rename", "unlink", "fdatasync"
             shutil.rmtree(copy.path)
 
 
-def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
-    board = Board(tmp_path / "hub")
-    add_echo(board, "LOCAL", LEAF)
+def board_to_pack(path, *others):
+    """A board whose scan has put echomail into the packets of its leaf and the `others`, and whose netmail base holds
+    netmail for the leaf. Returns it with the subjects that each of them must get once."""
+    board = Board(path)
+    add_echo(board, "LOCAL", LEAF, *others)
     area_base(board, "LOCAL").post(*(Message(subject=f"echo {n}", flags={"local"}) for n in range(3)))
     process(board, "scan")
     netmail = [Message(subject=f"net {n}", origin=HUB, destination=LEAF, flags={"local"}) for n in range(4)]
     special_base(board, "NetMail").post(*netmail)
-    expected = {f"echo {n}" for n in range(3)} | {message.subject for message in netmail}
+    echo = {f"echo {n}" for n in range(3)}
+    return board, {LEAF: echo | {message.subject for message in netmail}, **{other: echo for other in others}}
 
+
+def assert_sent_once(board, expected):
+    for address, subjects in expected.items():
+        leaf = board.path.with_name(f"{board.path.name}-{address.replace(':', '-').replace('/', '-')}")
+        sent = Counter(carried_subjects(board, address, leaf))
+        assert set(sent) == subjects and all(count == 1 for count in sent.values()), (board.path.name, address, sent)
+        shutil.rmtree(leaf)
+
+
+def test_a_pack_killed_at_any_step_sends_each_message_once(tmp_path):
+    board, expected = board_to_pack(tmp_path / "hub")
     kills = 0
     for killed in killed_at_each_step(board, "pack"):
         kills += 1
         process(killed, "pack", status=None)
-        leaf = killed.path.with_name(killed.path.name + "-leaf")
-        sent = Counter(carried_subjects(killed, LEAF, leaf))
-        assert set(sent) == expected and all(count == 1 for count in sent.values()), (killed.path.name, sent)
-        shutil.rmtree(leaf)
+        assert_sent_once(killed, expected)
     assert kills > 10
+
+
+def failing_at_each_step(board, *words, faults):
+    """Runs the command again and again on a copy of the board, with the Nth call of one system call failing in each of
+    its processes, the compressor included, for N = 1, 2, 3 ... until no call fails any more. Yields each copy."""
+    for syscall, error in faults:
+        for count in itertools.count(1):
+            copy = Board(board.path.with_name(f"{board.path.name}-{syscall}-{count}"))
+            shutil.copytree(board.path, copy.path, dirs_exist_ok=True)
+            trace = copy.path.with_name(copy.path.name + ".trace")
+            subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", f"trace={syscall}", "-e",
+                            f"inject={syscall}:error={error}:when={count}", BIN / "vandrel", *words, "-daemon"],
+                           cwd=copy.path, capture_output=True, env=UNDER_PTRACE)
+            failed = "(INJECTED)" in trace.read_text(errors="replace")
+            trace.unlink()
+            if failed:
+                yield copy
+            shutil.rmtree(copy.path)
+            if not failed:
+                break
+
+
+@pytest.mark.parametrize("syscall, error", [("write", "ENOSPC"), ("pwrite64", "ENOSPC"), ("fdatasync", "EIO"),
+                                            ("fsync", "EIO"), ("rename", "EIO"), ("unlink", "EIO")])
+def test_a_pack_whose_calls_fail_sends_each_message_once(tmp_path, syscall, error):
+    # A bundle that one link's packets went into must be finished before the other link's is made.
+    board, expected = board_to_pack(tmp_path / "hub", "2:999/4")
+    failures = 0
+    for failed in failing_at_each_step(board, "pack", faults=[(syscall, error)]):
+        failures += 1
+        # The next pack finds nothing left to mend.
+        process(failed, "pack")
+        assert_sent_once(failed, expected)
+    assert failures > 5
+
+
+def test_a_bundle_that_the_compressor_could_not_write_leaves_its_packets_for_the_next_pack(tmp_path):
+    board, expected = board_to_pack(tmp_path / "hub")
+    packer = board.packers["Z"]
+    # As a compressor whose writes failed, and which reports success all the same.
+    board.packers.set("Z", PackCmd='a=%1; zip -q -j "$a" %2 && truncate -s -40 "$a"')
+    process(board, "pack", status=1)
+    assert "The compressor did not make a bundle for outbound/" in board.log()
+    assert board.names("outbound") == ["03e70003.out", "03e70003.xpr"]
+
+    board.packers.set("Z", PackCmd=packer.PackCmd)
+    process(board, "pack")
+    assert_sent_once(board, expected)
 
 
 def killed_at(hub, syscalls, path, *words, when=1):
@@ -462,6 +521,90 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
                 removed += 1
     # The two packets and the bundle.
     assert removed == 3
+
+
+def unsynced_at_each(board, trace, is_event):
+    """Follows what a trace of `strace -f -y` shows written, synced, renamed and removed. At each call that `is_event`
+    picks, yields the call and the paths whose writes may not be on disk yet: files, and directories that a file was
+    renamed into."""
+    unsynced = set()
+    for line in trace.read_text(errors="replace").splitlines():
+        line = re.sub(r"^\d+ +", "", line)
+        if " = -1 " in line or "unfinished" in line or "resumed" in line:
+            continue
+        if is_event(line):
+            yield line, set(unsynced)
+        if call := re.match(r"(?:p?writev?|pwrite64|ftruncate)\(\d+<([^>]+)>", line):
+            unsynced.add(call[1])
+        elif call := re.match(r"f(?:data)?sync\(\d+<([^>]+)>", line):
+            unsynced.discard(call[1])
+        elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
+            source, target = (os.path.normpath(board / name) for name in call.groups())
+            unsynced.discard(target)
+            if source in unsynced:
+                unsynced.remove(source)
+                unsynced.add(target)
+            unsynced.add(os.path.dirname(target))
+        elif call := re.match(r'unlink\("([^"]+)"\)', line):
+            unsynced.discard(os.path.normpath(board / call[1]))
+
+
+def traced(board, trace, *words, **options):
+    board.run("/usr/bin/strace", "-f", "-o", trace, "-y", "-e",
+              "trace=write,pwrite64,pwritev,ftruncate,fsync,fdatasync,rename,unlink", BIN / "vandrel", *words,
+              "-daemon", env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}, **options)
+
+
+def test_the_packets_that_a_killed_scan_wrote_are_cut_back_on_disk_before_its_record_goes(tmp_path):
+    hub = Board(tmp_path / "hub")
+    add_echo(hub, "LOCAL", LEAF)
+    base = area_base(hub, "LOCAL")
+    base.post(Message(subject="earlier", flags={"local"}))
+    process(hub, "scan")
+    base.post(*(Message(subject=f"local {n}", flags={"local"}) for n in range(150)))
+    killed_at(hub, ["rename"], None, "scan", when=2)
+    assert (hub / "scanning.dat").exists()
+
+    trace = tmp_path / "trace"
+    traced(hub, trace, "pack")
+    is_removal = lambda line: re.match(r'(unlink|rename)\(.*"[^"]*scanning\.dat"\)', line)
+    ((_, unsynced),) = list(unsynced_at_each(hub, trace, is_removal))
+    assert "ftruncate(" in trace.read_text() and not [path for path in unsynced if path.endswith(".xpr")], unsynced
+    process(hub)
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(["earlier", *(f"local {n}" for n in range(150))])
+
+
+def test_the_packets_of_more_links_than_stay_open_are_on_disk_before_the_mark_moves(tmp_path):
+    hub = Board(tmp_path / "hub")
+    # With 1,024 descriptors, 300 packets stay open.
+    links = [f"2:999/{node}" for node in range(10, 312)]
+    add_echo(hub, "LOCAL", *links)
+    base = area_base(hub, "LOCAL")
+    base.post(Message(subject="first", flags={"local"}))
+    fewer = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (1024, 1024))
+    process(hub, "scan", preexec_fn=fewer)
+    base.post(*(Message(subject=f"next {n}", flags={"local"}) for n in range(2)))
+
+    trace = tmp_path / "trace"
+    traced(hub, trace, "scan", preexec_fn=fewer)
+    is_mark = lambda line: re.match(r'(p?write\w*\(\d+<[^>]*/msg\.dat>|rename\(.*"[^"]*msg\.dat"\))', line)
+    marks = list(unsynced_at_each(hub, trace, is_mark))
+    assert marks and all(not [path for path in unsynced if path.endswith(".xpr")] for _, unsynced in marks), marks
+    assert len(list((hub / "outbound").glob("*.xpr"))) == len(links)
+
+
+def test_a_bundle_is_on_disk_before_its_packets_go(tmp_path):
+    hub, _ = board_to_pack(tmp_path / "hub")
+    trace = tmp_path / "trace"
+    traced(hub, trace, "pack")
+    # What the compressor leaves in its own directory goes with it.
+    outbound, work = str(hub / "outbound"), str(hub / "outbound/vandrel.tmp")
+    is_packet_removal = lambda line: re.match(r'unlink\("[^"]*\.xpr"\)', line)
+    removals = list(unsynced_at_each(hub, trace, is_packet_removal))
+    assert removals
+    for _, unsynced in removals:
+        kept = [path for path in unsynced if path.startswith(outbound) and not path.startswith(work)]
+        assert not [path for path in kept if not path.endswith(".xpr")], unsynced
 
 
 @pytest.mark.parametrize("put_back_into", ["inbound", "protected"])

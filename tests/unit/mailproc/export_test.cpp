@@ -5,6 +5,8 @@
 #include "records/support/clock.h"
 #include "tests/unit/mailproc/mail_system.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -432,4 +434,36 @@ TEST_F(Exporting, TheRecordOfAKilledScanTakesItsBatchBack)
     EXPECT_FALSE(Exists("out/03e70028.xpr"));
     EXPECT_FALSE(Exists("scanning.dat"));
     EXPECT_EQ(Area("A").HighWaterMark, 2u);
+}
+
+// The record is the board's own, but a damaged one reaches nothing beyond the links' packets: no path outside the
+// outbound, through it or through a link, and no other file in it.
+TEST_F(Exporting, TheRecordOfAScanChangesNothingButTheLinksPackets)
+{
+    const std::string packet(2000, 'x');
+    for (const char* outside : {"victim.xpr", "elsewhere/03e7000a.xpr", "elsewhere/00000001.xpr", "out/03e7000a.flo"})
+        PutFile(outside, packet);
+    BuildPath("out");
+    std::filesystem::create_symlink("../victim.xpr", "out/03e7001e.xpr");
+    std::filesystem::create_symlink("elsewhere", "out.003");
+    std::filesystem::create_symlink("../elsewhere", "out/03e7000a.pnt");
+    PutFile("out/03e70028.xpr", packet);
+    const std::string cwd = std::filesystem::current_path().string();
+    std::string record = "1 0 A\n";
+    for (const std::string& path :
+         {std::string("out/../victim.xpr"), cwd + "/victim.xpr", std::string("out/03e7001e.xpr"),
+          std::string("out.003/03e7000a.xpr"), std::string("out/03e7000a.pnt/00000001.xpr"),
+          std::string("out/03e7000a.flo"), std::string("out/3e70028.xpr")})
+        record += "100 " + path + "\n- " + path + "\n";
+    PutFile("scanning.dat", record + "- out/03e70028.xpr\n");
+
+    EXPECT_EQ(FinishScan(Cfg, Log), KilledScan::None);
+    for (const char* outside : {"victim.xpr", "elsewhere/03e7000a.xpr", "elsewhere/00000001.xpr", "out/03e7000a.flo"})
+        EXPECT_EQ(Contents(outside), packet) << outside;
+    for (const char* link : {"out/03e7001e.xpr", "out.003", "out/03e7000a.pnt"})
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+    EXPECT_FALSE(Exists("out/03e70028.xpr")) << "that one is a link's packet";
+    EXPECT_FALSE(Exists("scanning.dat"));
+    EXPECT_TRUE(Log.Has("names out/../victim.xpr, which is no link's packet: it is left as it is\n")) << Log.Text;
+    EXPECT_EQ(std::ranges::count(Log.Text, '!'), 14) << Log.Text;
 }

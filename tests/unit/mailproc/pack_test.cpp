@@ -8,21 +8,35 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace {
 
 class Packing : public MailSystem {
 protected:
     Packing() { AddPacker("Z", "zip -qj %1 %2"); }
 
-    static void AddPacker(std::string_view key, std::string_view command)
+    static void AddPacker(std::string_view key, std::string_view command, std::string_view unpack = Unzip)
     {
         TPacker packer;
         packer.Key = key;
         packer.Id = "504B0304";
         packer.PackCmd = command;
+        packer.UnpackCmd = unpack;
         packer.Linux = 1;
         ASSERT_TRUE(packer.Add());
     }
+
+    static void ChangePacker(std::string_view key, std::string_view command, std::string_view unpack)
+    {
+        TPacker packer;
+        ASSERT_TRUE(packer.Read(key));
+        packer.PackCmd = command;
+        packer.UnpackCmd = unpack;
+        ASSERT_TRUE(packer.Update());
+    }
+
+    static constexpr std::string_view Unzip = "unzip -qq -j -o %1 %3";
 
     // Puts a message into a link's export packet.
     std::string Pend(std::string_view address, std::string_view subject)
@@ -140,6 +154,57 @@ TEST_F(Packing, AFailedCommandChangesNothing)
     EXPECT_TRUE(Log.Has("!No compressor(s) defined"));
 }
 
+// A compressor whose writes fail may report success all the same. Each gives an archive that is short of its end,
+// or that does not grow, which the pack must not send in place of its packets.
+TEST_F(Packing, ABundleThatDoesNotHoldItsPacketsIsNotSent)
+{
+    const struct {
+        const char* Name;
+        std::string_view Command, Unpack;
+    } spoilers[] = {
+        {"cut short", "a=%1; zip -qj \"$a\" %2 && truncate -s -30 \"$a\"", Unzip},
+        {"not grown, and not to be unpacked", "true", ""},
+    };
+    for (const bool waiting : {false, true}) {
+        for (const auto& spoiler : spoilers) {
+            const std::string name = Format("%s, %s", spoiler.Name, waiting ? "to a waiting bundle" : "new");
+            RemoveTree("out");
+            ChangePacker("Z", "zip -qj %1 %2", Unzip);
+            if (waiting) {
+                Pend("2:999/10", "waiting");
+                Route("send hold 10");
+            }
+            const std::string bundle = waiting ? Contents(BundleOf("2:999/10")) : "";
+            const std::string packet = Pend("2:999/10", "kept"), before = Contents(packet);
+
+            ChangePacker("Z", spoiler.Command, spoiler.Unpack);
+            Route("send hold 10");
+            EXPECT_TRUE(Log.Has("!The compressor did not make a bundle for ")) << name;
+            EXPECT_TRUE(Log.Has("!Unable to pack the mail for 2:999/10.0")) << name;
+            EXPECT_EQ(Contents(packet), before) << name;
+            const std::string waitingBundle = BundleOf("2:999/10");
+            EXPECT_EQ(waiting ? Contents(waitingBundle) : "", bundle) << name;
+            const Strings left = waiting
+                                     ? Strings{"03e7000a.hlo", "03e7000a.xpr", std::string(FileNameOf(waitingBundle))}
+                                     : Strings{"03e7000a.xpr"};
+            EXPECT_EQ(ListDirectory("out"), left) << name;
+        }
+    }
+    // Once the compressor works again, the packets go.
+    ChangePacker("Z", "zip -qj %1 %2", Unzip);
+    Route("send hold 10");
+    EXPECT_EQ(Members("2:999/10"), (Strings{"2:999/10 [] waiting", "2:999/10 [] kept"}));
+}
+
+TEST_F(Packing, ACompressorThatKeepsDirectoriesIsTakenAtItsEntries)
+{
+    ChangePacker("Z", "zip -q %1 %2", "unzip -qq -o %1 %3");
+    Pend("2:999/10", "kept in a directory");
+    Route("send hold 10");
+    EXPECT_FALSE(Log.Has("!")) << Log.Text;
+    EXPECT_EQ(ListDirectory("out"), (Strings{"03e7000a.hlo", std::string(FileNameOf(BundleOf("2:999/10")))}));
+}
+
 TEST_F(Packing, WhatAKilledExportLeftIsCutOff)
 {
     Pend("2:999/10", "whole");
@@ -162,4 +227,48 @@ TEST_F(Packing, ChangeMergesFlowFiles)
     EXPECT_EQ(Contents("out/03e7000a.clo"), "one\r\n^both\r\nlast\r\n");
     EXPECT_EQ(Contents("out/03e7000b.hlo"), "same\n");
     EXPECT_TRUE(Log.Has(":Changing 2:999/10 from HOLD to CRASH\n"));
+}
+
+// The record is the board's own, but a damaged one reaches nothing beyond the outbound: it queues no file but the
+// destination's own bundle, and removes no file but the links' packets.
+TEST_F(Packing, TheRecordOfABundleChangesNothingOutsideTheOutbound)
+{
+    const std::string bundle = BundleOf("2:999/10");
+    const auto recordOf = [&](const std::string& named, std::string_view inodeOf) {
+        std::string record = Format("2:999/10 H %llu\n%s\n", StatusOf(inodeOf)->Inode, named);
+        for (const char* packet : {"victim.xpr", "out/../victim.xpr", "out/03e7000b.xpr", "out/03e7000a.xpr"})
+            record += std::string(packet) + "\n";
+        PutFile("bundling.dat", record);
+    };
+    const auto stays = [&](std::string_view what) {
+        for (const char* path : {"victim.xpr", "victim.mo0"})
+            EXPECT_EQ(Contents(path), "outside") << what << ": " << path;
+        EXPECT_TRUE(std::filesystem::is_symlink("out/03e7000b.xpr")) << what;
+    };
+    for (const char* path : {"victim.xpr", "victim.mo0"})
+        PutFile(path, "outside");
+    Pend("2:999/10", "pending");
+    std::filesystem::create_symlink("../victim.xpr", "out/03e7000b.xpr");
+
+    // Bundles elsewhere, or that lead elsewhere.
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::create_symlink("../victim.mo0", bundle);
+    for (const std::string& named : {cwd + "/victim.mo0", std::string("out/../victim.mo0"), bundle}) {
+        recordOf(named, "victim.mo0");
+        EXPECT_TRUE(FinishBundle(Cfg, Log)) << named;
+        EXPECT_TRUE(Log.Has("names " + named + ", which is no bundle of 2:999/10: it is left as it is\n")) << named;
+        stays(named);
+        EXPECT_TRUE(Exists("out/03e7000a.xpr")) << named;
+        EXPECT_FALSE(Exists("out/03e7000a.hlo") || Exists("bundling.dat")) << named;
+    }
+
+    // The destination's own bundle took over: only the links' packets go.
+    RemoveFile(bundle);
+    PutFile(bundle, "a bundle");
+    recordOf(bundle, bundle);
+    EXPECT_TRUE(FinishBundle(Cfg, Log));
+    stays("a bundle");
+    EXPECT_FALSE(Exists("out/03e7000a.xpr"));
+    EXPECT_EQ(Contents("out/03e7000a.hlo"), "#" + bundle + "\r\n");
+    EXPECT_TRUE(Log.Has("names out/../victim.xpr, which is no link's packet: it is left as it is\n"));
 }
