@@ -266,16 +266,14 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const auto tag = EchoTagOf(message.Text);
     if (!tag || !MayTossAgain(message, position))
         return false;
-    const bool hasArea = OpenArea(toss, *tag);
-    if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
-        return false;
-    if (hasArea && TakeBack(toss, message, position)) {
-        ++toss.TossCount;
-        return true;
+    if (OpenArea(toss, *tag)) {
+        if (!AreaTakesFrom(*toss.Store.Area(), message, position))
+            return false;
+        // What its area could not take, or could not take yet, waits in the bad base for the next run.
+        const bool tossed = TakeBack(toss, message, position);
+        toss.TossCount += tossed;
+        return tossed;
     }
-    // It waits in the bad base for the next run.
-    if (hasArea && toss.Store.Area()->HeldElsewhere)
-        return false;
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
     return false;

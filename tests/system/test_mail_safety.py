@@ -63,17 +63,16 @@ def put_back(hub):
             file.rename(file.with_name(f"{time.monotonic_ns()}.{extension}"))
 
 
-def assert_all_arrives(hub, leaf, tolerate_bad=False):
+def assert_all_arrives(hub, leaf):
     put_back(hub)
     process(hub)
     sent = set(carried_subjects(hub, LEAF, leaf))
-    bad = set(special_base(hub, "Bad").subjects())
-    assert tolerate_bad or not bad
+    assert not special_base(hub, "Bad").subjects()
 
     assert not [name for name in hub.names("inbound") if name != "vandrel.tmp"]
     assert sent >= {f"net {number}" for number in range(PACKETS)}
     for tag in TAGS:
-        expected = set(echo_subjects(tag)) - bad
+        expected = set(echo_subjects(tag))
         assert sent >= expected
         if tag in STORING:
             # What was stored before its packet was set aside is a duplicate when it is tossed again.
@@ -125,8 +124,8 @@ def test_writes_that_fail(hub, tmp_path, step, file_size):
     # A disk that leaves room for no file is always met, and cron learns of it.
     process(hub, step, status=1 if file_size == 100 else None,
             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size)))
-    # Echomail that its own base cannot take is safe in the bad base.
-    assert_all_arrives(hub, tmp_path / "leaf", tolerate_bad=step == "toss")
+    # Echomail that its own base cannot take waits in its packet, which is set aside.
+    assert_all_arrives(hub, tmp_path / "leaf")
 
 
 # The suite's sizes; VANDREL_RECOVERY="MESSAGES AREAS SEED..." runs others.
@@ -340,14 +339,14 @@ def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, t
     assert_each_once(hub, tmp_path / "leaf")
 
 
-def hub_in_the_middle(path, storage=Storage.JAM):
+def hub_in_the_middle(path, storage=Storage.JAM, text=("Hello",)):
     """A hub whose feed sent echomail for a stored and a pass-through area, netmail for its leaf and for a user, in a
-    packet of its own and one in a bundle."""
+    packet of its own and one in a bundle. The stored echomail has this text."""
     hub = Board(path)
     add_echo(hub, "STORED", FEED, LEAF, storage=storage)
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
     hub.users.add(Name="Una User")
-    mail = [echomail("STORED", f"stored {n}", FEED, HUB) for n in range(20)]
+    mail = [echomail("STORED", f"stored {n}", FEED, HUB, text) for n in range(20)]
     mail += [echomail("PASSING", f"passing {n}", FEED, HUB) for n in range(6)]
     mail += [Message(subject=f"transit {n}", origin=FEED, destination=LEAF) for n in range(2)]
     mail += [Message(subject=f"personal {n}", origin=FEED, destination=HUB, receiver="Una User") for n in range(2)]
@@ -397,6 +396,64 @@ def test_a_sync_that_fails_keeps_the_packets_until_one_succeeds(tmp_path, storag
     put_back(hub)
     process(hub)
     assert_in_the_middle_once(hub, tmp_path / "leaf")
+
+
+# The files of the area STORED, whose writes fail; None for a *.MSG area, whose messages are renamed into place.
+BASE_FILES = {
+    Storage.JAM: ["stored.jhr", "stored.jdt", "stored.jdx"],
+    Storage.SQUISH: ["stored.sqd", "stored.sqi"],
+    Storage.HUDSON: [f"stored/{name}.bbs" for name in ("msgtxt", "msghdr", "msgtoidx", "msgidx", "msginfo")],
+    Storage.MSG: None,
+}
+# More in one run of an area than a base keeps back in memory, so that the writes come while the toss stores.
+LARGE_TEXT = ["x" * 16_000] * 8
+
+
+def failing_call(hub, storage, error, when):
+    """Tosses with the base's `when`th write failing, or its `when`th rename of a message into place. Returns whether
+    the error came, and the exit status."""
+    trace = hub / "trace"
+    if files := BASE_FILES[storage]:
+        calls, paths = "pwrite64", [option for name in files for option in ("-P", hub / "msgbase" / name)]
+    else:
+        calls, paths = "renameat2", []
+    done = subprocess.run(["strace", "-o", trace, *paths, "-e", f"trace={calls}",
+                           "-e", f"inject={calls}:error={error}:when={when}", BIN / "vandrel", "toss", "-daemon"],
+                          cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+    injected = "INJECTED" in trace.read_text()
+    trace.unlink()
+    return injected, done.returncode
+
+
+@pytest.mark.parametrize("storage, error", [(Storage.JAM, "ENOSPC"), (Storage.SQUISH, "ENOSPC"),
+                                            (Storage.HUDSON, "ENOSPC"), (Storage.MSG, "EXDEV"), (Storage.MSG, "EIO")],
+                         ids=lambda value: value.name if isinstance(value, Storage) else value)
+def test_a_base_that_cannot_take_a_message_sets_its_packet_aside(tmp_path, storage, error):
+    whole = hub_in_the_middle(tmp_path / "hub", storage, LARGE_TEXT)
+    wrong, runs = {}, 0
+    # Each of the first writes, which go to each of the files, and then ever fewer of the later ones.
+    for when in itertools.chain(range(1, 7), (6 << n for n in itertools.count(1))):
+        hub = Board(tmp_path / f"run{when}")
+        shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
+        injected, status = failing_call(hub, storage, error, when)
+        if not injected:
+            break
+        runs += 1
+        # Nothing goes to the bad base for an area that exists, and a pass that set mail aside says so. A write
+        # that the base can do without, such as the name in a Squish base's header, may fail unnoticed.
+        bad = special_base(hub, "Bad").subjects()
+        set_aside = list((hub / "inbound").glob("bad_pkt.*"))
+        if bad or status != (1 if set_aside else status) or status not in (0, 1):
+            wrong[when] = (status, bad, hub.log().count("Not all of"))
+            continue
+        put_back(hub)
+        process(hub)
+        try:
+            assert_in_the_middle_once(hub, tmp_path / f"leaf{when}")
+        except AssertionError as error:
+            wrong[when] = str(error)[:300]
+        shutil.rmtree(hub.path)
+    assert runs > 1 and not wrong, wrong
 
 
 @pytest.mark.parametrize("following", ["pack", "toss"])
