@@ -484,6 +484,31 @@ def test_a_scan_whose_packets_fail_to_sync_sends_nothing_twice(tmp_path):
     assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(local)
 
 
+def test_a_scan_that_cannot_store_a_mark_says_so_each_time(tmp_path):
+    whole = Board(tmp_path / "hub")
+    add_echo(whole, "LOCAL", LEAF)
+    local = [f"local {n}" for n in range(250)]
+    area_base(whole, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
+    wrong, when = {}, 0
+    # The marks after each hundred, and the last.
+    while True:
+        when += 1
+        hub = Board(tmp_path / f"run{when}")
+        shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
+        trace = tmp_path / f"trace{when}"
+        done = subprocess.run(["strace", "-o", trace, "-P", hub / "msg.dat", "-e", "trace=pwrite64",
+                               "-e", f"inject=pwrite64:error=ENOSPC:when={when}", BIN / "vandrel", "scan", "-daemon"],
+                              cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+        if "INJECTED" not in trace.read_text():
+            break
+        if done.returncode != 1 or "Unable to store the export mark of" not in hub.log():
+            wrong[when] = done.returncode
+        process(hub)
+        if (sent := arrived_at_leaf(hub, tmp_path / f"leaf{when}")) != Counter(local):
+            wrong[when] = sent - Counter(local), Counter(local) - sent
+    assert when > 3 and not wrong, wrong
+
+
 def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):
     hub = hub_in_the_middle(tmp_path / "hub")
     trace = tmp_path / "trace"
