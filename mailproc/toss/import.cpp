@@ -53,9 +53,10 @@ void TMailProcessor::Import()
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
     }
-    if (CommitPackets(toss) && !IsAnythingSetAside())
-        toss.Store.SetAside.Forget();
-    else if (!toss.Store.SetAside.Keep())
+    if (CommitPackets(toss) && !IsAnythingSetAside()) {
+        if (!toss.Store.SetAside.Forget())
+            Log.Write("!Unable to remove setaside.dat");
+    } else if (!toss.Store.SetAside.Keep())
         Log.Write("!Unable to write setaside.dat");
     AnnounceNewMail();
 

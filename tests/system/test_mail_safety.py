@@ -509,15 +509,33 @@ def test_a_scan_that_cannot_store_a_mark_says_so_each_time(tmp_path):
     assert when > 3 and not wrong, wrong
 
 
-def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):
-    hub = hub_in_the_middle(tmp_path / "hub")
+def hub_for_the_order(path, mail):
+    if mail == "stored only":
+        hub = Board(path)
+        add_echo(hub, "STORED", FEED, LEAF)
+        make_packets_one_bundled(hub / "inbound", [*(echomail("STORED", f"stored {n}", FEED, HUB) for n in range(6)),
+                                                   Message(subject="transit", origin=FEED, destination=LEAF)])
+        return hub
+    hub = hub_in_the_middle(path)
+    # A packet that an earlier pass set aside, which keeps setaside.dat.
+    if mail == "one set aside before":
+        hub.write("inbound/bad_pkt.009", "not a packet")
+    return hub
+
+
+# What the toss writes to setaside.dat differs: with pass-through mail the file is written anew, without it the
+# toss only appends; with a packet set aside before, its entries go and the file stays.
+@pytest.mark.parametrize("mail", ["passing", "stored only", "one set aside before"])
+def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path, mail):
+    hub = hub_for_the_order(tmp_path / "hub", mail)
     trace = tmp_path / "trace"
     # The programs' sanitizers cannot stop a traced program to look for leaks.
-    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e", "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink",
-            BIN / "vandrel", "toss", "-daemon",
-            env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e",
+            "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink,ftruncate", BIN / "vandrel", "toss", "-daemon",
+            status=1 if mail == "one set aside before" else 0, env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
 
-    unsynced, directories, removed = set(), set(), 0
+    set_aside = str(hub / "setaside.dat")
+    unsynced, directories, removed, unsynced_removals, unsynced_set_aside = set(), set(), 0, False, False
     for line in trace.read_text(errors="replace").splitlines():
         if line.endswith("= -1") or " = -1 " in line:
             continue
@@ -528,6 +546,8 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
         elif call := re.match(r"f(data)?sync\(\d+<([^>]+)>", line):
             unsynced.discard(call[2])
             directories.discard(call[2])
+            unsynced_removals &= call[2] != str(hub / "inbound")
+            unsynced_set_aside &= call[2] != str(hub.path)
         elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
             source, target = (os.path.normpath(hub / name) for name in call.groups())
             # What was written into the file that the rename replaces is gone with it.
@@ -536,14 +556,26 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
                 unsynced.remove(source)
                 unsynced.add(target)
             directories.add(os.path.dirname(target))
+            if target == set_aside:
+                assert not unsynced_removals, "setaside.dat forgot packets whose removal may not be on disk"
+                unsynced_set_aside = True
         elif call := re.match(r'unlink\("([^"]+)"\)', line):
             path = os.path.normpath(hub / call[1])
             if os.path.dirname(path) == str(hub / "inbound"):
                 assert not unsynced, f"{path} went before {sorted(unsynced)} were on disk"
                 assert not directories - {str(hub / "inbound")}, f"{path} went before {sorted(directories)}"
                 removed += 1
+                # A packet that was tossed: it is read under that name.
+                unsynced_removals |= os.path.basename(path).startswith("bad_pkt.")
+            if path == set_aside:
+                assert not unsynced_removals, "setaside.dat went before the removals of its packets were on disk"
+                unsynced_set_aside = True
+        elif call := re.match(r"ftruncate\(\d+<([^>]+)>", line):
+            assert call[1] != set_aside or not unsynced_removals, "setaside.dat was cut back too early"
     # The two packets and the bundle.
     assert removed == 3
+    # Should it come back, it would hold what it forgot.
+    assert not unsynced_set_aside, "the last change of setaside.dat may not be on disk"
 
 
 @pytest.mark.parametrize("put_back_into", ["inbound", "protected"])
