@@ -300,6 +300,53 @@ def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole
     assert "was stored in full by an earlier pass, and is removed" in hub.log()
 
 
+def packet_hash(data, hash=0):
+    """What the tosser knows a packet by, beside its size."""
+    multiplier, mask = 0x9E3779B97F4A7C15, (1 << 64) - 1
+
+    def step(hash, word):
+        hash = (hash ^ word) * multiplier & mask
+        return (hash << 29 | hash >> 35) & mask
+
+    whole = len(data) // 8 * 8
+    for offset in range(0, whole, 8):
+        hash = step(hash, int.from_bytes(data[offset:offset + 8], "little"))
+    for byte in data[whole:]:
+        hash = step(hash, byte)
+    return hash
+
+
+def packets_whose_hashes_agree_in_the_lower_half(template, marker):
+    """Two packets of the template's size that differ in eight bytes of the marker, and whose hashes differ only in
+    their upper 32 bits."""
+    start = (template.index(marker) + 7) // 8 * 8
+    before, after = packet_hash(template[:start]), template[start + 8:]
+    seen = {}
+    for number in itertools.count():
+        word = b"%08x" % number
+        hash = packet_hash(after, packet_hash(word, before))
+        if (other := seen.setdefault(hash & 0xFFFFFFFF, (hash, word))) != (hash, word) and other[0] != hash:
+            return [template[:start] + chosen + after for chosen in (other[1], word)]
+
+
+def test_a_packet_that_only_shares_half_of_its_hash_with_a_stored_one_is_tossed(tmp_path):
+    hub = Board(tmp_path / "hub")
+    marker = b"X" * 16
+    template = make_packet(tmp_path, Message(subject="key", text=[marker.decode()], origin=FEED, destination=LEAF))
+    first, second = packets_whose_hashes_agree_in_the_lower_half(template.read_bytes(), marker)
+    (hub / "inbound/00000001.pkt").write_bytes(first)
+    # Stored in full, and not yet removed.
+    killed_at(hub, ["unlink", "unlinkat"], "inbound/bad_pkt.001", "toss")
+    (hub / "inbound/bad_pkt.001").rename(hub / "inbound/retry.pkt")
+    # The second arrives, and is older than the first comes back.
+    (hub / "inbound/00000002.pkt").write_bytes(second)
+    os.utime(hub / "inbound/00000002.pkt", (1, 1))
+    process(hub, "toss")
+    keys = sorted(message.text[-1] for message in special_base(hub, "NetMail").messages())
+    assert keys == sorted(packet[template.read_bytes().index(marker):][:16].decode() for packet in (first, second))
+    assert "was stored in full by an earlier pass, and is removed" in hub.log()
+
+
 def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tmp_path):
     killed_at(hub, ["unlink", "unlinkat"], "inbound/1.mo0", "toss")
     assert (hub / "inbound/1.mo0").exists()
