@@ -65,7 +65,7 @@ private:
 };
 
 // The mark is stored after so many messages, and the scan's record written once for each such batch.
-constexpr uint32_t MessagesPerMark = 1000;
+constexpr uint32_t MessagesPerMark = 100;
 
 } // namespace
 
