@@ -64,8 +64,10 @@ private:
     std::string Line;
 };
 
-// The mark is stored after so many messages, and the scan's record written once for each such batch.
-constexpr uint32_t MessagesPerMark = 100;
+// The mark is stored after so many messages, and the scan's record written once for each such batch. Each batch
+// syncs every link's packet and the record, which costs the disk far more than writing the batch does, and what a
+// kill takes back of it is written again in a moment.
+constexpr uint32_t MessagesPerMark = 1000;
 
 } // namespace
 

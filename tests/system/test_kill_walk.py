@@ -24,7 +24,7 @@ USER = "Una User"
 STORAGES = [Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON]
 
 # For the toss past the 1,000 identities of a ring in one area, in two packets, one of them in a bundle. The other
-# commands need less, and a scan stores its mark after every hundred.
+# commands need less.
 BIG = [f"big {n}" for n in range(1050)]
 SMALLER = 250
 PASSING = [f"passing {n}" for n in range(6)]

@@ -508,11 +508,11 @@ def test_what_a_killed_scan_wrote_goes_before_another_pass_touches_the_packets(t
     hub = Board(tmp_path / "hub")
     add_echo(hub, "LOCAL", LEAF)
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
-    local = [f"local {n}" for n in range(150)]
+    local = [f"local {n}" for n in range(1500)]
     area_base(hub, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
-    # Its first hundred are on disk, and the record that would name their mark is not yet in place.
+    # Its first thousand are on disk, and the record that would name their mark is not yet in place.
     killed_at(hub, ["rename"], None, "scan", when=2)
-    assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 100 and (hub / "scanning.dat").exists()
+    assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 1000 and (hub / "scanning.dat").exists()
     make_packet(hub / "inbound", echomail("PASSING", "passing", FEED, HUB))
     # A pack would put them in a bundle, and a toss add to their packet, before the next scan.
     process(hub, following)
@@ -534,10 +534,10 @@ def test_a_scan_whose_packets_fail_to_sync_sends_nothing_twice(tmp_path):
 def test_a_scan_that_cannot_store_a_mark_says_so_each_time(tmp_path):
     whole = Board(tmp_path / "hub")
     add_echo(whole, "LOCAL", LEAF)
-    local = [f"local {n}" for n in range(250)]
+    local = [f"local {n}" for n in range(2500)]
     area_base(whole, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
     wrong, when = {}, 0
-    # The marks after each hundred, and the last.
+    # The marks after each thousand, and the last.
     while True:
         when += 1
         hub = Board(tmp_path / f"run{when}")
