@@ -204,7 +204,17 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
         sent += std::exchange(unsynced.Copies, 0);
         return true;
     };
-    for (uint32_t number = mark, walked = 1; unsynced.Complete && base.Next(number); ++walked) {
+    for (uint32_t number = mark, walked = 0; unsynced.Complete && base.Next(number); ++walked) {
+        // A batch ends where the next begins, so that an area whose mail ends with a batch commits it once.
+        if (walked != 0 && walked % MessagesPerMark == 0) {
+            if (!commit(false))
+                break;
+            // What fails here is tried again at the next mark, and at the end.
+            if (!StoreMark(scan.Data, base, mark))
+                Log.Write("|Unable to store the export mark of %s", tag);
+            if (!scan.DupeBase.Save())
+                Log.Write("!Unable to save the duplicate database");
+        }
         if (Display.IsShown())
             Display.ShowProgress(base.UidToMsgn(number), base.Number());
         const std::span<const EchoRoute* const> routes = ReadyToForward(area, number);
@@ -215,15 +225,6 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
         // Should our own message come back, it is a duplicate.
         if (base.Local && !scan.DupeBase.Check(tag, base))
             scan.DupeBase.Add(tag, base);
-        if (walked % MessagesPerMark == 0 && unsynced.Complete) {
-            if (!commit(false))
-                break;
-            // What fails here is tried again at the next mark, and at the end.
-            if (!StoreMark(scan.Data, base, mark))
-                Log.Write("|Unable to store the export mark of %s", tag);
-            if (!scan.DupeBase.Save())
-                Log.Write("!Unable to save the duplicate database");
-        }
     }
     if (synced && !scan.Stopped && unsynced.Complete)
         commit(true);
