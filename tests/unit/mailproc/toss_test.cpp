@@ -253,6 +253,24 @@ TEST_F(Tossing, NewAreasGetKeysAndBasesOfTheirOwn)
     EXPECT_TRUE(links.Load("NETMAIL") && links.Check("2:999/20"));
 }
 
+// The area would have been made, so its mail is no bad mail.
+TEST_F(Tossing, ANewAreaThatCannotBeWrittenLeavesItsMailInThePacket)
+{
+    AddNode("2:999/20", [](NODES& node) { node.NewEchoMail = 1; });
+    Receive({Echo("NEW", "n1")});
+    RemoveFile("echolink.dat");
+    BuildPath("echolink.dat");
+    Toss();
+    EXPECT_TRUE(Log.Has("!Unable to create an area for NEW")) << Log.Text;
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    RemoveTree("echolink.dat");
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("NEW")), "n1");
+}
+
 TEST_F(Tossing, ANewAreaHasOurAddressInItsSendersZone)
 {
     Cfg.Addresses.Add("1:2/3");
