@@ -271,9 +271,10 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
         if (!AreaTakesFrom(*toss.Store.Area(), message, position))
             return false;
         // What its area could not take, or could not take yet, waits in the bad base for the next run.
-        const bool tossed = TakeBack(toss, message, position);
-        toss.TossCount += tossed;
-        return tossed;
+        if (!TakeBack(toss, message, position))
+            return false;
+        ++toss.TossCount;
+        return true;
     }
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);

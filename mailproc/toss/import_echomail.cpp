@@ -124,8 +124,8 @@ TMailProcessor::Verdict TMailProcessor::JudgeLink(const EchoArea& area, NetAddre
     return Verdict::Good;
 }
 
-// Into the area in hand. A message that is not stored keeps its AREA line. No: the base could not be opened, or
-// failed to take it.
+// Into the area in hand. A message that is not stored keeps its AREA line. Stored::No when the base could not be
+// opened, or failed to take it.
 TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position)
 {
     EchoArea& area = *toss.Store.Area();
