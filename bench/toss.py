@@ -111,7 +111,7 @@ for name, results in zip(contenders, zip(*rounds)):
     print(f"{name:26}{best[name]:6.2f} s{memory[name]:6.1f} MB")
 for first, second, target in (("JAM", "CrashMail", 0.2), ("Squish", "JAM", 1.2), ("JAM", "floor", 1.5),
                               ("twice the mail", "JAM", 2.1), ("one area, twice the mail", "one area", 2.1),
-                              ("three links", "CrashMail, three links", 0.5)):
+                              ("three links", "CrashMail, three links", 0.4)):
     print(f"{first + ' / ' + second:40}{best[first] / best[second]:5.2f} (at most {target})")
 most = max(megabytes for name, megabytes in memory.items() if name not in OTHERS)
 print(f"{'Vandrel, peak memory':40}{most:5.1f} MB (at most 64)")

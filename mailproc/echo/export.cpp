@@ -64,8 +64,10 @@ private:
     std::string Line;
 };
 
-// The mark is stored after so many messages, and the scan's record written once for each such batch.
-constexpr uint32_t MessagesPerMark = 100;
+// The mark is stored after so many messages, and the scan's record written once for each such batch. Each batch
+// syncs every link's packet and the record, which costs the disk far more than writing the batch does, and what a
+// kill takes back of it is written again in a moment.
+constexpr uint32_t MessagesPerMark = 1000;
 
 } // namespace
 
@@ -201,7 +203,17 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
         sent += std::exchange(unsynced.Copies, 0);
         return true;
     };
-    for (uint32_t number = mark, walked = 1; unsynced.Complete && base.Next(number); ++walked) {
+    for (uint32_t number = mark, walked = 0; unsynced.Complete && base.Next(number); ++walked) {
+        // A batch ends where the next begins, so that an area whose mail ends with a batch commits it once.
+        if (walked != 0 && walked % MessagesPerMark == 0) {
+            if (!commit(false))
+                break;
+            // What fails here is tried again at the next mark, and at the end.
+            if (!StoreMark(scan.Data, base, mark))
+                Log.Write("|Unable to store the export mark of %s", tag);
+            if (!scan.DupeBase.Save())
+                Log.Write("!Unable to save the duplicate database");
+        }
         if (Display.IsShown())
             Display.ShowProgress(base.UidToMsgn(number), base.Number());
         const std::span<const EchoRoute* const> routes = ReadyToForward(area, number);
@@ -212,13 +224,6 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
         // Should our own message come back, it is a duplicate.
         if (base.Local && !scan.DupeBase.Check(tag, base))
             scan.DupeBase.Add(tag, base);
-        if (walked % MessagesPerMark == 0 && unsynced.Complete) {
-            if (!commit(false))
-                break;
-            // What fails here is tried again at the next mark, and at the end, where it is logged.
-            StoreMark(scan.Data, base, mark);
-            (void)scan.DupeBase.Save();
-        }
     }
     if (synced && !scan.Stopped && unsynced.Complete)
         commit(true);

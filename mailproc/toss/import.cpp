@@ -56,9 +56,10 @@ void TMailProcessor::Import()
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
     }
-    if (CommitPackets(toss) && !IsAnythingSetAside())
-        toss.Store.SetAside.Forget();
-    else if (!toss.Store.SetAside.Keep())
+    if (CommitPackets(toss) && !IsAnythingSetAside()) {
+        if (!toss.Store.SetAside.Forget())
+            Log.Write("!Unable to remove setaside.dat");
+    } else if (!toss.Store.SetAside.Keep())
         Log.Write("!Unable to write setaside.dat");
     AnnounceNewMail();
 
@@ -269,16 +270,15 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     const auto tag = EchoTagOf(message.Text);
     if (!tag || !MayTossAgain(message, position))
         return false;
-    const bool hasArea = OpenArea(toss, *tag);
-    if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
-        return false;
-    if (hasArea && TakeBack(toss, message, position)) {
+    if (OpenArea(toss, *tag)) {
+        if (!AreaTakesFrom(*toss.Store.Area(), message, position))
+            return false;
+        // What its area could not take, or could not take yet, waits in the bad base for the next run.
+        if (!TakeBack(toss, message, position))
+            return false;
         ++toss.TossCount;
         return true;
     }
-    // It waits in the bad base for the next run.
-    if (hasArea && toss.Store.Area()->HeldElsewhere)
-        return false;
     ++BadCount;
     Display.AddLine("%6lu %-32.32s %-12.12s %6lu", position, *tag, "(Bad area)", position);
     return false;

@@ -4,13 +4,15 @@
 
 #include <utility>
 
-enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate, Unprotected };
+// Unwritable: the area would have been made, and could not be. That is a failure like any other write's, and the
+// packet waits for the disk rather than put its mail in the bad base.
+enum class TMailProcessor::Verdict { Good, BadArea, BadOrigin, ReceiveOnly, Duplicate, Unprotected, Unwritable };
 
 namespace {
 
 // By verdict, as the list shows them.
 constexpr std::string_view VerdictTexts[] = {
-    "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)"};
+    "", "(Bad area)", "(Bad origin)", "(Receive only)", "(Duplicate)", "(Unsecured)", ""};
 
 constexpr std::string_view TextOf(auto verdict)
 {
@@ -31,7 +33,8 @@ void ExtendTrail(EchoTrail& trail, TextLines& text, NetAddress sender, NetAddres
 
 } // namespace
 
-// True when the message is stored somewhere, be it in the bad base.
+// True when the message is stored somewhere, be it in the bad base. Only mail that has no area here, or that its
+// area does not take, goes there: a base that cannot take a message leaves it in its packet, which is set aside.
 bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t position)
 {
     PACKET& message = toss.Packet;
@@ -41,6 +44,8 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     const Verdict verdict = Judge(toss, sender);
     const EchoArea* area = toss.Store.Area();
     ExtendTrail(toss.Trail, message.Text, sender, area ? AreaAddress(Cfg, area->Record) : Cfg.Addresses.Main());
+    if (verdict == Verdict::Unwritable)
+        return false;
     if (verdict != Verdict::Good)
         return SetMessageAside(toss, verdict, position);
 
@@ -75,7 +80,7 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
         if (!setAside.Record(toss.Key, MailRing::Echo(tag), EchoMailIdentity(message)))
             Halt("setaside.dat");
     }
-    return stored == Stored::Yes || (stored == Stored::No && SetMessageAside(toss, Verdict::BadArea, position));
+    return stored == Stored::Yes;
 }
 
 void TMailProcessor::Halt(std::string_view file)
@@ -99,8 +104,10 @@ TMailProcessor::Verdict TMailProcessor::Judge(Toss& toss, NetAddress sender)
     // Anyone can write a link's address into a message, but only the link has its packet password.
     if (Cfg.SecureMail && !toss.HasPasswordOf(sender))
         return Verdict::BadOrigin;
-    if (!store.Area() && !(MayCreateArea(toss.RecordOf(sender), tag) && store.Create(tag, sender)))
+    if (!store.Area() && !MayCreateArea(toss.RecordOf(sender), tag))
         return Verdict::BadArea;
+    if (!store.Area() && !store.Create(tag, sender))
+        return Verdict::Unwritable;
 
     if (const Verdict verdict = JudgeLink(*store.Area(), sender); verdict != Verdict::Good)
         return verdict;
@@ -117,7 +124,8 @@ TMailProcessor::Verdict TMailProcessor::JudgeLink(const EchoArea& area, NetAddre
     return Verdict::Good;
 }
 
-// Into the area in hand. A message that is not stored keeps its AREA line.
+// Into the area in hand. A message that is not stored keeps its AREA line. Stored::No when the base could not be
+// opened, or failed to take it.
 TMailProcessor::Stored TMailProcessor::StoreEchoMail(Toss& toss, TMsgBase& message, uint32_t position)
 {
     EchoArea& area = *toss.Store.Area();

@@ -223,7 +223,8 @@ bool SetAsideMail::Forget()
     KeptEntries = Reserved = 0;
     Dropped = Created = false;
     Data.Close();
-    return !Exists(Path) || RemoveFile(Path);
+    // Should it come back after a crash, it would take mail that has come since for mail that was stored.
+    return !Exists(Path) || (RemoveFile(Path) && SyncDirectory(DirectoryOf(Path)));
 }
 
 bool SetAsideMail::Open()

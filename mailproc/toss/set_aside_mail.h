@@ -70,8 +70,8 @@ public:
     [[nodiscard]] bool Keep();
     // Takes back what was recorded since the last Keep, because it may not have gone after all.
     [[nodiscard]] bool TakeBack();
-    // Once nothing is set aside.
-    bool Forget();
+    // Once nothing is set aside. False when the file may still be there.
+    [[nodiscard]] bool Forget();
 
 private:
     // An entry without its packet, by which Has finds it.

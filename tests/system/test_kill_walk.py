@@ -24,10 +24,9 @@ HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
 USER = "Una User"
 STORAGES = [Storage.JAM, Storage.SQUISH, Storage.MSG, Storage.HUDSON]
 
-# For the toss past the 1,000 identities of a ring in one area, in two packets, one of them in a bundle. The other
-# commands need less, and a scan stores its mark after every hundred.
+# For the toss past the 1,000 identities of a ring in one area, in two packets, one of them in a bundle, and for the
+# scan past the thousand after which it stores a mark.
 BIG = [f"big {n}" for n in range(1050)]
-SMALLER = 250
 PASSING = [f"passing {n}" for n in range(6)]
 TRANSIT = [f"transit {n}" for n in range(4)]
 PERSONAL = [f"personal {n}" for n in range(2)]
@@ -64,16 +63,12 @@ def copy_of(board, path):
     return copy
 
 
-def big(command):
-    return BIG if command == "toss" else BIG[:SMALLER]
-
-
-def hub_with_mail(path, storage, command):
+def hub_with_mail(path, storage):
     hub = Board(path)
     add_echo(hub, "BIG", FEED, LEAF, storage=storage)
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
     hub.users.add(Name=USER)
-    mail = [echomail("BIG", subject, FEED, HUB) for subject in big(command)]
+    mail = [echomail("BIG", subject, FEED, HUB) for subject in BIG]
     mail += [echomail("PASSING", subject, FEED, HUB) for subject in PASSING]
     mail += [Message(subject=subject, origin=FEED, destination=LEAF, receiver="Leaf Sysop") for subject in TRANSIT]
     mail += [Message(subject=subject, origin=FEED, destination=HUB, receiver=USER) for subject in PERSONAL]
@@ -98,9 +93,9 @@ def starts(request, tmp_path_factory):
     """The board as each command finds it."""
     storage = request.param
     root = tmp_path_factory.mktemp(f"Walk{storage.name}")
-    boards = {"toss": hub_with_mail(root / "toss", storage, "toss"),
+    boards = {"toss": hub_with_mail(root / "toss", storage),
               "import-bad": hub_with_bad_mail(root / "import-bad", storage),
-              "tossed": hub_with_mail(root / "tossed", storage, "scan")}
+              "tossed": hub_with_mail(root / "tossed", storage)}
 
     def following(name, earlier, *words):
         board = boards[name] = copy_of(boards[earlier], root / name)
@@ -180,7 +175,7 @@ def expected(command):
     """Each place with the mail it must hold once."""
     if command == "import-bad":
         return {"LATER": LATER, "Bad": [], "leaf": LATER}
-    echo = big(command) + (LOCAL if command != "toss" else [])
+    echo = BIG + (LOCAL if command != "toss" else [])
     return {
         # The leaf got its copies of what was deleted before it was.
         "BIG": [subject for subject in echo if command != "vmbase" or subject not in DELETED],

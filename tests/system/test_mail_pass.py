@@ -154,7 +154,9 @@ def test_a_damaged_base_takes_no_mail(board, storage, victim, damage):
 
     make_packet(board / "inbound", echomail("DAMAGED", "late", THEM, US))
     process(board, "toss", "scan", status=1)
-    assert special_base(board, "Bad").subjects() == ["late"] and file.read_bytes() == damaged
+    # Its mail waits in its packet until the base is repaired.
+    assert special_base(board, "Bad").subjects() == [] and file.read_bytes() == damaged
+    assert [name.partition(".")[0] for name in board.names("inbound")] == ["bad_pkt"]
     assert any(line.startswith("!") and "VAND Unable to open msgbase/damaged" in line for line in board.log().splitlines())
     assert [subject for packet in (board / "outbound").glob("*.xpr") for subject in Packet(packet).subjects()] == []
 

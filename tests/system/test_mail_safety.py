@@ -63,17 +63,16 @@ def put_back(hub):
             file.rename(file.with_name(f"{time.monotonic_ns()}.{extension}"))
 
 
-def assert_all_arrives(hub, leaf, tolerate_bad=False):
+def assert_all_arrives(hub, leaf):
     put_back(hub)
     process(hub)
     sent = set(carried_subjects(hub, LEAF, leaf))
-    bad = set(special_base(hub, "Bad").subjects())
-    assert tolerate_bad or not bad
+    assert not special_base(hub, "Bad").subjects()
 
     assert not [name for name in hub.names("inbound") if name != "vandrel.tmp"]
     assert sent >= {f"net {number}" for number in range(PACKETS)}
     for tag in TAGS:
-        expected = set(echo_subjects(tag)) - bad
+        expected = set(echo_subjects(tag))
         assert sent >= expected
         if tag in STORING:
             # What was stored before its packet was set aside is a duplicate when it is tossed again.
@@ -125,8 +124,8 @@ def test_writes_that_fail(hub, tmp_path, step, file_size):
     # A disk that leaves room for no file is always met, and cron learns of it.
     process(hub, step, status=1 if file_size == 100 else None,
             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size)))
-    # Echomail that its own base cannot take is safe in the bad base.
-    assert_all_arrives(hub, tmp_path / "leaf", tolerate_bad=step == "toss")
+    # Echomail that its own base cannot take waits in its packet, which is set aside.
+    assert_all_arrives(hub, tmp_path / "leaf")
 
 
 # The suite's sizes; VANDREL_RECOVERY="MESSAGES AREAS SEED..." runs others.
@@ -360,6 +359,53 @@ def test_a_toss_killed_while_it_removes_the_packets_it_stored_is_recovered_whole
     assert "was stored in full by an earlier pass, and is removed" in hub.log()
 
 
+def packet_hash(data, hash=0):
+    """What the tosser knows a packet by, beside its size."""
+    multiplier, mask = 0x9E3779B97F4A7C15, (1 << 64) - 1
+
+    def step(hash, word):
+        hash = (hash ^ word) * multiplier & mask
+        return (hash << 29 | hash >> 35) & mask
+
+    whole = len(data) // 8 * 8
+    for offset in range(0, whole, 8):
+        hash = step(hash, int.from_bytes(data[offset:offset + 8], "little"))
+    for byte in data[whole:]:
+        hash = step(hash, byte)
+    return hash
+
+
+def packets_whose_hashes_agree_in_the_lower_half(template, marker):
+    """Two packets of the template's size that differ in eight bytes of the marker, and whose hashes differ only in
+    their upper 32 bits."""
+    start = (template.index(marker) + 7) // 8 * 8
+    before, after = packet_hash(template[:start]), template[start + 8:]
+    seen = {}
+    for number in itertools.count():
+        word = b"%08x" % number
+        hash = packet_hash(after, packet_hash(word, before))
+        if (other := seen.setdefault(hash & 0xFFFFFFFF, (hash, word))) != (hash, word) and other[0] != hash:
+            return [template[:start] + chosen + after for chosen in (other[1], word)]
+
+
+def test_a_packet_that_only_shares_half_of_its_hash_with_a_stored_one_is_tossed(tmp_path):
+    hub = Board(tmp_path / "hub")
+    marker = b"X" * 16
+    template = make_packet(tmp_path, Message(subject="key", text=[marker.decode()], origin=FEED, destination=LEAF))
+    first, second = packets_whose_hashes_agree_in_the_lower_half(template.read_bytes(), marker)
+    (hub / "inbound/00000001.pkt").write_bytes(first)
+    # Stored in full, and not yet removed.
+    killed_at(hub, ["unlink", "unlinkat"], "inbound/bad_pkt.001", "toss")
+    (hub / "inbound/bad_pkt.001").rename(hub / "inbound/retry.pkt")
+    # The second arrives, and is older than the first comes back.
+    (hub / "inbound/00000002.pkt").write_bytes(second)
+    os.utime(hub / "inbound/00000002.pkt", (1, 1))
+    process(hub, "toss")
+    keys = sorted(message.text[-1] for message in special_base(hub, "NetMail").messages())
+    assert keys == sorted(packet[template.read_bytes().index(marker):][:16].decode() for packet in (first, second))
+    assert "was stored in full by an earlier pass, and is removed" in hub.log()
+
+
 def test_an_unpack_killed_before_the_bundle_goes_tosses_its_packets_once(hub, tmp_path):
     killed_at(hub, ["unlink", "unlinkat"], "inbound/1.mo0", "toss")
     assert (hub / "inbound/1.mo0").exists()
@@ -399,14 +445,14 @@ def test_a_pass_whose_state_files_fill_their_disk_sends_nothing_twice(backlog, t
     assert_each_once(hub, tmp_path / "leaf")
 
 
-def hub_in_the_middle(path, storage=Storage.JAM):
+def hub_in_the_middle(path, storage=Storage.JAM, text=("Hello",)):
     """A hub whose feed sent echomail for a stored and a pass-through area, netmail for its leaf and for a user, in a
-    packet of its own and one in a bundle."""
+    packet of its own and one in a bundle. The stored echomail has this text."""
     hub = Board(path)
     add_echo(hub, "STORED", FEED, LEAF, storage=storage)
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
     hub.users.add(Name="Una User")
-    mail = [echomail("STORED", f"stored {n}", FEED, HUB) for n in range(20)]
+    mail = [echomail("STORED", f"stored {n}", FEED, HUB, text) for n in range(20)]
     mail += [echomail("PASSING", f"passing {n}", FEED, HUB) for n in range(6)]
     mail += [Message(subject=f"transit {n}", origin=FEED, destination=LEAF) for n in range(2)]
     mail += [Message(subject=f"personal {n}", origin=FEED, destination=HUB, receiver="Una User") for n in range(2)]
@@ -458,16 +504,74 @@ def test_a_sync_that_fails_keeps_the_packets_until_one_succeeds(tmp_path, storag
     assert_in_the_middle_once(hub, tmp_path / "leaf")
 
 
+# The files of the area STORED, whose writes fail; None for a *.MSG area, whose messages are renamed into place.
+BASE_FILES = {
+    Storage.JAM: ["stored.jhr", "stored.jdt", "stored.jdx"],
+    Storage.SQUISH: ["stored.sqd", "stored.sqi"],
+    Storage.HUDSON: [f"stored/{name}.bbs" for name in ("msgtxt", "msghdr", "msgtoidx", "msgidx", "msginfo")],
+    Storage.MSG: None,
+}
+# More in one run of an area than a base keeps back in memory, so that the writes come while the toss stores.
+LARGE_TEXT = ["x" * 16_000] * 8
+
+
+def failing_call(hub, storage, error, when):
+    """Tosses with the base's `when`th write failing, or its `when`th rename of a message into place. Returns whether
+    the error came, and the exit status."""
+    trace = hub / "trace"
+    if files := BASE_FILES[storage]:
+        calls, paths = "pwrite64", [option for name in files for option in ("-P", hub / "msgbase" / name)]
+    else:
+        calls, paths = "renameat2", []
+    done = subprocess.run(["strace", "-o", trace, *paths, "-e", f"trace={calls}",
+                           "-e", f"inject={calls}:error={error}:when={when}", BIN / "vandrel", "toss", "-daemon"],
+                          cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+    injected = "INJECTED" in trace.read_text()
+    trace.unlink()
+    return injected, done.returncode
+
+
+@pytest.mark.parametrize("storage, error", [(Storage.JAM, "ENOSPC"), (Storage.SQUISH, "ENOSPC"),
+                                            (Storage.HUDSON, "ENOSPC"), (Storage.MSG, "EXDEV"), (Storage.MSG, "EIO")],
+                         ids=lambda value: value.name if isinstance(value, Storage) else value)
+def test_a_base_that_cannot_take_a_message_sets_its_packet_aside(tmp_path, storage, error):
+    whole = hub_in_the_middle(tmp_path / "hub", storage, LARGE_TEXT)
+    wrong, runs = {}, 0
+    # Each of the first writes, which go to each of the files, and then ever fewer of the later ones.
+    for when in itertools.chain(range(1, 7), (6 << n for n in itertools.count(1))):
+        hub = Board(tmp_path / f"run{when}")
+        shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
+        injected, status = failing_call(hub, storage, error, when)
+        if not injected:
+            break
+        runs += 1
+        # Nothing goes to the bad base for an area that exists, and a pass that set mail aside says so. A write
+        # that the base can do without, such as the name in a Squish base's header, may fail unnoticed.
+        bad = special_base(hub, "Bad").subjects()
+        set_aside = list((hub / "inbound").glob("bad_pkt.*"))
+        if bad or status != (1 if set_aside else status) or status not in (0, 1):
+            wrong[when] = (status, bad, hub.log().count("Not all of"))
+            continue
+        put_back(hub)
+        process(hub)
+        try:
+            assert_in_the_middle_once(hub, tmp_path / f"leaf{when}")
+        except AssertionError as error:
+            wrong[when] = str(error)[:300]
+        shutil.rmtree(hub.path)
+    assert runs > 1 and not wrong, wrong
+
+
 @pytest.mark.parametrize("following", ["pack", "toss"])
 def test_what_a_killed_scan_wrote_goes_before_another_pass_touches_the_packets(tmp_path, following):
     hub = Board(tmp_path / "hub")
     add_echo(hub, "LOCAL", LEAF)
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
-    local = [f"local {n}" for n in range(150)]
+    local = [f"local {n}" for n in range(1500)]
     area_base(hub, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
-    # Its first hundred are on disk, and the record that would name their mark is not yet in place.
+    # Its first thousand are on disk, and the record that would name their mark is not yet in place.
     killed_at(hub, ["rename"], None, "scan", when=2)
-    assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 100 and (hub / "scanning.dat").exists()
+    assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 1000 and (hub / "scanning.dat").exists()
     make_packet(hub / "inbound", echomail("PASSING", "passing", FEED, HUB))
     # A pack would put them in a bundle, and a toss add to their packet, before the next scan.
     process(hub, following)
@@ -486,15 +590,58 @@ def test_a_scan_whose_packets_fail_to_sync_sends_nothing_twice(tmp_path):
     assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(local)
 
 
-def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path):
-    hub = hub_in_the_middle(tmp_path / "hub")
+def test_a_scan_that_cannot_store_a_mark_says_so_each_time(tmp_path):
+    whole = Board(tmp_path / "hub")
+    add_echo(whole, "LOCAL", LEAF)
+    local = [f"local {n}" for n in range(2500)]
+    area_base(whole, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
+    wrong, when = {}, 0
+    # The marks after each thousand, and the last.
+    while True:
+        when += 1
+        hub = Board(tmp_path / f"run{when}")
+        shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
+        trace = tmp_path / f"trace{when}"
+        done = subprocess.run(["strace", "-o", trace, "-P", hub / "msg.dat", "-e", "trace=pwrite64",
+                               "-e", f"inject=pwrite64:error=ENOSPC:when={when}", BIN / "vandrel", "scan", "-daemon"],
+                              cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+        if "INJECTED" not in trace.read_text():
+            break
+        if done.returncode != 1 or "Unable to store the export mark of" not in hub.log():
+            wrong[when] = done.returncode
+        process(hub)
+        if (sent := arrived_at_leaf(hub, tmp_path / f"leaf{when}")) != Counter(local):
+            wrong[when] = sent - Counter(local), Counter(local) - sent
+    assert when > 3 and not wrong, wrong
+
+
+def hub_for_the_order(path, mail):
+    if mail == "stored only":
+        hub = Board(path)
+        add_echo(hub, "STORED", FEED, LEAF)
+        make_packets_one_bundled(hub / "inbound", [*(echomail("STORED", f"stored {n}", FEED, HUB) for n in range(6)),
+                                                   Message(subject="transit", origin=FEED, destination=LEAF)])
+        return hub
+    hub = hub_in_the_middle(path)
+    # A packet that an earlier pass set aside, which keeps setaside.dat.
+    if mail == "one set aside before":
+        hub.write("inbound/bad_pkt.009", "not a packet")
+    return hub
+
+
+# What the toss writes to setaside.dat differs: with pass-through mail the file is written anew, without it the
+# toss only appends; with a packet set aside before, its entries go and the file stays.
+@pytest.mark.parametrize("mail", ["passing", "stored only", "one set aside before"])
+def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path, mail):
+    hub = hub_for_the_order(tmp_path / "hub", mail)
     trace = tmp_path / "trace"
     # The programs' sanitizers cannot stop a traced program to look for leaks.
-    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e", "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink",
-            BIN / "vandrel", "toss", "-daemon",
-            env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+    hub.run("/usr/bin/strace", "-o", trace, "-y", "-e",
+            "trace=write,pwrite64,pwritev,fsync,fdatasync,rename,unlink,ftruncate", BIN / "vandrel", "toss", "-daemon",
+            status=1 if mail == "one set aside before" else 0, env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
 
-    unsynced, directories, removed = set(), set(), 0
+    set_aside = str(hub / "setaside.dat")
+    unsynced, directories, removed, unsynced_removals, unsynced_set_aside = set(), set(), 0, False, False
     for line in trace.read_text(errors="replace").splitlines():
         if line.endswith("= -1") or " = -1 " in line:
             continue
@@ -505,6 +652,8 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
         elif call := re.match(r"f(data)?sync\(\d+<([^>]+)>", line):
             unsynced.discard(call[2])
             directories.discard(call[2])
+            unsynced_removals &= call[2] != str(hub / "inbound")
+            unsynced_set_aside &= call[2] != str(hub.path)
         elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
             source, target = (os.path.normpath(hub / name) for name in call.groups())
             # What was written into the file that the rename replaces is gone with it.
@@ -513,14 +662,26 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
                 unsynced.remove(source)
                 unsynced.add(target)
             directories.add(os.path.dirname(target))
+            if target == set_aside:
+                assert not unsynced_removals, "setaside.dat forgot packets whose removal may not be on disk"
+                unsynced_set_aside = True
         elif call := re.match(r'unlink\("([^"]+)"\)', line):
             path = os.path.normpath(hub / call[1])
             if os.path.dirname(path) == str(hub / "inbound"):
                 assert not unsynced, f"{path} went before {sorted(unsynced)} were on disk"
                 assert not directories - {str(hub / "inbound")}, f"{path} went before {sorted(directories)}"
                 removed += 1
+                # A packet that was tossed: it is read under that name.
+                unsynced_removals |= os.path.basename(path).startswith("bad_pkt.")
+            if path == set_aside:
+                assert not unsynced_removals, "setaside.dat went before the removals of its packets were on disk"
+                unsynced_set_aside = True
+        elif call := re.match(r"ftruncate\(\d+<([^>]+)>", line):
+            assert call[1] != set_aside or not unsynced_removals, "setaside.dat was cut back too early"
     # The two packets and the bundle.
     assert removed == 3
+    # Should it come back, it would hold what it forgot.
+    assert not unsynced_set_aside, "the last change of setaside.dat may not be on disk"
 
 
 def unsynced_at_each(board, trace, is_event):

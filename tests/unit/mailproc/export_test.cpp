@@ -211,7 +211,7 @@ TEST_F(Exporting, MailWrittenAfterAnotherPackerRenumberedTheBaseIsSent)
 TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
 {
     // Before the first mark that is stored on the way, and after it.
-    for (const auto& [tag, count, limit] : {std::tuple("A", 3, 5'000), {"B", 150, 400'000}}) {
+    for (const auto& [tag, count, limit] : {std::tuple("A", 3, 5'000), {"B", 1500, 4'000'000}}) {
         Log.Text.clear();
         const MESSAGE area = AddArea(tag, "2:999/20");
         std::string subjects;
@@ -229,8 +229,8 @@ TEST_F(Exporting, AFullDiskKeepsTheMarkWhereThePacketsWereLastSynced)
         EXPECT_TRUE(Log.Has("!Unable to write to out/03e70014.xpr")) << tag;
         EXPECT_EQ(Contents("echotoss.log"), Format("%s\n", tag));
         // The packets are written when they are synced, and the mark stays where they last were.
-        EXPECT_EQ(Processor.SentCount, count == 3 ? 0u : 100u);
-        EXPECT_EQ(Area(tag).HighWaterMark, count == 3 ? 0u : 100u);
+        EXPECT_EQ(Processor.SentCount, count == 3 ? 0u : 1000u);
+        EXPECT_EQ(Area(tag).HighWaterMark, count == 3 ? 0u : 1000u);
         Processor.Export();
         EXPECT_EQ(Subjects(PacketMail("out/03e70014.xpr")), subjects) << tag;
         BuildEmptyPath("out");
@@ -255,8 +255,8 @@ TEST_F(Exporting, AScanStopsWhereItsPacketsCouldNotBeSynced)
 {
     const MESSAGE area = AddArea("A", "2:999/20");
     std::set<std::string> subjects;
-    // So small that the packet is written only where the mark is stored.
-    for (int n = 1; n <= 350; ++n) {
+    // The disk fills in the second batch.
+    for (int n = 1; n <= 3500; ++n) {
         Mail mail = LocalMail(std::to_string(n));
         mail.Text.emplace_back(400, 'x');
         Write(area, mail);
@@ -264,13 +264,13 @@ TEST_F(Exporting, AScanStopsWhereItsPacketsCouldNotBeSynced)
     }
     {
         LogThatFreesTheDisk log;
-        log.Full.emplace(75'000);
+        log.Full.emplace(750'000);
         TMailProcessor processor(Cfg, log);
         processor.Export();
         ASSERT_TRUE(log.Has("!Unable to write to out/03e70014.xpr")) << log.Text;
     }
     // Had it gone on, the mark would have passed what was lost.
-    EXPECT_EQ(Area("A").HighWaterMark, 100u);
+    EXPECT_EQ(Area("A").HighWaterMark, 1000u);
     Processor.Export();
     std::set<std::string> sent;
     for (const Mail& mail : PacketMail("out/03e70014.xpr"))

@@ -253,6 +253,24 @@ TEST_F(Tossing, NewAreasGetKeysAndBasesOfTheirOwn)
     EXPECT_TRUE(links.Load("NETMAIL") && links.Check("2:999/20"));
 }
 
+// The area would have been made, so its mail is no bad mail.
+TEST_F(Tossing, ANewAreaThatCannotBeWrittenLeavesItsMailInThePacket)
+{
+    AddNode("2:999/20", [](NODES& node) { node.NewEchoMail = 1; });
+    Receive({Echo("NEW", "n1")});
+    RemoveFile("echolink.dat");
+    BuildPath("echolink.dat");
+    Toss();
+    EXPECT_TRUE(Log.Has("!Unable to create an area for NEW")) << Log.Text;
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    RemoveTree("echolink.dat");
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("NEW")), "n1");
+}
+
 TEST_F(Tossing, ANewAreaHasOurAddressInItsSendersZone)
 {
     Cfg.Addresses.Add("1:2/3");
@@ -298,25 +316,27 @@ TEST_F(Tossing, AreasBbsGivesBasesLinksAndARing)
     EXPECT_FALSE(Exists("msg/early.sqd"));
 }
 
-TEST_F(Tossing, WhatCannotBeStoredGoesToTheBadBaseOrStaysInItsPacket)
+// A base that cannot be opened is no missing area, nor is a bad base that cannot be: the mail waits for them.
+TEST_F(Tossing, WhatCannotBeStoredStaysInItsPacket)
 {
     const MESSAGE area = AddArea("A", "2:999/20", StorageType::Msg);
     RemoveTree(area.Path);
     Receive({Echo("A", "a1")});
     Toss();
-    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "a1");
-    EXPECT_EQ(ListDirectory("in"), Strings{});
+    EXPECT_EQ(Subjects(In(SpecialArea::Bad)), "");
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    EXPECT_TRUE(Log.Has("!Not all of 00000001.pkt was stored"));
 
     Cfg.BadPath = "missing/bad";
-    Receive({Echo("A", "a2")});
+    Receive({Echo("B", "b1")});
     Toss();
-    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+    ASSERT_EQ(ListDirectory("in"), (Strings{"bad_pkt.001", "bad_pkt.002"}));
     EXPECT_TRUE(Log.Has("!Not all of 00000002.pkt was stored"));
 
     BuildPath(area.Path);
     ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
     Toss();
-    EXPECT_EQ(Subjects(In("A")), "a2") << "it must not have become a duplicate";
+    EXPECT_EQ(Subjects(In("A")), "a1") << "it must not have become a duplicate";
 }
 
 TEST_F(Tossing, WhatTheBasesLostIsNoDuplicateWhenItComesAgain)
@@ -784,6 +804,32 @@ TEST_F(Tossing, ABaseThatAnotherProgramKeepsLockedGetsItsMailOnTheNextPass)
     EXPECT_EQ(Subjects(In(SpecialArea::Dupes)), "b1");
     EXPECT_EQ(ListDirectory("in"), Strings{});
     EXPECT_FALSE(Log.Has("!")) << Log.Text;
+}
+
+// What a packet brought to the other bases must be known as set aside before it goes back to the inbound.
+TEST_F(Tossing, APacketThatWaitsForAHeldBaseStaysSetAsideWhenItsCommitFails)
+{
+    const MESSAGE area = AddArea("A", "2:999/20");
+    AddArea("B", "2:999/20");
+    ASSERT_TRUE(OpenMsgBase(Cfg, area));
+    Mail large = Echo("B", "b1");
+    large.Text.insert(large.Text.begin() + 2, std::string(6000, 'x'));
+    Receive({Echo("A", "a1"), large});
+    {
+        const TestClock clock;
+        const File other = HoldAsAnotherProgram(area.Path.Str() + ".jhr");
+        // Room for the duplicate ring, and not for the message of B, which its base writes at the commit.
+        const FileSizeLimit full(5000);
+        Toss();
+    }
+    EXPECT_TRUE(Log.Has("!The mail of in/bad_pkt.001 may not be on disk, so it is kept")) << Log.Text;
+    ASSERT_EQ(ListDirectory("in"), Strings{"bad_pkt.001"});
+
+    ASSERT_TRUE(RenameFile("in/bad_pkt.001", "in/again.pkt"));
+    Toss();
+    EXPECT_EQ(Subjects(In("A")), "a1");
+    EXPECT_EQ(Subjects(In("B")), "b1");
+    EXPECT_EQ(ListDirectory("in"), Strings{});
 }
 
 TEST_F(Tossing, ImportFromTheBadBaseLeavesTheMailOfAHeldAreaThereForTheNextRun)
