@@ -174,6 +174,7 @@ def test_a_line_stays_its_programs_after_calls_and_another_line_gets_its_old_pty
 
 BLOCK = 65536
 HELD = 1 << 20  # what the line holds for a program that does not read
+WAITING = 256  # callers who may wait for the line
 
 
 def listening(host, port):
@@ -348,6 +349,17 @@ def test_callers_wait_connected_while_the_line_is_busy_and_one_who_gave_up_is_ne
         caller.close()
         wait_until(lambda: os.readlink(board / "line1") != pty, "the line to hang up")
     assert all(still_there(caller) for caller in callers[12:])
+
+
+@pytest.mark.private_network
+def test_past_the_callers_who_wait_the_next_is_told_that_the_line_is_busy(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))  # and no program serves it
+    callers = waiting(WAITING, 2323)
+    for caller in callers:
+        cleanup.callback(caller.close)
+    with socket.create_connection(("127.0.0.1", 2323), timeout=PATIENCE) as late:
+        assert late.makefile("rb").read() == b"\r\nThe line is busy. Please call again later.\r\n"
+    assert all(still_there(caller) for caller in callers)
 
 
 @pytest.mark.private_network
