@@ -2,6 +2,7 @@
 
 #include "bbs/internet/ftp_client.h"
 
+#include "bbs/internet/server_text.h"
 #include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
@@ -95,7 +96,7 @@ int TFtpClient::GetResponse(Replies replies)
 
 void TFtpClient::ShowLine(std::string_view line)
 {
-    Embedded.Printf(IN_GREY "%s\n", line);
+    Embedded.Printf(IN_GREY "%s\n", ServerText::Line(line));
 }
 
 void TFtpClient::ShowHelp(const Typed&)

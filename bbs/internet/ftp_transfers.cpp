@@ -5,6 +5,7 @@
 #include "bbs/files/catalog.h"
 #include "bbs/files/file_names.h"
 #include "bbs/files/user_directory.h"
+#include "bbs/internet/server_text.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
 #include "mailer/transfer/file_offer.h"
@@ -64,8 +65,9 @@ std::string RequestFor(std::string_view verb, std::string_view name)
 
 void TFtpClient::List(const Typed& typed)
 {
-    const auto show = [this](std::string_view bytes) {
-        Embedded.BufferBytes(bytes);
+    ServerText text;
+    const auto show = [&](std::string_view bytes) {
+        Embedded.BufferBytes(text.Pass(bytes));
         return true;
     };
     SetType(false);

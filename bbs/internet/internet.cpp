@@ -2,6 +2,7 @@
 
 #include "bbs/internet/ftp_client.h"
 #include "bbs/internet/irc_client.h"
+#include "bbs/internet/server_text.h"
 #include "bbs/internet/telnet_client.h"
 #include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/colors.h"
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr size_t MaxHostLength = 31, MaxNicknameLength = 31, MaxFingerLength = 23;
+
+// A name or an address, and nothing more: each service calls its own port, whatever the caller types.
+bool IsHostName(std::string_view host)
+{
+    return !host.empty() &&
+           std::ranges::all_of(host, [](char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == '-'; });
+}
 
 } // namespace
 
@@ -41,8 +49,9 @@ void TInternet::Finger(std::string_view givenHost, uint16_t port)
     Log.Write("+Finger => %s", host);
     link.SendBytes(AskText(*this, "\n" IN_WHITE "User name? ", MaxFingerLength) + "\r\n");
     Embedded.Printf("\n" IN_GREY);
-    const bool closed = link.ReceiveAll([this](std::string_view bytes) {
-        Embedded.BufferBytes(bytes);
+    ServerText text;
+    const bool closed = link.ReceiveAll([&](std::string_view bytes) {
+        Embedded.BufferBytes(text.Pass(bytes));
         Embedded.UnbufferBytes();
         return true;
     });
@@ -65,19 +74,16 @@ void TInternet::FTP(std::string_view givenHost, uint16_t port)
 
 void TInternet::IRC(std::string_view givenHost, std::string_view givenNickname, uint16_t port)
 {
-    std::string host = AskHost(givenHost), nickname(givenNickname);
+    const std::string host = AskHost(givenHost);
+    std::string nickname(givenNickname);
     if (!host.empty() && nickname.empty())
         nickname = AskText(*this, IN_WHITE "Nickname? ", MaxNicknameLength);
-    if (const size_t colon = host.find(':'); colon != std::string::npos) {
-        port = static_cast<uint16_t>(LeadingNumber(host.substr(colon + 1)));
-        host.erase(colon);
-    }
     if (host.empty() || nickname.empty())
         return;
 
     THostLink link(Embedded);
     Log.Write("+Opening IRC connection to %s", host);
-    if (!link.ConnectServer(host, port)) {
+    if (!Connect(link, host, port)) {
         Embedded.Printf("\n" IN_LIGHT_RED "Connection refused.");
         return Log.Write("!Connection refused");
     }
@@ -98,6 +104,10 @@ std::string TInternet::AskHost(std::string_view given)
 
 bool TInternet::Connect(THostLink& link, std::string_view host, uint16_t port)
 {
+    if (!IsHostName(host)) {
+        Log.Write("!Not a host name: %s", host);
+        return false;
+    }
     const bool connected = link.ConnectServer(host, port);
     if (!connected)
         Log.Write("!Can't connect to %s", host);

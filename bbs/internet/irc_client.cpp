@@ -1,5 +1,6 @@
 #include "bbs/internet/irc_client.h"
 
+#include "bbs/internet/server_text.h"
 #include "bbs/terminal/codes.h"
 #include "bbs/terminal/colors.h"
 #include "bbs/terminal/embedded.h"
@@ -43,41 +44,51 @@ void TIrcClient::Register(std::string_view host)
 
 bool TIrcClient::Step()
 {
+    // Its marks of client-to-client requests are all that a line keeps of its control bytes.
     if (const auto line = Server.TakeLine())
-        TakeLine(std::string_view(*line).substr(0, MaxServerLine));
-    if (Embedded.KBHit())
-        TakeKey(Embedded.GetByte().value_or(0));
+        TakeLine(ServerText::Line(std::string_view(*line).substr(0, MaxServerLine), "\x01"));
+    if (Embedded.KBHit() && !TakeKey(Embedded.GetByte().value_or(0)))
+        return false;
     if (std::exchange(PromptDue, false))
         Embedded.Printf("\r" IN_BLACK_ON_GREY CLEAR_TO_END "> %s", Typed);
     return Server.IsUp();
 }
 
-void TIrcClient::TakeKey(uint8_t key)
+// False when the caller leaves. He leaves at once, whether the server lets him go or not.
+bool TIrcClient::TakeKey(uint8_t key)
 {
-    if (key == Code::Return) {
-        SendTyped();
-    } else if (key == Code::Escape) {
-        Embedded.GetEscapedKey();
-    } else if ((key == Code::Backspace || key == Code::Delete) && !Typed.empty()) {
+    if (key == Code::Return)
+        return SendTyped();
+    if (key == Code::Escape) {
+        // A cursor key, or the terminal's answer to a query, is a sequence; Esc alone leaves.
+        if (Embedded.GetEscapedKey().IsSequence())
+            return true;
+        Server.Send("QUIT%s", LeavingWords);
+        return false;
+    }
+    if ((key == Code::Backspace || key == Code::Delete) && !Typed.empty()) {
         Typed.pop_back();
         Embedded.RubOut();
     } else if (key >= ' ' && key < Code::Delete && Typed.size() < MaxTypedLine) {
         Typed += static_cast<char>(key);
         Embedded.Putch(key);
     }
+    return true;
 }
 
-void TIrcClient::SendTyped()
+bool TIrcClient::SendTyped()
 {
     const std::string line = std::exchange(Typed, {});
-    if (line.starts_with('/')) {
-        Embedded.Printf(WIPE_PROMPT "%s\n", line);
-        Server.Send("%s%s", line.substr(1), StartsWithNoCase(line, "/q") ? " :vandrel - exit" : "");
-    } else {
+    PromptDue = true;
+    if (!line.starts_with('/')) {
         Embedded.Printf(WIPE_PROMPT "<%s> %s\n", Nickname, line);
         Server.Send("PRIVMSG %s :%s", Channel, line);
+        return true;
     }
-    PromptDue = true;
+    Embedded.Printf(WIPE_PROMPT "%s\n", line);
+    Server.Send("%s%s", line.substr(1), StartsWithNoCase(line, "/q") ? LeavingWords : "");
+    std::string_view command = std::string_view(line).substr(1);
+    return !EqualsNoCase(NextWord(command), "quit");
 }
 
 void TIrcClient::TakeLine(std::string_view line)

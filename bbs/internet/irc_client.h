@@ -15,14 +15,14 @@ public:
 
     void Register(std::string_view host);
     // Deals with the next line of the server and the next key of the caller, if they are here. Never waits.
-    // False once the server is gone.
+    // False once the server is gone, or the caller has left.
     bool Step();
 
 private:
-    static constexpr std::string_view NoChannel = "*";
+    static constexpr std::string_view NoChannel = "*", LeavingWords = " :vandrel - exit";
 
-    void TakeKey(uint8_t key);
-    void SendTyped();
+    bool TakeKey(uint8_t key);
+    bool SendTyped();
     void TakeLine(std::string_view line);
     void Show(const IrcMessage& message);
     bool IsOwn(const IrcMessage& message) const;

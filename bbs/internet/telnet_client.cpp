@@ -1,5 +1,6 @@
 #include "bbs/internet/telnet_client.h"
 
+#include "bbs/internet/server_text.h"
 #include "bbs/internet/telnet_protocol.h"
 #include "bbs/terminal/ask_text.h"
 #include "bbs/terminal/codes.h"
@@ -29,11 +30,13 @@ void RunTelnet(const BbsContext& context, THostLink& host)
 {
     TEmbedded& terminal = context.Embedded;
     TelnetProtocol protocol;
+    // A host's screen keeps its colours and cursor moves, and a shell its backspaces and bells.
+    ServerText screen(ServerText::Screen::Remote, "\r\n\t\b\a");
     host.SendBytes(protocol.Opening());
 
     while (host.IsLive()) {
         const TelnetProtocol::Output output = protocol.FromHost(host.TakeBytes());
-        terminal.BufferBytes(output.ToCaller);
+        terminal.BufferBytes(screen.Pass(output.ToCaller));
         host.SendBytes(output.ToHost);
 
         while (terminal.KBHit() && host.IsLive()) {

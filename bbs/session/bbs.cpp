@@ -67,6 +67,9 @@ void TBbs::ServeHuman(const CallerProfile& profile)
     }
 
     NoteLostCarrier();
+    // Also a caller who never logged in: he holds the line until his first minutes are up.
+    if (Embedded.RemoteCom.Carrier() && Embedded.SecondsLeft() == 0)
+        Log.Write("!Time used up, hanging up");
     if (LogoffFlag && !Embedded.AbortSession() && !Embedded.DisplayFile("logoff"))
         Embedded.DisplayFile("byebye");
     Embedded.UnbufferBytes();

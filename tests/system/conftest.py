@@ -1,8 +1,20 @@
 import contextlib
 
 import pytest
-from harness import network
+from harness import network, processes
 from harness.board import Board
+
+
+def pytest_configure(config):
+    processes.adopt_orphans()
+
+
+@pytest.fixture(autouse=True)
+def processes_end_with_the_test():
+    """However the test ends, and whatever it forgot: the last to be torn down."""
+    before = processes.children()
+    yield
+    processes.end_all_but(before)
 
 
 @pytest.hookimpl(trylast=True)

@@ -16,9 +16,11 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-FTP, TELNET, FINGER = 21, 23, 79
+FTP, TELNET, FINGER, SMTP, IRC = 21, 23, 79, 25, 6667
 FIRST_DATA_PORT = 2048
 FILES = {"big.bin": random.Random(1).randbytes(100_000), "empty": b"", "page.txt": b"x" * 4096}
+# A server's try at the caller's terminal: a new window title.
+TITLE = "\x1b]0;owned\x07"
 
 TELNET_SERVER = r"""
 from twisted.conch import telnet
@@ -42,12 +44,17 @@ reactor.listenTCP(23, protocol.Factory.forProtocol(lambda: telnet.TelnetTranspor
 reactor.run()
 """
 
-IRC_CONFIGURATION = """
+# The server will not run as root, the only user of a private network's namespace, so it runs as this one in a
+# namespace of its own within it.
+IRC_USER = 1000
+IRC_CONFIGURATION = f"""
 [Global]
 Name = irc.test
 Info = Test
 Listen = 127.0.0.1
-Ports = {port}
+Ports = {IRC}
+ServerUID = {IRC_USER}
+ServerGID = {IRC_USER}
 MotdPhrase = Be nice
 [Limits]
 MaxPenaltyTime = 0
@@ -106,6 +113,11 @@ def tags(board):
     return [tag.Name for tag in board.file_tags("Ann Smith").all()]
 
 
+def obeyed(caller):
+    """Whether the caller's terminal was sent a server's sequence."""
+    return b"\x1b]" in caller.wire.received or b"owned" in bytes(caller.wire.received).lower()
+
+
 @pytest.mark.private_network
 def test_ftp_lists_fetches_and_sends_and_the_caller_downloads_the_result(board, caller, cleanup, tmp_path):
     site, disk = tmp_path / "site", tmp_path / "disk"
@@ -113,6 +125,7 @@ def test_ftp_lists_fetches_and_sends_and_the_caller_downloads_the_result(board, 
         directory.mkdir(parents=True)
     for name, contents in FILES.items():
         (site / "pub" / name).write_bytes(contents)
+    (site / TITLE).write_bytes(b"")
     FTPHandler.authorizer = DummyAuthorizer()
     FTPHandler.authorizer.add_user("ann", "hush", str(site), perm="elradfmw")
     FTPHandler.banner = "\n".join(HOSTILE_TEXTS * 2)
@@ -124,6 +137,7 @@ def test_ftp_lists_fetches_and_sends_and_the_caller_downloads_the_result(board, 
     caller.answer("Password:", "hush")
     caller.expect("ftp> ")
     assert "mget PATTERN" in ftp(caller, "?")
+    assert "pub" in ftp(caller, "ls") and not obeyed(caller)
     assert "big.bin" in ftp(caller, "dir pub")
     assert "\n####\n4096 bytes received" in ftp(caller, "get pub/page.txt ../../first")
     assert "tagged" not in ftp(caller, "get missing") + ftp(caller, "get pub/empty ..") + ftp(caller, "get")
@@ -179,13 +193,12 @@ def test_ftp_keeps_nothing_of_a_faulty_transfer(board, caller, cleanup):
     assert tags(board) == board.names(board.config().HomePath + "annsmith") == ["escaped"]
 
 
+@pytest.mark.private_network
 def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
-    # This server refuses the root of a private network, so it gets a port that is free outside.
-    with socket.create_server((HOST, 0)) as probe:
-        port = probe.getsockname()[1]
-    (tmp_path / "irc").write_text(IRC_CONFIGURATION.format(port=port))
-    start_server(cleanup, port, PEERS / "usr/sbin/ngircd", "-n", "-f", tmp_path / "irc", cwd=tmp_path)
-    bob = cleanup.enter_context(connect(port))
+    (tmp_path / "irc").write_text(IRC_CONFIGURATION)
+    start_server(cleanup, IRC, "unshare", "--user", f"--map-user={IRC_USER}", f"--map-group={IRC_USER}",
+                 PEERS / "usr/sbin/ngircd", "-n", "-f", tmp_path / "irc", cwd=tmp_path)
+    bob = cleanup.enter_context(connect(IRC))
     heard = bob.makefile("rb")
 
     def bob_hears(text):
@@ -193,13 +206,9 @@ def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
 
     bob.sendall(b"NICK bob\r\nUSER bob 0 * :Bob\r\nJOIN #test\r\n")
     bob_hears(b"JOIN")
-    call_host(caller, "I", f"{HOST}:1")
-    caller.answer("Nickname?", "ann")
-    caller.expect("Connection refused.")
-    caller.at_prompt("Internet")
 
-    for leave in "/quit", None:
-        call_host(caller, "I", f"{HOST}:{port}")
+    for leave in "/quit", "\x1b", None:
+        call_host(caller, "I")
         caller.answer("Nickname?", "bob")
         caller.answer("already in use", "/nick ann")
         caller.answer("Be nice", "/join #test")
@@ -208,12 +217,47 @@ def test_irc_talks_to_a_second_client(board, caller, cleanup, tmp_path):
         bob.sendall(b"PRIVMSG #test :Hello, Ann\r\nPRIVMSG ann :\1VERSION\1\r\n")
         caller.expect("<bob>Hello, Ann")
         bob_hears(b"NOTICE bob :\1VERSION Vandrel")
+        bob.sendall(b"PRIVMSG #test :" + TITLE.encode() + b"after\r\n")
+        caller.expect("<bob>after")
+        assert not obeyed(caller)
         if leave:
-            caller.wire.type(leave)
+            caller.wire.send(leave if leave == "\x1b" else leave + "\r")
             caller.at_prompt("Internet")
         else:
             hang_up(caller)
         bob_hears(b"vandrel - exit" if leave else b"QUIT")
+
+
+@pytest.mark.private_network
+def test_no_client_reaches_a_port_but_its_services(board, caller, cleanup):
+    other = cleanup.enter_context(socket.create_server((HOST, SMTP)))
+    for key in "T", "W", "F", "I":
+        call_host(caller, key, f"{HOST}:{SMTP}")
+        if key == "I":
+            caller.answer("Nickname?", "ann")
+            caller.expect("Connection refused.")
+        caller.at_prompt("Internet")
+    other.settimeout(0)
+    with pytest.raises(BlockingIOError):
+        other.accept()
+    assert board.log().count(f"Not a host name: {HOST}:{SMTP}") == 4
+
+
+@pytest.mark.private_network
+def test_irc_leaves_a_server_that_will_not_let_go(board, caller, cleanup):
+    def talk(connection):
+        with connection.makefile("rb") as lines:
+            connection.sendall(b":irc.test 001 ann :Welcome\r\n")
+            for _ in lines:
+                pass  # QUIT and all, never answered
+
+    cleanup.enter_context(serve(IRC, talk))
+    for leave in "/quit\r", "\x1b":
+        call_host(caller, "I")
+        caller.answer("Nickname?", "ann")
+        caller.expect("Welcome")
+        caller.wire.send(leave)
+        caller.at_prompt("Internet")
 
 
 @pytest.mark.private_network
@@ -225,7 +269,11 @@ def test_telnet_relays_until_the_caller_quits_or_hangs_up(board, caller, cleanup
     call_host(caller, "T")
     caller.confirm("Hello, VT100", b"one \xff.")
     caller.confirm(b"ONE \xff.".decode("cp437"), "\x1d\rtwo")
-    caller.confirm("telnet> \nTWO", "\x1dquit\r\r")
+    # The host's screen keeps its cursor moves.
+    caller.confirm("telnet> \nTWO", "\x1b[5Hbold" + TITLE + ".")
+    caller.expect("BOLD.")
+    assert b"\x1b[5HBOLD." in caller.wire.received and not obeyed(caller)
+    caller.press("\x1dquit\r\r")
     assert "Connection closed." in caller.at_prompt("Internet")
 
     call_host(caller, "T")
@@ -239,14 +287,14 @@ def test_finger_shows_the_answer_and_a_silent_host_does_not_hold_the_line(board,
     def talk(connection):
         request = connection.makefile("rb")
         name = request.readline()
-        connection.sendall(b"Login: " + name + HOSTILE_TEXTS[0].encode() + b"\r\n")
+        connection.sendall(b"Login: " + name + HOSTILE_TEXTS[0].encode() + TITLE.encode() + b"\r\n")
         if name == b"slow\r\n":
             request.read()
 
     cleanup.enter_context(serve(FINGER, talk))
     call_host(caller, "W")
     caller.answer("User name?", "joe")
-    assert "Login: joe\n" in caller.at_prompt("Internet")
+    assert "Login: joe\n" in caller.at_prompt("Internet") and not obeyed(caller)
     call_host(caller, "W")
     caller.answer("User name?", "slow")
     caller.expect("Login: slow")

@@ -3,6 +3,7 @@ events; and the line itself, as an operator starts and stops it."""
 
 import os
 import random
+import select
 import signal
 import socket
 import subprocess
@@ -187,6 +188,8 @@ def claims(board):
 
 
 BLOCK = 65536
+HELD = 1 << 20  # what the line holds for a program that does not read
+WAITING = 256  # callers who may wait for the line
 
 
 def listening(host, port):
@@ -265,6 +268,12 @@ def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, c
     assert program.command("ATDT2326") == "CONNECT 115200"
     far = server.accept()[0]
     cleanup.callback(far.close)
+    # Each word goes over as soon as it is sent, although nothing follows it.
+    for word in b"one", b"two":
+        far.sendall(word)
+        assert wait_until(program.read_some, "the far end's word") == word
+        program.write(word.upper())
+        assert far.recv(3) == word.upper()
 
     # More than the sockets hold, so that the line has to wait with the rest.
     data = random.randbytes(24 * 1024 * 1024)
@@ -300,6 +309,87 @@ def test_a_caller_who_rings_is_the_only_call_and_each_call_gets_a_pty_of_its_own
     caller.close()
     wait_until(program.hung_up, "the line to hang up")
     assert os.readlink(board / "line1") != pty
+
+
+def waiting(count, port):
+    """So many callers who call at once, once they are all connected."""
+    callers = [socket.socket() for _ in range(count)]
+    for caller in callers:
+        caller.setblocking(False)
+        caller.connect_ex(("127.0.0.1", port))
+    wait_until(lambda: all(select.select([], [caller], [], 0)[1] for caller in callers), "every caller to connect")
+    assert all(caller.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0 for caller in callers)
+    return callers
+
+
+def still_there(caller):
+    """Whether the line has not hung up on a caller who waits."""
+    poller = select.poll()
+    poller.register(caller, select.POLLIN)
+    return not poller.poll(0)
+
+
+@pytest.mark.private_network
+def test_callers_wait_connected_while_the_line_is_busy_and_one_who_gave_up_is_never_rung(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    program = ProgramEnd(board / "line1")
+    first = cleanup.enter_context(socket.create_connection(("127.0.0.1", 2323)))
+    assert program.response() == "RING"
+    assert program.command("ATA") == "CONNECT 115200"
+
+    callers = waiting(50, 2323)
+    for caller in callers:
+        cleanup.callback(caller.close)
+    for caller in callers[:10]:
+        caller.sendall(b"x")  # and gives up
+        caller.close()
+    pty = os.readlink(board / "line1")
+    program.close()  # the first call ends
+    assert first.recv(1) == b""
+    wait_until(lambda: os.readlink(board / "line1") != pty, "a fresh pty")
+
+    # The next call is the first caller's who is still there, and the one after it the next one's.
+    for caller in callers[10:12]:
+        program = ProgramEnd(board / "line1")
+        cleanup.callback(program.close)
+        assert program.response() == "RING"
+        assert program.command("ATA") == "CONNECT 115200"
+        program.write(b"hello")
+        caller.setblocking(True)
+        caller.settimeout(PATIENCE)
+        assert caller.recv(5) == b"hello"
+        caller.sendall(b"there")
+        assert wait_until(program.read_some, "the caller's bytes") == b"there"
+        pty = os.readlink(board / "line1")
+        caller.close()
+        wait_until(lambda: os.readlink(board / "line1") != pty, "the line to hang up")
+    assert all(still_there(caller) for caller in callers[12:])
+
+
+@pytest.mark.private_network
+def test_past_the_callers_who_wait_the_next_is_told_that_the_line_is_busy(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))  # and no program serves it
+    callers = waiting(WAITING, 2323)
+    for caller in callers:
+        cleanup.callback(caller.close)
+    with socket.create_connection(("127.0.0.1", 2323), timeout=PATIENCE) as late:
+        assert late.makefile("rb").read() == b"\r\nThe line is busy. Please call again later.\r\n"
+    assert all(still_there(caller) for caller in callers)
+
+
+@pytest.mark.private_network
+def test_a_caller_who_hangs_up_behind_all_he_sent_is_noticed_though_nothing_reads_it(board, cleanup):
+    cleanup.enter_context(TcpLine(board, 2323))
+    program = ProgramEnd(board / "line1")
+    cleanup.callback(program.close)
+    with socket.create_connection(("127.0.0.1", 2323)) as caller:
+        assert program.response() == "RING"
+        assert program.command("ATA") == "CONNECT 115200"
+        # More than the line holds for a program, and less than the sockets hold beside it, so that the hang-up
+        # comes behind the rest.
+        caller.settimeout(PATIENCE)
+        caller.sendall(random.randbytes(HELD + HELD // 4))
+    wait_until(program.dropped, "the line to hang up")
 
 
 @pytest.mark.private_network

@@ -98,6 +98,12 @@ class ProgramEnd:
             return b""
         return os.read(self.fd, 65536)
 
+    def dropped(self):
+        """Whether the far end has gone, without a look at what it sent."""
+        poller = select.poll()
+        poller.register(self.fd, select.POLLIN)
+        return any(event & select.POLLHUP for _, event in poller.poll(0))
+
     def hung_up(self):
         """Whether the far end has gone: the pty has lost its other side."""
         try:

@@ -90,7 +90,7 @@ TEST_F(Sessions, EndWhenTheTimeIsUsedUpAndAreBooked)
     });
     Call();
     EXPECT_TRUE(Line.Finished() && Shows("You only have 3 minute(s) left") && !Shows("Bye"));
-    EXPECT_TRUE(Log.Has("+Ann Smith off-line. Calls=1, Len=3"));
+    EXPECT_TRUE(Log.Has("!Time used up, hanging up") && Log.Has("+Ann Smith off-line. Calls=1, Len=3"));
     EXPECT_EQ(Contents("useron.dat"), std::string(sizeof(USERON), '\0'));
 
     const USER user = StoredUser("Ann Smith");
@@ -99,6 +99,16 @@ TEST_F(Sessions, EndWhenTheTimeIsUsedUpAndAreBooked)
     TStatistics statistics;
     statistics.Read(1);
     EXPECT_EQ(statistics.SystemCalls, 1u);
+}
+
+TEST_F(Sessions, ThatNeverLogInEndWithTheFirstMinutesAndTheLogSaysSo)
+{
+    Line.Wait(11 * OneMinute);
+    Call();
+    EXPECT_TRUE(Log.Has("!Time used up, hanging up")) << Log.Text;
+    Log.Text.clear();
+    Call(AnnLogsIn + "G");
+    EXPECT_FALSE(Log.Has("Time used up")) << Log.Text;
 }
 
 TEST_F(Sessions, EndAtTheNextEventHoweverSlowTheLoginWas)

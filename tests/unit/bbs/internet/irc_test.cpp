@@ -67,6 +67,44 @@ TEST_F(Irc, TypedLinesFollowTheCallersNicknameAndChannel)
               "join #a\r\nPRIVMSG #a :one\r\nPRIVMSG #a :two\r\nPRIVMSG * :three\r\nQuit :vandrel - exit\r\n");
 }
 
+TEST_F(Irc, TheCallerLeavesAtOnceWithQuitOrEsc)
+{
+    // The server answers nothing, and lets nobody go.
+    const struct {
+        std::string_view Keys, Sent;
+        bool Stays;
+    } cases[] = {
+        {"/quit\r", "quit :vandrel - exit\r\n", false},
+        {"/QUIT now\r", "QUIT now :vandrel - exit\r\n", false},
+        {"\x1b", "QUIT :vandrel - exit\r\n", false},
+        {"\x1b\x1b", "QUIT :vandrel - exit\r\n", false},
+        {"/query bob\r", "query bob :vandrel - exit\r\n", true},
+        {"\x1b[A\x1b]11;rgb:0/0/0\x07", "", true},
+    };
+    for (const auto& [keys, sent, stays] : cases) {
+        TIrcClient client(Context(), Server, "ann");
+        Server.TakeSent();
+        Line.Feed(keys);
+        bool goesOn = true;
+        while (goesOn && Line.BytesReady())
+            goesOn = client.Step();
+        EXPECT_EQ(goesOn, stays) << keys;
+        EXPECT_EQ(Server.TakeSent(), sent) << keys;
+        Line.TakeSent();
+        Line.SkipBytes(Line.RxBytes());
+    }
+}
+
+TEST_F(Irc, AServersSequencesNeverReachTheCaller)
+{
+    for (const std::string line :
+         {"NOTICE AUTH :\x1b]0;title\x07ok", ":s 372 ann :\x1b[6nok", ":b PRIVMSG #a :\x1b[2Jok"}) {
+        EXPECT_NE(Play(line).find("ok\n"), std::string::npos) << line;
+        for (const std::string_view sequence : {"\x1b]", "title", "\x1b[6n", "\x1b[2J"})
+            EXPECT_EQ(Line.Sent.find(sequence), std::string::npos) << line;
+    }
+}
+
 TEST_F(Irc, NoTextIsObeyed)
 {
     for (const std::string& text : HostileTexts) {
