@@ -1,5 +1,6 @@
 #include "msgbase/storage/base_files.h"
 
+#include "records/support/format.h"
 #include "records/support/path.h"
 
 #include <sys/stat.h>
@@ -63,6 +64,8 @@ FileLock BaseFiles::Reopen()
     }
     Files.push_back(std::move(last));
     MayBeNew |= Files.front().Size() == 0;
+    if (lock && !TakeCutShortSteps())
+        lock = {};
     if (!lock)
         Close();
     return lock;
@@ -71,9 +74,41 @@ FileLock BaseFiles::Reopen()
 FileLock BaseFiles::Lock()
 {
     FileLock lock = IsOpen() ? Files.back().Lock(Kind) : FileLock();
-    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
+    if (lock && ((ReplacementWasCutShort() && !CompleteReplacement()) || !TakeCutShortSteps()))
         return {};
     return lock;
+}
+
+bool BaseFiles::Carry(std::string_view list)
+{
+    if (!TakeSteps || !RemoveFile(StepsPath()))
+        return false;
+    PackedFile steps(StepsPath(), PathOf(0));
+    steps.Append(list);
+    // The mark is on disk before any file changes, so that a power cut leaves nothing that a kill could not.
+    if (!steps.Finish() || !RenameFile(StepsPath(), MarkedStepsPath()) || !SyncDirectory(DirectoryOf(Prefix))) {
+        RemoveFile(StepsPath());
+        return false;
+    }
+    return TakeCutShortSteps();
+}
+
+bool BaseFiles::TakeCutShortSteps()
+{
+    if (!TakeSteps || !IsRegularFile(MarkedStepsPath()))
+        return true;
+    const auto list = ReadFile(MarkedStepsPath());
+    const Steps taken = list ? TakeSteps(*list) : Steps::Failed;
+    if (taken == Steps::Failed)
+        return false;
+    if (taken == Steps::Damaged && WorkFileNotice)
+        WorkFileNotice(Format("%s is damaged: removed, and the base left as it was", MarkedStepsPath()));
+    return RemoveSteps();
+}
+
+bool BaseFiles::RemoveSteps() const
+{
+    return RemoveFile(MarkedStepsPath()) && SyncDirectory(DirectoryOf(Prefix));
 }
 
 bool BaseFiles::Sync()
@@ -109,18 +144,6 @@ std::vector<PackedFile> BaseFiles::CreateWorkFiles() const
             return {};
     }
     return copies;
-}
-
-bool BaseFiles::ReplaceFirst(std::string_view contents)
-{
-    std::vector<PackedFile> copies;
-    if (RemoveWorkFiles() && copies.emplace_back(WorkPathOf(0), PathOf(0))) {
-        copies.front().Append(contents);
-        if (Store(copies) && MarkWhole())
-            return CompleteReplacement();
-    }
-    RemoveWorkFiles();
-    return false;
 }
 
 bool BaseFiles::Store(std::vector<PackedFile>& copies) const

@@ -103,8 +103,7 @@ bool SharedBase::AddLines(const TextLines& lines)
         if (!Append(lines))
             return false;
         if (KeptBack() < MostKeptBack) {
-            if (std::ranges::find(KeepingBack, this) == KeepingBack.end())
-                KeepingBack.push_back(this);
+            KeepBack();
             return true;
         }
         return WriteOut();
@@ -114,9 +113,16 @@ bool SharedBase::AddLines(const TextLines& lines)
 // After a failure the table holds messages that are not in the files. When their Add has already
 // succeeded and `tellLater` is false, the caller learns it from this result; otherwise from the next UnLock
 // or Sync. The files are as they were, so unlike a failed sync this does not spoil later ones.
+void SharedBase::KeepBack()
+{
+    if (std::ranges::find(KeepingBack, this) == KeepingBack.end())
+        KeepingBack.push_back(this);
+}
+
 bool SharedBase::WriteOut(bool tellLater)
 {
-    std::erase(KeepingBack, this);
+    if (!HoldsDeleted())
+        std::erase(KeepingBack, this);
     const uint64_t bytes = KeptBack();
     if (bytes == 0)
         return true;
@@ -154,8 +160,14 @@ void SharedBase::Empty(std::string& bytes)
 void SharedBase::WriteOutOthersOnTheseFiles()
 {
     for (SharedBase* other : std::vector(KeepingBack)) {
-        if (other != this && other->Files.AreTheSameAs(Files))
-            other->WriteOut();
+        if (other == this || !other->Files.AreTheSameAs(Files))
+            continue;
+        other->WriteOut();
+        if (other->HoldsDeleted()) {
+            other->LostKeptBack |= !(other->Refresh() && other->Settle());
+            other->ChangesSeen = ++ChangesInProcess;
+            std::erase(KeepingBack, other);
+        }
     }
 }
 
@@ -217,6 +229,8 @@ bool SharedBase::Delete(uint32_t number)
         Loaded = Erase(entry);
         if (Loaded)
             Table.Remove(entry);
+        if (HoldsDeleted())
+            KeepBack();
         return Loaded;
     });
 }

@@ -66,8 +66,11 @@ protected:
     virtual bool Erase(const Entry& entry) = 0;
     virtual bool Append(const TextLines& lines) = 0;
 
-    // Does what a batch has put off until its end.
+    // Does what a batch has put off until its end: also before this process's other objects on the base look at
+    // it. It goes by the files, which Refresh has brought it up to date with.
     virtual bool Settle() { return true; }
+    // Whether Delete has left something for Settle.
+    virtual bool HoldsDeleted() const { return false; }
     // A batch writes what it keeps back when that grows past this.
     static constexpr uint64_t MostKeptBack = 1024 * 1024;
     // The bytes of the new messages that Append has kept back, and how they are written out. On failure
@@ -97,6 +100,7 @@ private:
     bool CatchUp();
     FileLock Take(FileLock lock);
     void WriteOutOthersOnTheseFiles();
+    void KeepBack();
 
     // The lock does not keep out this process's other objects on the same base. Counting the changes made
     // through any object tells a batch when it has to look at the files again.

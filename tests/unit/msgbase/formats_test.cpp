@@ -456,7 +456,8 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
         ASSERT_TRUE(base.Lock() && base.Delete(3) && base.Delete(1) && base.Delete(5) && Post(base, "m6", {"m6"}));
     }
     EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(1), frame(3), frame(5)}));
-    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(2), frame(0), frame(4)}));
+    // Freed in the order of the index, whatever the order of the deletes.
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(0), frame(2), frame(4)}));
     EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 3u);
     EXPECT_EQ(Contents("a.sqi").size(), 36u);
 
