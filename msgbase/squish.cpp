@@ -1,5 +1,6 @@
 #include "msgbase/squish.h"
 
+#include "msgbase/formats/packed_bases.h"
 #include "msgbase/storage/file_window.h"
 #include "records/support/record_file.h"
 
@@ -21,6 +22,7 @@ bool SQUISH::Open(std::string_view prefix)
     const std::string path = AdjustPath(prefix);
     Deleted.clear();
     Files.TakeSteps = [this](std::string_view list) { return TakeSteps(list); };
+    Files.IsWhole = IsWholeSquishBase;
     if (!OpenFiles(path, FileNames, LockKind::WithFirstByte))
         return false;
     // The name is there for other programs, so the base can do without it.

@@ -9,6 +9,12 @@ namespace {
 
 constexpr size_t BufferSize = 256 * 1024;
 
+void TellOfDamage(std::string_view path, std::string_view outcome = "the base left as it was")
+{
+    if (WorkFileNotice)
+        WorkFileNotice(Format("%s is damaged: removed, and %s", path, outcome));
+}
+
 } // namespace
 
 PackedFile::PackedFile(std::string_view path, std::string_view target) :
@@ -56,7 +62,7 @@ FileLock BaseFiles::Reopen()
     Close();
     File last(PathOf(Names.size() - 1), OpenMode::OpenOrCreate);
     FileLock lock = last.Lock(Kind);
-    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
+    if (lock && !CompleteCutShortReplacement())
         lock = {};
     for (size_t index = 0; lock && index + 1 < Names.size(); ++index) {
         if (!Files.emplace_back(PathOf(index), OpenMode::OpenOrCreate))
@@ -74,7 +80,7 @@ FileLock BaseFiles::Reopen()
 FileLock BaseFiles::Lock()
 {
     FileLock lock = IsOpen() ? Files.back().Lock(Kind) : FileLock();
-    if (lock && ((ReplacementWasCutShort() && !CompleteReplacement()) || !TakeCutShortSteps()))
+    if (lock && (!CompleteCutShortReplacement() || !TakeCutShortSteps()))
         return {};
     return lock;
 }
@@ -101,8 +107,8 @@ bool BaseFiles::TakeCutShortSteps()
     const Steps taken = list ? TakeSteps(*list) : Steps::Failed;
     if (taken == Steps::Failed)
         return false;
-    if (taken == Steps::Damaged && WorkFileNotice)
-        WorkFileNotice(Format("%s is damaged: removed, and the base left as it was", MarkedStepsPath()));
+    if (taken == Steps::Damaged)
+        TellOfDamage(MarkedStepsPath());
     return RemoveSteps();
 }
 
@@ -176,6 +182,30 @@ bool BaseFiles::ReplacementWasCutShort() const
     return IsRegularFile(WholePath());
 }
 
+// The copies stay whole until all of them are in place, and each goes only after that: so the files to judge are
+// the copies that are still there, and the base's own for the others.
+bool BaseFiles::CopiesAreWhole() const
+{
+    if (!IsWhole)
+        return true;
+    std::vector<std::string> contents;
+    for (size_t index = 0; index < Names.size(); ++index) {
+        const std::string path = Exists(CopyPathOf(index)) ? CopyPathOf(index) : PathOf(index);
+        contents.push_back(ReadFile(path).value_or(""));
+    }
+    return IsWhole(contents);
+}
+
+bool BaseFiles::CompleteCutShortReplacement() const
+{
+    if (!ReplacementWasCutShort())
+        return true;
+    if (CopiesAreWhole())
+        return CompleteReplacement();
+    TellOfDamage(WholePath());
+    return RemoveWorkFiles() && RemoveFile(WholePath()) && SyncDirectory(DirectoryOf(Prefix));
+}
+
 namespace {
 
 // Puts the contents of `from` into the file at `to`, which keeps its identity, and has them on disk. Done
@@ -224,8 +254,13 @@ bool BaseFiles::StoreMovedNumbers() const
     if (!Exists(MovesPath()))
         return true;
     const auto bytes = ReadFile(MovesPath());
-    const auto moves = bytes ? NumberMoves::FromBytes(*bytes) : std::nullopt;
-    return moves && moves->Store() && RemoveFile(MovesPath());
+    if (!bytes)
+        return false;
+    // Numbers that cannot be read are lost, but no reason to keep the base from its messages.
+    const auto moves = NumberMoves::FromBytes(*bytes);
+    if (!moves)
+        TellOfDamage(MovesPath(), "the marks and last-read pointers that it kept not moved");
+    return (!moves || moves->Store()) && RemoveFile(MovesPath());
 }
 
 bool BaseFiles::RemoveWorkFiles() const

@@ -86,6 +86,9 @@ public:
         return false;
     }
 
+    // Whether the contents of the files, in the order of their names, are a whole base. A replacement that does
+    // not leave one is never completed.
+    std::function<bool(const std::vector<std::string>& contents)> IsWhole;
     // What carries out a list of steps on the open files, and whether the list was whole.
     enum class Steps { Done, Failed, Damaged };
     std::function<Steps(std::string_view list)> TakeSteps;
@@ -110,6 +113,9 @@ private:
     bool KeepMoves(const std::optional<NumberMoves>& moves) const;
     bool MarkWhole() const;
     bool ReplacementWasCutShort() const;
+    // Completes one that was cut short, or removes it when its copies are damaged.
+    bool CompleteCutShortReplacement() const;
+    bool CopiesAreWhole() const;
     bool CompleteReplacement() const;
     bool StoreMovedNumbers() const;
     bool RemoveWorkFiles() const;
