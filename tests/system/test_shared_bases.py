@@ -394,6 +394,38 @@ def test_a_squish_purge_cut_short_at_any_step_leaves_a_base_that_a_strict_reader
     assert read_strictly(base.path) == kept
 
 
+@pytest.mark.parametrize("storage, command", [(Storage.SQUISH, "-K"), (Storage.SQUISH, "-P"), (Storage.JAM, "-P"),
+                                              (Storage.HUDSON, "-P")], ids=["Squish-purge", "Squish-pack", "JAM-pack",
+                                                                            "Hudson-pack"])
+def test_the_mark_of_whole_work_files_is_on_disk_before_a_file_of_the_base_changes(board, tmp_path, storage, command):
+    """A power cut keeps the order of nothing that was not synced: a base that changed under a mark that was lost
+    could be neither completed nor undone."""
+    add_echo(board, "SHARED", FEED, storage=storage)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"m{n}", arrived=datetime(2020, 1, 1) if n % 3 == 0 else datetime.now())
+                for n in range(12)))
+    base.delete(base.messages()[1].number)
+    directory = base.path if storage == Storage.HUDSON else base.path.parent
+    trace = tmp_path / "trace"
+    board.run("/usr/bin/strace", "-y", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync,pwrite64,write,ftruncate",
+              BIN / "vmbase", command, env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
+    marked, order = False, []
+    for line in trace.read_text().splitlines():
+        if "rename" in line and '.done"' in line.split(",")[-1]:
+            marked = True
+            order.append("mark")
+        elif marked and line.startswith("fsync(") and f"<{directory.resolve()}>" in line:
+            marked = False
+            order.append("synced")
+        elif line.startswith(("pwrite64(", "write(", "ftruncate(")) and f"<{directory.resolve()}/" in line:
+            if any(name in line for name in (".sqd>", ".sqi>", ".jhr>", ".jdx>", ".jdt>", ".bbs>")):
+                order.append("base")
+    assert "mark" in order
+    assert "mark" not in [step for step, after in zip(order, order[1:]) if after == "base"], order
+
+
 def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
     """Another program linked the first thread by its REPLY lines: 2 and 4 answer 1, 3 answers 2. In the second, whose
     links are stale, the REPLY lines decide and the subject links only the message without one."""
