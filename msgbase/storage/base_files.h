@@ -64,6 +64,8 @@ public:
 
     bool IsOpen() const { return !Files.empty(); }
     bool AreCurrent() const { return IsOpen() && Files.front().IsCurrent(); }
+    // Whether other programs take the same lock, and so write the files too.
+    bool LockedWithOthers() const { return Kind == LockKind::WithFirstByte; }
     // Whether both are open on one base, whatever the paths that they were given.
     bool AreTheSameAs(const BaseFiles& other) const;
     // Waits for the lock, and completes a replacement that was cut short.

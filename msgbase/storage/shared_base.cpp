@@ -1,14 +1,16 @@
 #include "msgbase/storage/shared_base.h"
 
+#include "records/support/clock.h"
+
 #include <utility>
 
 bool SharedBase::OpenFiles(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind)
 {
     Close();
     Id = 0;
-    const FileLock lock = Take(Files.Open(prefix, names, kind));
+    FileLock lock = Take(Files.Open(prefix, names, kind));
     WriteOutOthersOnTheseFiles();
-    Loaded = lock && Load();
+    Loaded = lock && LoadOnceWhole(lock);
     if (!Loaded)
         Close();
     return Loaded;
@@ -44,12 +46,38 @@ bool SharedBase::CatchUp()
         lock = Batch = {};
         lock = Take(Files.Reopen());
     }
+    Loaded = lock && LoadOnceWhole(lock);
     if (inBatch)
         Batch = lock;
-    Loaded = lock && Load();
     if (!Loaded)
         Table.Assign({});
     return Loaded;
+}
+
+namespace {
+
+// A program that has let go of the lock in the middle of a message goes on with it at once.
+constexpr int64_t MostUnfinishedWait = 5 * OneSecond;
+constexpr int64_t UnfinishedRetry = OneSecond / 10;
+
+} // namespace
+
+// Other programs may let go of the lock with a message that they have begun and not yet written whole, such as a
+// frame that the header names and that they write after: so a base that does not hold what it names is waited for a
+// while, and only then counts as damaged.
+bool SharedBase::LoadOnceWhole(FileLock& lock)
+{
+    for (const Deadline end = TimerSet(MostUnfinishedWait); !Load(); Pause(UnfinishedRetry)) {
+        if (!Files.LockedWithOthers() || TimeUp(end))
+            return false;
+        lock = {};
+        if (Batch)
+            return false;
+        lock = Take(Files.Lock());
+        if (!lock)
+            return false;
+    }
+    return true;
 }
 
 bool SharedBase::Lock()

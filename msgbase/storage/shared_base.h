@@ -98,6 +98,7 @@ private:
     bool ReadLines(uint32_t number, TextLines& lines, int width) final;
     bool FindHeader(uint32_t number);
     bool CatchUp();
+    bool LoadOnceWhole(FileLock& lock);
     FileLock Take(FileLock lock);
     void WriteOutOthersOnTheseFiles();
     void KeepBack();

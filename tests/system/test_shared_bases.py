@@ -249,6 +249,25 @@ def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     for message in messages[1:]:
         assert message.body[0] == f"The text of {message.subject}."
 
+@pytest.mark.parametrize("command", ["-K", "-P"])
+def test_maintenance_waits_for_a_message_that_another_tosser_has_begun(board, command):
+    """The other tosser lets go of the lock once the frame is in the header and the index, and writes the message
+    into it after: until then the base names more than its file holds."""
+    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="old", arrived=datetime(2020, 1, 1)), Message(subject="ours"))
+    with SquishTosser(base.path) as tosser:
+        _, finish = tosser.begin("theirs")
+        with board.start("vmbase", command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as maintenance:
+            time.sleep(1)
+            finish()
+            output = maintenance.communicate(timeout=PATIENCE)[0].decode()
+            assert maintenance.returncode == 0, output
+    assert base.subjects() == (["ours", "theirs"] if command == "-K" else ["old", "ours", "theirs"])
+    assert squish_index(base.path) == len(base.subjects())
+
+
 # The steps of a pack at which it is killed, by the calls that the system may use for them.
 PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
               "sync": ["fsync", "fdatasync"], "write": ["write", "pwrite64", "ftruncate"]}

@@ -50,6 +50,14 @@ class SquishTosser:
 
     def add(self, subject, arrived=None, receiver="All"):
         """Stores a message whose first line of text is "The text of SUBJECT.", and returns its number."""
+        number, finish = self.begin(subject, arrived, receiver)
+        finish()
+        return number
+
+    def begin(self, subject, arrived=None, receiver="All"):
+        """As `add`, but under the lock only the frame's header goes into the file, with the base header and the
+        index that name the frame; the rest of the message is written by the function that it returns with the
+        number, after the lock is let go."""
         arrived = arrived or datetime.now()
         fcntl.lockf(self.data, fcntl.LOCK_EX, 1, 0)
         try:
@@ -62,7 +70,7 @@ class SquishTosser:
                                    0, *[0] * 9, number, b"")
             length = len(message) + len(controls) + len(text)
             frame = FRAME.pack(FRAME_ID, 0, last, length, length, len(controls), 0, 0)
-            os.pwrite(self.data, frame + message + controls + text, end)
+            os.pwrite(self.data, frame, end)
             if last:
                 os.pwrite(self.data, struct.pack("<I", end), last + 4)
             os.pwrite(self.index, INDEX.pack(end, number, _hash(receiver)), count * INDEX.size)
@@ -74,7 +82,7 @@ class SquishTosser:
             os.pwrite(self.data, BASE_HEADER.pack(*header), 0)
         finally:
             fcntl.lockf(self.data, fcntl.LOCK_UN, 1, 0)
-        return number
+        return number, lambda: os.pwrite(self.data, message + controls + text, end + FRAME.size)
 
 
 def _walk(data, first, last, frame_type, what, whole):

@@ -513,6 +513,8 @@ TEST(Squish, ClosesUpItsIndexInTheFileThatOthersHaveOpen)
 // programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
 TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
 {
+    // Which it is waited for a while first, in case another program is in the middle of a message.
+    const TestClock clock;
     const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
     const auto garbage = [](std::string& bytes) { bytes.assign(bytes.size(), 'x'); };
     const struct {
