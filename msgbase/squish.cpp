@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -309,10 +310,11 @@ std::optional<SquishDeletion> SQUISH::PlanDeletion()
         return &frames[offset];
     };
     std::vector<uint32_t> freed;
+    std::unordered_set<uint32_t> isFreed;
     for (const uint32_t offset : gone) {
         const SquishFrame* frame = frameAt(offset);
         if (!frame || !frame->HoldsMessage() || std::ranges::binary_search(kept, offset) ||
-            std::ranges::find(freed, offset) != freed.end())
+            !isFreed.insert(offset).second)
             continue;
         const uint32_t previous = frame->Previous, next = frame->Next;
         if (SquishFrame* earlier = frameAt(previous))
@@ -327,7 +329,7 @@ std::optional<SquishDeletion> SQUISH::PlanDeletion()
     }
     for (const auto& [offset, frame] : frames) {
         const bool moved = frame.Next != before[offset].Next || frame.Previous != before[offset].Previous;
-        if (moved && std::ranges::find(freed, offset) == freed.end())
+        if (moved && !isFreed.contains(offset))
             deletion.Relinks.push_back({offset, frame.Next, frame.Previous, frame.Type});
     }
 
