@@ -361,16 +361,24 @@ BaseFiles::Steps SQUISH::TakeSteps(std::string_view list)
     using enum BaseFiles::Steps;
     const auto deletion = SquishDeletion::FromBytes(list);
     const uint64_t dataEnd = Files[Sqd].Size();
+    const auto frameAt = [&](uint32_t offset) {
+        return offset + sizeof(SquishFrame) <= dataEnd ? Files[Sqd].ReadRecordAt<SquishFrame>(offset) : std::nullopt;
+    };
     const auto inData = [&](const SquishFrameLinks& links) {
-        const auto frame = links.Offset + sizeof(SquishFrame) <= dataEnd
-                               ? Files[Sqd].ReadRecordAt<SquishFrame>(links.Offset)
-                               : std::nullopt;
+        const auto frame = frameAt(links.Offset);
         return frame && frame->Id == SquishFrame::Magic;
     };
-    if (!deletion ||
-        !std::ranges::all_of(deletion->Index,
-                             [&](const SquishIndexEntry& entry) { return inData({.Offset = entry.Offset}); }) ||
-        !std::ranges::all_of(deletion->Relinks, inData) || !std::ranges::all_of(deletion->Frees, inData))
+    // The messages that stay are there all along, and those that keep their places stand in them whatever step
+    // was taken last: steps that name anything else were not written for this base as it is.
+    const auto stays = [&](const SquishIndexEntry& entry) {
+        const auto frame = frameAt(entry.Offset);
+        return frame && frame->HoldsMessage();
+    };
+    const uint64_t keptBytes = deletion ? uint64_t{deletion->Kept} * sizeof(SquishIndexEntry) : 0;
+    const auto keptNow = Files[Sqi].ReadAt(0, keptBytes);
+    if (!deletion || !keptNow || *keptNow != JoinRecords(std::span(deletion->Index).first(deletion->Kept)) ||
+        !std::ranges::all_of(deletion->Index, stays) || !std::ranges::all_of(deletion->Relinks, inData) ||
+        !std::ranges::all_of(deletion->Frees, inData))
         return Damaged;
 
     const std::vector<SquishIndexEntry>& index = deletion->Index;
