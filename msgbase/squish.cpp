@@ -26,6 +26,10 @@ bool SQUISH::Open(std::string_view prefix)
     Files.IsWhole = IsWholeSquishBase;
     if (!OpenFiles(path, FileNames, LockKind::WithFirstByte))
         return false;
+    // Entries that the index counts and that name no message are a delete that an earlier version cut short, which
+    // other programs would take for messages.
+    if (Index.size() != Table.Count())
+        Change([] { return true; });
     // The name is there for other programs, so the base can do without it.
     if (const FixedString<80> name(path); BaseHdr.Name != name) {
         Change([&] {

@@ -677,3 +677,19 @@ TEST(SmallFormats, KeepTheZonesAndPointsOfNetMailInKludges)
 }
 
 } // namespace
+
+// An earlier version left the entries of a delete that it did not finish in the index, where other programs count
+// them: the next open takes them out, and frees what they name.
+TEST(Squish, AnOpenFinishesADeleteThatLeftUnusedEntriesInTheIndex)
+{
+    const auto frame = [](uint32_t index) { return 256 + index * (28 + 238 + 2 + 3); };
+    PostSeveral(*std::make_unique<SQUISH>("a"), 3);
+    Patch("a.sqi", 12 + 4, Bytes(4).Put32(0, 0xFFFFFFFF));
+
+    SQUISH base("a");
+    EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m3"}));
+    EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 2u);
+    EXPECT_EQ(Contents("a.sqi").size(), 24u);
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(2)}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{frame(1)});
+}
