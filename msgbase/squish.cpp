@@ -274,15 +274,13 @@ bool SQUISH::Settle()
 {
     if (Deleted.empty() && Index.size() == Table.Count())
         return true;
-    const auto deletion = PlanDeletion();
+    const SquishDeletion deletion = PlanDeletion();
     Deleted.clear();
-    const bool taken = deletion && Files.Carry(deletion->ToBytes());
+    const bool taken = Files.Carry(deletion.ToBytes());
     return Load() && taken;
 }
 
-// The frames of the deleted messages leave the chain of messages as from a list in memory, and only the frames
-// whose links change are written.
-std::optional<SquishDeletion> SQUISH::PlanDeletion()
+SquishDeletion SQUISH::PlanDeletion()
 {
     SquishDeletion deletion{.FirstFrame = BaseHdr.FirstFrame, .LastFrame = BaseHdr.LastFrame};
     std::vector<uint32_t> gone;
@@ -295,8 +293,14 @@ std::optional<SquishDeletion> SQUISH::PlanDeletion()
     const auto mismatch = std::ranges::mismatch(
         Index, deletion.Index, [](const auto& old, const auto& kept) { return AsBytes(old) == AsBytes(kept); });
     deletion.Kept = mismatch.in2 - deletion.Index.begin();
+    JoinFreeChain(Unlink(gone, deletion), deletion);
+    return deletion;
+}
 
-    // A frame that a message still names, or that is no message, keeps its place.
+// The frames of the deleted messages leave the chain of messages as from a list in memory, and only the frames
+// whose links change are written. A frame that a message still names, or that is no message, keeps its place.
+std::vector<uint32_t> SQUISH::Unlink(const std::vector<uint32_t>& gone, SquishDeletion& deletion)
+{
     std::vector<uint32_t> kept;
     for (const SquishIndexEntry& slot : deletion.Index)
         kept.push_back(slot.Offset);
@@ -336,9 +340,13 @@ std::optional<SquishDeletion> SQUISH::PlanDeletion()
         if (moved && !isFreed.contains(offset))
             deletion.Relinks.push_back({offset, frame.Next, frame.Previous, frame.Type});
     }
+    return freed;
+}
 
-    // The freed frames join the end of the free chain, in their order. A chain that does not end in a free frame
-    // is begun anew.
+// The freed frames join the end of the free chain, in their order. A chain that does not end in a free frame is
+// begun anew.
+void SQUISH::JoinFreeChain(const std::vector<uint32_t>& freed, SquishDeletion& deletion)
+{
     const auto last =
         BaseHdr.LastFree >= FirstFrame ? Files[Sqd].ReadRecordAt<SquishFrame>(BaseHdr.LastFree) : std::nullopt;
     const bool chained = last && last->Id == SquishFrame::Magic && last->Type == SquishFrameType::Free;
@@ -353,7 +361,6 @@ std::optional<SquishDeletion> SQUISH::PlanDeletion()
         deletion.Frees.push_back({BaseHdr.LastFree, freed.front(), last->Previous, SquishFrameType::Free});
     if (deletion.FirstFree == 0 && !freed.empty())
         deletion.FirstFree = freed.front();
-    return deletion;
 }
 
 // Other programs read as many index entries as the header counts, from the start, and walk the frames from the

@@ -48,7 +48,10 @@ private:
     std::optional<Head> HeadOf(const Entry& entry);
     bool Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target);
     // The steps that take the deleted messages out of the files, worked out from the frames as they are.
-    std::optional<SquishDeletion> PlanDeletion();
+    SquishDeletion PlanDeletion();
+    // Gives the frames that are freed, in their order.
+    std::vector<uint32_t> Unlink(const std::vector<uint32_t>& gone, SquishDeletion& deletion);
+    void JoinFreeChain(const std::vector<uint32_t>& freed, SquishDeletion& deletion);
     BaseFiles::Steps TakeSteps(std::string_view list);
     bool SetLinks(const SquishFrameLinks& links);
     bool StoreCounts(const std::function<void(SquishBaseHeader&)>& change);
