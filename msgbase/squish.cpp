@@ -76,8 +76,10 @@ bool SQUISH::Load()
     DataEnd = Files[Sqd].Size();
     // Frames go to the file before the index and the header name them, so a base that names more than the
     // file holds has been damaged. Its messages could not be read, nor would those added to it.
-    if (BaseHdr.EndOfData > DataEnd)
+    if (BaseHdr.EndOfData > DataEnd) {
+        MayBeUnfinished = true;
         return false;
+    }
     // A closed-up index is in place before the header counts it anew, and other programs read as many entries
     // as it counts.
     if (Index.size() < BaseHdr.Count) {
@@ -94,8 +96,12 @@ bool SQUISH::FillTable()
     for (uint32_t slot = 0; slot < Index.size(); ++slot) {
         if (!Index[slot].IsUsed())
             continue;
-        if (Index[slot].Offset < FirstFrame || Index[slot].Offset + sizeof(Head) > DataEnd)
+        if (Index[slot].Offset < FirstFrame)
             return false;
+        if (Index[slot].Offset + sizeof(Head) > DataEnd) {
+            MayBeUnfinished = true;
+            return false;
+        }
         entries.push_back({Index[slot].Number, slot});
     }
     Table.Assign(std::move(entries));

@@ -67,17 +67,20 @@ constexpr int64_t UnfinishedRetry = OneSecond / 10;
 // while, and only then counts as damaged.
 bool SharedBase::LoadOnceWhole(FileLock& lock)
 {
-    for (const Deadline end = TimerSet(MostUnfinishedWait); !Load(); Pause(UnfinishedRetry)) {
-        if (!Files.LockedWithOthers() || TimeUp(end))
+    const Deadline end = TimerSet(MostUnfinishedWait);
+    for (;;) {
+        MayBeUnfinished = false;
+        if (Load())
+            return true;
+        // A batch keeps the lock, which it cannot let go of in the middle.
+        if (!MayBeUnfinished || !Files.LockedWithOthers() || Batch || TimeUp(end))
             return false;
         lock = {};
-        if (Batch)
-            return false;
+        Pause(UnfinishedRetry);
         lock = Take(Files.Lock());
         if (!lock)
             return false;
     }
-    return true;
 }
 
 bool SharedBase::Lock()

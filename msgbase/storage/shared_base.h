@@ -53,8 +53,10 @@ protected:
         });
     }
 
-    // Reads the base's own header and fills Table, or sets up a new base.
+    // Reads the base's own header and fills Table, or sets up a new base. On failure it sets MayBeUnfinished when
+    // the files name more than they hold, as they do while another program is in the middle of a message.
     virtual bool Load() = 0;
+    bool MayBeUnfinished = false;
     // Whether the files are as this object last knew them. It is asked often.
     virtual bool Unchanged() = 0;
 
