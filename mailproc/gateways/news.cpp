@@ -48,6 +48,7 @@ public:
     }
 
     uint32_t Sent = 0, Received = 0;
+    bool Named = false; // in echotoss.log
 
 private:
     bool OpenGroup()
@@ -157,6 +158,11 @@ private:
         Group.FromAddress.clear();
         Group.ToAddress.clear();
         Group.Sent = true;
+        // Named before the first is stored, so that a kill leaves none that the next scan passes over.
+        if (!Named && !Area.EchoTag.empty() && !(Named = TEchotoss::AddArea(Cfg.SystemDirectory(), Area.EchoTag))) {
+            Log.Write("!Unable to write echotoss.log");
+            return false;
+        }
         if (!Base->Add(Group)) {
             Log.Write("!Unable to store article %lu of %s", number, Area.Newsgroup);
             return false;
@@ -170,8 +176,8 @@ private:
     void Announce()
     {
         Log.Write(":   %-20.20s (Toss=%04d,Sent=%04lu)", Area.Newsgroup, Received, Sent);
-        TEchotoss touched(Cfg.SystemDirectory());
-        if (!Area.EchoTag.empty() && touched.Add(Area.EchoTag) && !touched.Merge())
+        // Again, since a scan may have taken the area out while the articles were stored.
+        if (!Area.EchoTag.empty() && !TEchotoss::AddArea(Cfg.SystemDirectory(), Area.EchoTag))
             Log.Write("!Unable to write echotoss.log");
     }
 

@@ -267,6 +267,10 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     if (!tag || !MayTossAgain(message, position))
         return false;
     const bool hasArea = OpenArea(toss, *tag);
+    if (hasArea && !toss.Store.Announce()) {
+        Halt("echotoss.log");
+        return false;
+    }
     if (hasArea && !AreaTakesFrom(*toss.Store.Area(), message, position))
         return false;
     if (hasArea && TakeBack(toss, message, position)) {
