@@ -59,16 +59,17 @@ def big(command):
     return BIG if command == "toss" else BIG[:SMALLER]
 
 
-def hub(path, storage):
-    board = Board(path)
-    add_echo(board, "OTHER", FEED, LEAF, storage=storage)
-    return board
+def add_later_areas(board, storage):
+    """The area of the next night's mail, and one that only local mail reaches, both scanned after the others."""
+    for tag in ("OTHER", "QUIET"):
+        add_echo(board, tag, FEED, LEAF, storage=storage)
 
 
 def hub_with_mail(path, storage, command):
-    board = hub(path, storage)
+    board = Board(path)
     add_echo(board, "BIG", FEED, LEAF, storage=storage)
     add_echo(board, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
+    add_later_areas(board, storage)
     board.users.add(Name=USER)
     mail = [echomail("BIG", subject, FEED, HUB) for subject in big(command)]
     mail += [echomail("PASSING", subject, FEED, HUB) for subject in PASSING]
@@ -80,7 +81,8 @@ def hub_with_mail(path, storage, command):
 
 
 def hub_with_bad_mail(path, storage):
-    board = hub(path, storage)
+    board = Board(path)
+    add_later_areas(board, storage)
     # The console runs without a line.
     board.configure(ModemPort="", NewsServer="", MailServer="")
     board.events.clear()
@@ -103,7 +105,7 @@ def starting_boards(storage, root):
         return board
 
     scan = following("scan", "tossed", "toss")
-    area_base(scan, "BIG").post(*(Message(subject=subject, flags={"local"}) for subject in LOCAL))
+    area_base(scan, "QUIET").post(*(Message(subject=subject, flags={"local"}) for subject in LOCAL))
     # As after mail that another program wrote: the scan scans every area.
     (scan / "echotoss.log").unlink()
     following("pack", "scan", "scan")
@@ -180,16 +182,17 @@ def expected(command):
     """Each place with the mail it must hold once."""
     if command == "import-bad":
         return {"LATER": LATER, "Bad": [], "OTHER": OTHER, "leaf": LATER + OTHER}
-    echo = big(command) + (LOCAL if command != "toss" else [])
+    local = LOCAL if command != "toss" else []
     vmbase = command in ("vmbase", "purge", "link")
-    kept = [subject for subject in echo if not vmbase or subject not in DELETED]
+    kept = [subject for subject in big(command) if not vmbase or subject not in DELETED]
     return {
         "BIG": kept[-KEPT:] if command == "purge" else kept,
+        "QUIET": local,
         "OTHER": OTHER,
         "NetMail": TRANSIT + PERSONAL,
         "EMail": PERSONAL,
         # The leaf got its copies of what was deleted before it was.
-        "leaf": echo + PASSING + TRANSIT + OTHER,
+        "leaf": big(command) + local + PASSING + TRANSIT + OTHER,
     }
 
 
@@ -216,7 +219,7 @@ def miscounted(board, command, leaf):
 
 def damaged_bases(board, command):
     """What a strict reader finds wrong in the bases that the command wrote, as (place, fault)."""
-    places = [area for area in ("BIG", "OTHER", "LATER") if area in expected(command)]
+    places = [area for area in ("BIG", "QUIET", "OTHER", "LATER") if area in expected(command)]
     bases = [area_base(board, area) for area in places]
     for name in ("NetMail", "EMail", "Bad", "Dupes"):
         places.append(name)
