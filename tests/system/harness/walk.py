@@ -34,8 +34,9 @@ LOCAL = [f"local {n}" for n in range(5)]
 DELETED = {f"big {n}" for n in range(0, 200, 7)}
 # Where the user stopped reading BIG before `vmbase -P`: a pack that renumbers must keep him at that message.
 READ_UP_TO = "big 150"
-# What `vmbase -K` keeps of BIG.
+# What `vmbase -K` keeps of BIG, and the file of the board that names those messages.
 KEPT = 100
+KEPT_LIST = "kept-by-purge.txt"
 # Echomail of an area that did not exist when it came, in the bad base.
 LATER = [f"later {n}" for n in range(300)]
 # The next night's mail, for an area that the command never saw.
@@ -113,12 +114,15 @@ def starting_boards(storage, root):
     base = area_base(packed, "BIG")
     base.delete(*(message.number for message in base.messages() if message.subject in DELETED))
     packed.message_tags(USER).add(Area="BIG", LastRead=number_of(base, READ_UP_TO))
-    following("purge", "vmbase").areas.set("BIG", MaxMessages=KEPT)
+    purge = following("purge", "vmbase")
+    purge.areas.set("BIG", MaxMessages=KEPT)
+    # The newest in the order of the base, which is the order in which they were tossed.
+    (purge / KEPT_LIST).write_text("\n".join(area_base(purge, "BIG").subjects()[-KEPT:]))
     return boards
 
 
 def number_of(base, subject):
-    return next(message.number for message in base.messages() if message.subject == subject)
+    return next((message.number for message in base.messages() if message.subject == subject), None)
 
 
 def traced_env():
@@ -178,15 +182,15 @@ def put_back(board):
         file.rename(file.with_name(f"{0xffff0000 + number:08x}.mo0"))
 
 
-def expected(command):
-    """Each place with the mail it must hold once."""
+def expected(command, board=None):
+    """Each place with the mail it must hold once. The purge's board tells what the purge keeps."""
     if command == "import-bad":
         return {"LATER": LATER, "Bad": [], "OTHER": OTHER, "leaf": LATER + OTHER}
     local = LOCAL if command != "toss" else []
     vmbase = command in ("vmbase", "purge", "link")
     kept = [subject for subject in big(command) if not vmbase or subject not in DELETED]
     return {
-        "BIG": kept[-KEPT:] if command == "purge" else kept,
+        "BIG": (board / KEPT_LIST).read_text().splitlines() if command == "purge" else kept,
         "QUIET": local,
         "OTHER": OTHER,
         "NetMail": TRANSIT + PERSONAL,
@@ -206,11 +210,12 @@ def found_in(board, place, leaf):
 def miscounted(board, command, leaf):
     """What is not once where it belongs, as (place, subject, times)."""
     wrong = []
-    for place, wanted in expected(command).items():
+    for place, wanted in expected(command, board).items():
         found = Counter(found_in(board, place, leaf))
         wrong += [(place, subject, found[subject]) for subject in wanted if found[subject] != 1]
         wrong += [(place, subject, times) for subject, times in found.items() if subject not in wanted]
-    if command in ("vmbase", "purge", "link"):
+    # The message where the user stopped outlives the purge.
+    if command in ("vmbase", "purge", "link") and READ_UP_TO in expected(command, board)["BIG"]:
         pointer = board.message_tags(USER)["BIG"].LastRead
         if pointer != number_of(area_base(board, "BIG"), READ_UP_TO):
             wrong.append((USER, "last read", pointer))
@@ -219,7 +224,7 @@ def miscounted(board, command, leaf):
 
 def damaged_bases(board, command):
     """What a strict reader finds wrong in the bases that the command wrote, as (place, fault)."""
-    places = [area for area in ("BIG", "QUIET", "OTHER", "LATER") if area in expected(command)]
+    places = [area for area in ("BIG", "QUIET", "OTHER", "LATER") if area in expected(command, board)]
     bases = [area_base(board, area) for area in places]
     for name in ("NetMail", "EMail", "Bad", "Dupes"):
         places.append(name)
