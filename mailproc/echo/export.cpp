@@ -237,9 +237,11 @@ bool TMailProcessor::ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark)
         if (walked % MessagesPerMark == 0 && unsynced.Complete) {
             if (!commit(false))
                 break;
-            // What fails here is tried again at the next mark, and at the end, where it is logged.
-            StoreMark(scan.Data, base, mark);
-            (void)scan.DupeBase.Save();
+            // What fails here is tried again at the next mark and at the end, and the pass says so all the same.
+            if (!StoreMark(scan.Data, base, mark))
+                Log.Write("|Unable to store the export mark of %s", tag);
+            if (!scan.DupeBase.Save())
+                Log.Write("!Unable to save the duplicate database");
         }
     }
     if (synced && !scan.Stopped && unsynced.Complete)

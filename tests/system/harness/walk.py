@@ -116,8 +116,9 @@ def starting_boards(storage, root):
     packed.message_tags(USER).add(Area="BIG", LastRead=number_of(base, READ_UP_TO))
     purge = following("purge", "vmbase")
     purge.areas.set("BIG", MaxMessages=KEPT)
-    # The newest in the order of the base, which is the order in which they were tossed.
-    (purge / KEPT_LIST).write_text("\n".join(area_base(purge, "BIG").subjects()[-KEPT:]))
+    # The newest in the order of the base, which is the order in which they were tossed. A purge leaves Hudson alone.
+    subjects = area_base(purge, "BIG").subjects()
+    (purge / KEPT_LIST).write_text("\n".join(subjects if storage == Storage.HUDSON else subjects[-KEPT:]))
     return boards
 
 
