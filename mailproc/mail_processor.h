@@ -108,6 +108,8 @@ private:
         bool Complete = true; // false when a link's copy could not be written
     };
     bool ScanArea(Scan& scan);
+    // Takes an area whose mail is all sent out of echotoss.log.
+    void Forget(std::string_view tag);
     uint32_t MarkOf(Scan& scan, TMsgBase& base);
     bool ExportAfter(Scan& scan, EchoArea& area, uint32_t& mark);
     bool RecordBatch(Scan& scan, std::span<const EchoRoute* const> links);

@@ -2,6 +2,7 @@
 
 #include "msgbase/msg_base.h"
 #include "msgbase/text/address_lines.h"
+#include "records/areas/echotoss.h"
 #include "records/config/config.h"
 #include "records/support/clock.h"
 #include "records/support/file.h"
@@ -94,11 +95,17 @@ TextLines AsInternetMail(std::string_view address, MessageHeader& header, TextLi
     return text;
 }
 
-std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines)
+std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines,
+                                    std::optional<EchoMailArea> echo)
 {
-    // Under the lock, the highest number is this message's and not another line's.
+    // Under the lock, the highest number is this message's and not another line's. A scan takes the area out of
+    // echotoss.log with the base locked too, so it has either seen this message or leaves the area named.
     if (!base.Lock())
         return std::nullopt;
+    if (echo && !TEchotoss::AddArea(echo->SystemDirectory, echo->Tag)) {
+        std::ignore = base.UnLock();
+        return std::nullopt;
+    }
     base.New();
     base.Header() = header;
     const bool added = base.Add(lines);

@@ -36,5 +36,11 @@ TextLines AsNetMail(const TConfig& config, const TextLines& text, const MessageH
 // Makes an Internet address the receiver. One that is too long for a base also becomes a first line "To:".
 TextLines AsInternetMail(std::string_view address, MessageHeader& header, TextLines text);
 
-// The number of the new message, once it is on disk.
-std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines);
+// Local echomail: the system directory, which holds echotoss.log, and the tag of the message's area.
+struct EchoMailArea {
+    std::string SystemDirectory, Tag;
+};
+
+// The number of the new message, once it is on disk. Echomail is named for the next scan first.
+std::optional<uint32_t> PostMessage(TMsgBase& base, const MessageHeader& header, const TextLines& lines,
+                                    std::optional<EchoMailArea> echo = std::nullopt);

@@ -121,11 +121,14 @@ TextLines Draft::StartingText(const TConfig& config, const ReaderArea& area) con
     return text;
 }
 
-bool Draft::Store(const ReaderArea& area, const TextLines& text) const
+bool Draft::Store(const TConfig& config, const ReaderArea& area, const TextLines& text) const
 {
     MessageHeader header = Header;
     header.To = To;
     const bool forInternet = area.Special == SpecialArea::EMail && IsInternetAddress(To);
     const TextLines lines = forInternet ? AsInternetMail(To, header, text) : EndingAtOrigin(text);
-    return PostMessage(*area.Msg, header, lines).has_value();
+    const std::optional<EchoMailArea> echo = area.Special || area.EchoTag.empty()
+                                                 ? std::nullopt
+                                                 : std::optional(EchoMailArea{config.SystemDirectory(), area.EchoTag});
+    return PostMessage(*area.Msg, header, lines, echo).has_value();
 }

@@ -17,7 +17,7 @@ struct Draft {
 
     // The greeting, the quotation, the tear line and, in an echo, the origin line.
     TextLines StartingText(const TConfig& config, const ReaderArea& area) const;
-    [[nodiscard]] bool Store(const ReaderArea& area, const TextLines& text) const;
+    [[nodiscard]] bool Store(const TConfig& config, const ReaderArea& area, const TextLines& text) const;
 
     MessageHeader Header; // all but the receiver
     std::string To;       // an Internet address may be longer than a header's field

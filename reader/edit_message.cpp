@@ -50,6 +50,6 @@ void EditMessage(const TConfig& config, const ReaderArea& area, Draft draft)
 
     // The editor holds the only copy of the text until the base has it.
     TTextEditor editor(draft.StartingText(config, area));
-    while (editor.Run() && !draft.Store(area, editor.Lines()))
+    while (editor.Run() && !draft.Store(config, area, editor.Lines()))
         DisplayError("The message could not be saved");
 }

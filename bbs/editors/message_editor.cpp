@@ -7,6 +7,7 @@
 #include "msgbase/own_lines.h"
 #include "records/areas/message_areas.h"
 #include "records/caller/language.h"
+#include "records/config/config.h"
 #include "records/support/log.h"
 
 namespace {
@@ -114,7 +115,9 @@ void TMsgEditor::Save()
     const TextLines lines =
         Area.EchoMailKludges ? AsEchoMail(Cfg, Text, {Address, GetOrigin(Cfg, Area), Address}) : Text;
 
-    const std::optional<uint32_t> number = PostMessage(Msg, header, lines);
+    const std::optional<EchoMailArea> echo =
+        Area.IsEchoMail() ? std::optional(EchoMailArea{Cfg.SystemDirectory(), Area.EchoTag.Str()}) : std::nullopt;
+    const std::optional<uint32_t> number = PostMessage(Msg, header, lines, echo);
     if (!number)
         return ReportNotStored(Format("area %s", Area.Key));
     const uint32_t position = Msg.UidToMsgn(*number);

@@ -72,10 +72,10 @@ bool TReplyStore::Add(MessageHeader header, TextLines text)
         header.Written = header.Arrived;
     RemoveSenderLines(text);
 
-    Msg->New();
-    Msg->Header() = header;
-    // The archive is about to be deleted.
-    return Msg->Add(Data.EchoMailKludges ? AddKludges(text) : text) && Msg->Sync();
+    // The archive is about to be deleted once it is on disk.
+    const std::optional<EchoMailArea> echo =
+        Data.IsEchoMail() ? std::optional(EchoMailArea{Cfg.SystemDirectory(), Data.EchoTag.Str()}) : std::nullopt;
+    return PostMessage(*Msg, header, Data.EchoMailKludges ? AddKludges(text) : text, echo).has_value();
 }
 
 TextLines TReplyStore::AddKludges(const TextLines& text) const

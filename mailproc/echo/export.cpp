@@ -14,7 +14,7 @@
 struct TMailProcessor::Scan {
     Scan(const TConfig& config, TLog& log) :
         Data(config.SystemDirectory()), Links(config.SystemDirectory()), DupeBase(config.SystemDirectory()),
-        Packets(config, log, ExportPackets::Writing::AtSync), Held(config.SystemDirectory())
+        Packets(config, log, ExportPackets::Writing::AtSync)
     {
     }
 
@@ -23,7 +23,6 @@ struct TMailProcessor::Scan {
     TDupes DupeBase;
     ExportPackets Packets;
     bool AllAreas = false;
-    TEchotoss Held; // areas whose base another program kept locked
     // scanning.dat, once it covers what goes into the packets for the area in hand.
     ScanRecord Record;
     bool Recorded = false;
@@ -64,6 +63,9 @@ private:
     std::string Line;
 };
 
+// Stands while a scan of all areas is under way.
+constexpr std::string_view AllAreasMark = "scanall.dat";
+
 // The mark is stored after so many messages, and the scan's record written once for each such batch. Each batch
 // syncs every link's packet and the record, which costs the disk far more than writing the batch does, and what a
 // kill takes back of it is written again in a moment.
@@ -82,31 +84,41 @@ void TMailProcessor::Export()
     SentCount = 0;
 
     Scan scan(Cfg, Log);
-    TEchotoss touched(Cfg.SystemDirectory()), scanned(Cfg.SystemDirectory());
+    TEchotoss touched(Cfg.SystemDirectory());
     touched.Load();
-    scan.AllAreas = touched.Entries().empty();
+    // A scan of all areas that a kill or a failure stopped is begun again by the next scan, whichever areas have
+    // been named since.
+    const std::string allAreas = Cfg.InSystemDirectory(AllAreasMark);
+    scan.AllAreas = touched.Entries().empty() || Exists(allAreas);
+    if (scan.AllAreas && !Exists(allAreas) && !ReplaceFile(allAreas, "")) {
+        Log.Write("!Unable to write %s", allAreas);
+        return Display.ClearStatus();
+    }
+    // Tags of areas without a base to scan, which go out of the file together. Each other goes once its mail is sent.
+    TEchotoss passedOver(Cfg.SystemDirectory());
     for (const std::string& tag : touched.Entries()) {
-        if (scan.Stopped)
-            break;
-        if (!scan.Data.ReadEcho(tag) || ScanArea(scan))
-            scanned.Add(tag);
+        if (!scan.Data.ReadEcho(tag) || scan.Data.Storage == StorageType::PassThrough)
+            passedOver.Add(tag);
+        else if (!scan.Stopped && !scan.AllAreas)
+            ScanArea(scan);
     }
     for (bool more = scan.AllAreas && scan.Data.First(); more && !scan.Stopped; more = scan.Data.Next()) {
-        if (scan.Data.IsEchoMail())
-            ScanArea(scan);
+        // What waits in such an area is named, so that the next scan sends it whatever areas it scans.
+        if (scan.Data.IsEchoMail() && !ScanArea(scan) && !TEchotoss::AddArea(Cfg.SystemDirectory(), scan.Data.EchoTag))
+            Log.Write("!Unable to write echotoss.log");
     }
     if (!scan.DupeBase.Save())
         Log.Write("!Unable to save the duplicate database");
-    // Those of a scan of all areas are scanned by the next scan too, whichever areas that has.
-    const bool held = !scan.AllAreas || scan.Held.Entries().empty() || scan.Held.Merge();
-    if (!scanned.Withdraw() || !held)
+    if (!passedOver.Withdraw())
         Log.Write("!Unable to write echotoss.log");
+    if (scan.AllAreas && !scan.Stopped && !RemoveFile(allAreas))
+        Log.Write("!Unable to remove %s", allAreas);
 
     Log.Write(SentCount != 0 ? "+%lu ECHOmail message(s) forwarded" : "+No ECHOmail messages forwarded", SentCount);
     Display.ClearStatus();
 }
 
-// False when mail is left that the next export should try again.
+// False when mail is left that the next export should try again. Its area stays named in echotoss.log.
 bool TMailProcessor::ScanArea(Scan& scan)
 {
     if (scan.Data.Storage == StorageType::PassThrough)
@@ -122,12 +134,11 @@ bool TMailProcessor::ScanArea(Scan& scan)
     if (area.HeldElsewhere || (area.Base && !locked && area.Base->HeldElsewhere())) {
         Log.Write("!%s is locked by another program: its mail is kept for the next scan",
                   LocationOf(Cfg, area.Record).Path);
-        scan.Held.Add(area.Record.EchoTag);
         return false;
     }
     if (!locked || (area.Record.Storage == StorageType::Msg && !VacateMarkMessage(*area.Base))) {
         Log.Write("!Unable to open %s (%s)", area.Record.Path, area.Record.EchoTag);
-        return true;
+        return false;
     }
 
     uint32_t mark = MarkOf(scan, *area.Base);
@@ -145,8 +156,18 @@ bool TMailProcessor::ScanArea(Scan& scan)
         }
     }
     scan.Recorded = false;
+    // While the base is locked, no line can add a message that this scan has not seen.
+    const bool sent = complete && !scan.Stopped;
+    if (sent)
+        Forget(area.Record.EchoTag);
     area.Base->UnLock();
-    return complete && !scan.Stopped;
+    return sent;
+}
+
+void TMailProcessor::Forget(std::string_view tag)
+{
+    if (!TEchotoss::RemoveArea(Cfg.SystemDirectory(), tag))
+        Log.Write("!Unable to write echotoss.log");
 }
 
 uint32_t TMailProcessor::MarkOf(Scan& scan, TMsgBase& base)

@@ -144,9 +144,7 @@ KilledScan FinishScan(const TConfig& config, TLog& log)
         return KilledScan::PacketsWait;
     }
     // What was taken back goes with the next scan, also when that scans only the areas that have new mail.
-    TEchotoss next(config.SystemDirectory());
-    next.Add(record->Tag);
-    if (!next.Merge())
+    if (!TEchotoss::AddArea(config.SystemDirectory(), record->Tag))
         log.Write("!Unable to write echotoss.log");
     if (!StoreRecordedMark(config, *record)) {
         log.Write("!Unable to store the export mark of %s that %s names: no scan runs until it is stored", record->Tag,

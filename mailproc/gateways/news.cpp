@@ -65,6 +65,7 @@ public:
     uint32_t Sent = 0, Received = 0;
     // A state file could not be written, and the gateway does no more.
     bool Halted = false;
+    bool Named = false; // in echotoss.log
 
 private:
     bool OpenGroup()
@@ -222,6 +223,11 @@ private:
             Halt();
             return false;
         }
+        // Named before the first is stored, so that a kill leaves none that the next scan passes over.
+        if (!Named && !Area.EchoTag.empty() && !(Named = TEchotoss::AddArea(Cfg.SystemDirectory(), Area.EchoTag))) {
+            Log.Write("!Unable to write echotoss.log");
+            return false;
+        }
         if (!Base->Add(Group)) {
             Log.Write("!Unable to store article %lu of %s", number, Area.Newsgroup);
             return false;
@@ -235,8 +241,8 @@ private:
     void Announce()
     {
         Log.Write(":   %-20.20s (Toss=%04d,Sent=%04lu)", Area.Newsgroup, Received, Sent);
-        TEchotoss touched(Cfg.SystemDirectory());
-        if (!Area.EchoTag.empty() && touched.Add(Area.EchoTag) && !touched.Merge())
+        // Again, since a scan may have taken the area out while the articles were stored.
+        if (!Area.EchoTag.empty() && !TEchotoss::AddArea(Cfg.SystemDirectory(), Area.EchoTag))
             Log.Write("!Unable to write echotoss.log");
     }
 

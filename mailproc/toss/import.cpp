@@ -271,6 +271,10 @@ bool TMailProcessor::RetossMessage(Toss& toss, TMsgBase& message, uint32_t posit
     if (!tag || !MayTossAgain(message, position))
         return false;
     if (OpenArea(toss, *tag)) {
+        if (!toss.Store.Announce()) {
+            Halt("echotoss.log");
+            return false;
+        }
         if (!AreaTakesFrom(*toss.Store.Area(), message, position))
             return false;
         // What its area could not take, or could not take yet, waits in the bad base for the next run.

@@ -40,8 +40,12 @@ bool TMailProcessor::ImportEchoMail(Toss& toss, std::string_view tag, uint32_t p
     PACKET& message = toss.Packet;
     const NetAddress sender = toss.SenderOf(Cfg.Addresses, message.FromAddress);
     OpenArea(toss, tag);
-    ++toss.TossCount;
     const Verdict verdict = Judge(toss, sender);
+    if (!toss.Store.Announce()) {
+        Halt("echotoss.log");
+        return false;
+    }
+    ++toss.TossCount;
     const EchoArea* area = toss.Store.Area();
     ExtendTrail(toss.Trail, message.Text, sender, area ? AreaAddress(Cfg, area->Record) : Cfg.Addresses.Main());
     if (verdict == Verdict::Unwritable)
@@ -211,12 +215,8 @@ bool TMailProcessor::OpenArea(Toss& toss, std::string_view tag)
 
 void TMailProcessor::CloseArea(Toss& toss)
 {
-    if (toss.TossCount != 0) {
+    if (toss.TossCount != 0)
         Log.Write(":   %-20.20s (Toss=%04d)", *toss.Area, toss.TossCount);
-        // A tag without an area has nothing to export, and may hold anything at all.
-        if (toss.Store.Area())
-            toss.Store.Echotoss.Add(*toss.Area);
-    }
     toss.Store.Leave();
     toss.Area.reset();
     toss.TossCount = 0;

@@ -22,7 +22,7 @@ void ReportHeldElsewhere(TLog& log, std::string_view path)
 
 TossStore::TossStore(const TConfig& config, TLog& log) :
     DupeBase(config.SystemDirectory()), NetMailRing(config.SystemDirectory(), TDupes::NetMailFiles),
-    SetAside(config.SystemDirectory()), Echotoss(config.SystemDirectory()),
+    SetAside(config.SystemDirectory()),
     Packets(config, log, ExportPackets::Writing::AtOnce, ExportPackets::Repeats::PassOver), Cfg(config), Log(log),
     Data(config.SystemDirectory()), Links(config.SystemDirectory()), Listed(ReadAreasBbs(config))
 {
@@ -55,6 +55,20 @@ bool TossStore::Create(std::string_view tag, NetAddress sender)
     }
     Log.Write("*Created area [%s] %s from %s", Data.Key, tag, sender.Text());
     return Enter(tag);
+}
+
+bool TossStore::Announce()
+{
+    // A scan that is given only pass-through areas scans none, where a file without them would have it scan all.
+    if (!Current || !Current->Base || Current->HeldElsewhere)
+        return true;
+    const std::string& tag = Current->Record.EchoTag.Str();
+    if (Announced.contains(tag))
+        return true;
+    if (!TEchotoss::AddArea(Cfg.SystemDirectory(), tag))
+        return false;
+    Announced.insert(tag);
+    return true;
 }
 
 void TossStore::Leave()
@@ -189,20 +203,12 @@ bool TossStore::Commit()
     }
     StoreCounts();
 
-    const bool announced = Echotoss.Entries().empty() || Echotoss.Merge();
-    if (announced)
-        Echotoss.Clear();
-    else {
-        Log.Write("!Unable to write echotoss.log");
-        Unwritable = "echotoss.log";
-    }
-
     // A base that has lost something never syncs again.
     if (!stored) {
         Areas.clear();
         Specials.clear();
     }
-    return stored && announced;
+    return stored;
 }
 
 TossStore::OpenArea* TossStore::Open(std::string_view tag)

@@ -19,7 +19,6 @@ public:
     TDupes DupeBase;
     TDupes NetMailRing; // which only finds where the last commit ended
     SetAsideMail SetAside;
-    TEchotoss Echotoss;
     ExportPackets Packets; // for the copies of pass-through mail
 
     // The area in hand; null when there is none.
@@ -29,6 +28,9 @@ public:
     // Adds an area for the tag, linked to its sender, and enters it.
     bool Create(std::string_view tag, NetAddress sender);
     void Leave();
+    // Names the area in hand in echotoss.log, once in a toss and before anything goes into it: so that what a kill
+    // or a failure leaves in it is sent by the next scan, whichever areas the next toss fills. False when it cannot.
+    [[nodiscard]] bool Announce();
 
     // Adds a copy of the message to a special base. Returns that base, or null after a failure.
     TMsgBase* StoreIn(SpecialArea special, const TMsgBase& message);
@@ -95,6 +97,7 @@ private:
     std::optional<std::optional<PacketKey>> Packet;     // the packet in hand, while there is one
     std::vector<Identity> InHand;                       // what it brought to the bases since the last commit
     EchoArea* Current = nullptr;
-    bool Intact = true; // nothing that was reported as stored has been lost since
+    std::set<std::string, std::less<>> Announced; // in echotoss.log
+    bool Intact = true;                           // nothing that was reported as stored has been lost since
     std::optional<std::string_view> Unwritable;
 };

@@ -5,7 +5,8 @@
 
 #include <unordered_set>
 
-// The tags of the areas that have new mail, kept in echotoss.log so that a scan can pass over all others.
+// The tags of the areas that have new mail, kept in echotoss.log so that a scan can pass over all others. Every
+// program that stores echomail names its area there, and the scan takes an area out once it has sent its mail.
 class TEchotoss {
 public:
     explicit TEchotoss(std::string_view directory = {});
@@ -24,11 +25,16 @@ public:
 
     // Makes the file hold the set, and nothing else.
     [[nodiscard]] bool Save() const;
-    // Puts the set into the file, and keeps what another line has written there.
-    [[nodiscard]] bool Merge();
     // Takes the set out of the file, and keeps what another line has added. The file goes with its last tag.
     [[nodiscard]] bool Withdraw() const;
     bool Delete() const;
+
+    // Names the area in the file of the directory, unless it is named there already, under the file's lock and on
+    // disk before this returns. Whoever stores echomail does this before the message goes into the base, with the
+    // base locked: then a scan, which takes the area out with the base locked, cannot pass over the message.
+    [[nodiscard]] static bool AddArea(std::string_view directory, std::string_view tag);
+    // Takes the area out of the file, after a scan has sent all its mail.
+    [[nodiscard]] static bool RemoveArea(std::string_view directory, std::string_view tag);
 
 private:
     bool MakeCurrent(const std::string* tag);

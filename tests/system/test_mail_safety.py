@@ -569,8 +569,9 @@ def test_what_a_killed_scan_wrote_goes_before_another_pass_touches_the_packets(t
     add_echo(hub, "PASSING", FEED, LEAF, storage=PASS_THROUGH)
     local = [f"local {n}" for n in range(1500)]
     area_base(hub, "LOCAL").post(*(Message(subject=subject, flags={"local"}) for subject in local))
-    # Its first thousand are on disk, and the record that would name their mark is not yet in place.
-    killed_at(hub, ["rename"], None, "scan", when=2)
+    # Its first thousand are on disk, and the record that would name their mark is not yet in place. The first
+    # rename puts in place the mark of a scan of all areas.
+    killed_at(hub, ["rename"], None, "scan", when=3)
     assert len(Packet(hub / "outbound/03e70003.xpr").subjects()) == 1000 and (hub / "scanning.dat").exists()
     make_packet(hub / "inbound", echomail("PASSING", "passing", FEED, HUB))
     # A pack would put them in a bundle, and a toss add to their packet, before the next scan.

@@ -137,7 +137,7 @@ class Base(_Store):
     """`path` is the files' name without extension, or the directory of a *.MSG or Hudson base."""
 
     def __init__(self, storage, path, board=1, kind=Kind.LOCAL):
-        self.path = Path(path)
+        self.storage, self.path = Storage(storage), Path(path)
         (self.path if storage in (Storage.MSG, Storage.HUDSON) else self.path.parent).mkdir(parents=True, exist_ok=True)
         super().__init__(int(storage), path, board, int(kind))
 

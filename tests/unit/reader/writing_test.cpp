@@ -51,7 +51,7 @@ TEST_F(Writing, AReplyToInternetMailIsAddressedAsTheGatewayWantsIt)
     const ReaderArea area(Cfg, "email");
     const auto replyTo = [&](const std::string& address) {
         const uint32_t number = Post(area, {"\1From: Jo <" + address + ">"});
-        return Draft::Reply(Cfg, area, number, Quoting::None)->Store(area, {"Text"}) &&
+        return Draft::Reply(Cfg, area, number, Quoting::None)->Store(Cfg, area, {"Text"}) &&
                area.Msg->Read(area.Msg->Highest(), WholeLines);
     };
     ASSERT_TRUE(replyTo("jo@host"));
@@ -76,13 +76,13 @@ TEST_F(Writing, AnEchoMessageNamesTheAreasAddressAndEndsAtItsOrigin)
     TTextEditor editor(draft.StartingText(Cfg, area));
     std::ranges::for_each(Save, kbput);
     ASSERT_TRUE(editor.Run());
-    ASSERT_TRUE(draft.Store(area, editor.Lines()));
+    ASSERT_TRUE(draft.Store(Cfg, area, editor.Lines()));
     ASSERT_TRUE(area.Msg->Read(area.Msg->Highest(), WholeLines));
     EXPECT_EQ(AsStrings(area.Msg->Text), (Strings{"Hello, All!", "", " ", Tear, " * Origin: Home (21:1/1)"}));
 
     // Outside an echo the text is stored as typed.
     const ReaderArea local(Cfg, "LOCAL");
-    ASSERT_TRUE(Draft::New(Cfg, local).Store(local, {"Text", ""}));
+    ASSERT_TRUE(Draft::New(Cfg, local).Store(Cfg, local, {"Text", ""}));
     ASSERT_TRUE(local.Msg->Read(local.Msg->Highest(), WholeLines));
     EXPECT_EQ(AsStrings(local.Msg->Text), (Strings{"Text", ""}));
 }

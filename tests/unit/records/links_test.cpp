@@ -91,16 +91,21 @@ TEST(EchoLinks, AFullDiskCostsNoLink)
 TEST(Echotoss, LinesShareTheLog)
 {
     PutFile("echotoss.log", "One and more\r\n\nONE\nTwo");
-    TEchotoss scanner, tosser;
+    TEchotoss scanner;
     ASSERT_TRUE(scanner.Load());
     EXPECT_FALSE(scanner.Add("two"));
-    ASSERT_TRUE(tosser.Add("Three") && tosser.Merge());
-    EXPECT_EQ(Contents("echotoss.log"), "Three\nOne\nTwo\n");
+    // Named once, whatever the case; a line that a kill cut short stays a line of its own.
+    ASSERT_TRUE(TEchotoss::AddArea("", "two") && TEchotoss::AddArea("", "Three") && TEchotoss::AddArea("", "THREE"));
+    EXPECT_EQ(Contents("echotoss.log"), "One and more\r\n\nONE\nTwo\nThree\n");
 
     ASSERT_TRUE(scanner.Withdraw());
     EXPECT_EQ(Contents("echotoss.log"), "Three\n");
-    ASSERT_TRUE(tosser.First() && tosser.Tag == "Three" && tosser.Withdraw());
+    ASSERT_TRUE(TEchotoss::RemoveArea("", "Four"));
+    EXPECT_EQ(Contents("echotoss.log"), "Three\n");
+    ASSERT_TRUE(TEchotoss::RemoveArea("", "three"));
     EXPECT_FALSE(Exists("echotoss.log"));
+    ASSERT_TRUE(TEchotoss::AddArea("", "Five"));
+    EXPECT_EQ(Contents("echotoss.log"), "Five\n");
 }
 
 } // namespace
