@@ -723,8 +723,9 @@ def test_the_packets_that_a_killed_scan_wrote_are_cut_back_on_disk_before_its_re
     base = area_base(hub, "LOCAL")
     base.post(Message(subject="earlier", flags={"local"}))
     process(hub, "scan")
-    base.post(*(Message(subject=f"local {n}", flags={"local"}) for n in range(150)))
-    killed_at(hub, ["rename"], None, "scan", when=2)
+    base.post(*(Message(subject=f"local {n}", flags={"local"}) for n in range(1500)))
+    # Past the first thousand: the first rename puts in place the mark of a scan of all areas.
+    killed_at(hub, ["rename"], None, "scan", when=3)
     assert (hub / "scanning.dat").exists()
 
     trace = tmp_path / "trace"
@@ -733,7 +734,7 @@ def test_the_packets_that_a_killed_scan_wrote_are_cut_back_on_disk_before_its_re
     ((_, unsynced),) = list(unsynced_at_each(hub, trace, is_removal))
     assert "ftruncate(" in trace.read_text() and not [path for path in unsynced if path.endswith(".xpr")], unsynced
     process(hub)
-    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(["earlier", *(f"local {n}" for n in range(150))])
+    assert arrived_at_leaf(hub, tmp_path / "leaf") == Counter(["earlier", *(f"local {n}" for n in range(1500))])
 
 
 def test_the_packets_of_more_links_than_stay_open_are_on_disk_before_the_mark_moves(tmp_path):

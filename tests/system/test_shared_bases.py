@@ -254,7 +254,7 @@ def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
 def test_maintenance_waits_for_a_message_that_another_tosser_has_begun(board, command):
     """The other tosser lets go of the lock once the frame is in the header and the index, and writes the message
     into it after: until then the base names more than its file holds."""
-    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
     board.areas.set("SHARED", MaxDays=30)
     base = area_base(board, "SHARED")
     base.post(Message(subject="old", arrived=datetime(2020, 1, 1)), Message(subject="ours"))
@@ -353,7 +353,7 @@ PURGE_FAULTS = {f"{call}-{fault}": (call, fault) for call, faults in [
 
 @pytest.mark.parametrize("fault", PURGE_FAULTS)
 def test_a_squish_purge_cut_short_at_any_step_leaves_a_base_that_a_strict_reader_finds_whole(board, tmp_path, fault):
-    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
     board.areas.set("SHARED", MaxDays=30)
     base = area_base(board, "SHARED")
     # Runs of old messages at the start, in the middle and at the end, so that the purge takes frames from every
@@ -421,7 +421,7 @@ def test_a_squish_purge_cut_short_at_any_step_leaves_a_base_that_a_strict_reader
 def test_the_mark_of_whole_work_files_is_on_disk_before_a_file_of_the_base_changes(board, tmp_path, storage, command):
     """A power cut keeps the order of nothing that was not synced: a base that changed under a mark that was lost
     could be neither completed nor undone."""
-    add_echo(board, "SHARED", FEED, storage=storage)
+    add_echo(board, "SHARED", storage=storage)
     board.areas.set("SHARED", MaxDays=30)
     base = area_base(board, "SHARED")
     base.post(*(Message(subject=f"m{n}", arrived=datetime(2020, 1, 1) if n % 3 == 0 else datetime.now())
