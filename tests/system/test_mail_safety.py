@@ -656,12 +656,7 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
             unsynced_removals &= call[2] != str(hub / "inbound")
             unsynced_set_aside &= call[2] != str(hub.path)
         elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
-            source, target = (os.path.normpath(hub / name) for name in call.groups())
-            # What was written into the file that the rename replaces is gone with it.
-            unsynced.discard(target)
-            if source in unsynced:
-                unsynced.remove(source)
-                unsynced.add(target)
+            target = renamed(hub, unsynced, *call.groups())
             directories.add(os.path.dirname(target))
             if target == set_aside:
                 assert not unsynced_removals, "setaside.dat forgot packets whose removal may not be on disk"
@@ -685,6 +680,18 @@ def test_before_a_packet_goes_every_file_that_holds_its_mail_is_on_disk(tmp_path
     assert not unsynced_set_aside, "the last change of setaside.dat may not be on disk"
 
 
+def renamed(board, unsynced, source, target):
+    """What a rename does to the paths whose writes may not be on disk: what was written into the file that it
+    replaces is gone with that file, and what was written into the source now stands under the target. Returns the
+    target's path."""
+    source, target = os.path.normpath(board / source), os.path.normpath(board / target)
+    unsynced.discard(target)
+    if source in unsynced:
+        unsynced.remove(source)
+        unsynced.add(target)
+    return target
+
+
 def unsynced_at_each(board, trace, is_event):
     """Follows what a trace of `strace -f -y` shows written, synced, renamed and removed. At each call that `is_event`
     picks, yields the call and the paths whose writes may not be on disk yet: files, and directories that a file was
@@ -701,12 +708,7 @@ def unsynced_at_each(board, trace, is_event):
         elif call := re.match(r"f(?:data)?sync\(\d+<([^>]+)>", line):
             unsynced.discard(call[1])
         elif call := re.match(r'rename\("([^"]+)", "([^"]+)"\)', line):
-            source, target = (os.path.normpath(board / name) for name in call.groups())
-            unsynced.discard(target)
-            if source in unsynced:
-                unsynced.remove(source)
-                unsynced.add(target)
-            unsynced.add(os.path.dirname(target))
+            unsynced.add(os.path.dirname(renamed(board, unsynced, *call.groups())))
         elif call := re.match(r'unlink\("([^"]+)"\)', line):
             unsynced.discard(os.path.normpath(board / call[1]))
 

@@ -160,13 +160,20 @@ TEST(Outbound, Polls)
     EXPECT_EQ(Describe(queue), (Strings{"2:1/10  F poll", "4:256/1.2  I poll"}));
 }
 
-TEST(Outbound, AttemptFiles)
+// A queue of one node, which `calls` calls have tried, all but the first failing.
+TOutbound QueueAfterCalls(int calls)
 {
     PutFile(List, "");
     TOutbound queue("Out");
     queue.BuildQueue();
-    for (int call = 0; call < 12; ++call)
-        ASSERT_TRUE(queue.AddAttempt("2:1/10", call != 0, "No carrier"));
+    for (int call = 0; call < calls; ++call)
+        EXPECT_TRUE(queue.AddAttempt("2:1/10", call != 0, "No carrier"));
+    return queue;
+}
+
+TEST(Outbound, AttemptFiles)
+{
+    TOutbound queue = QueueAfterCalls(12);
     // The name counts up to nine, the record beyond.
     EXPECT_EQ(ListDirectory("Out"), (Strings{"0001000a.$$9", "0001000a.flo"}));
     EXPECT_TRUE(queue.CurrentNode() && queue.Attempts == 12 && queue.Failures == 11 &&
@@ -202,11 +209,7 @@ TEST(Outbound, AttemptFiles)
 // Else the calls would go on for ever past Max Try and Max Failed.
 TEST(Outbound, ACountThatCannotBeWrittenHoldsInMemoryAndNoFileIsLost)
 {
-    PutFile(List, "");
-    TOutbound queue("Out");
-    queue.BuildQueue();
-    for (int call = 0; call < 3; ++call)
-        ASSERT_TRUE(queue.AddAttempt("2:1/10", call != 0, "No carrier"));
+    TOutbound queue = QueueAfterCalls(3);
     {
         const FileSizeLimit full(10);
         EXPECT_FALSE(queue.AddAttempt("2:1/10", true, "Busy"));
