@@ -27,14 +27,8 @@ std::string SpareEndings(std::string_view name)
 
 IncomingFile::~IncomingFile()
 {
-    if (!Target)
-        return;
-    // Half a packet would be tossed as it is, and the whole one comes again under another name.
-    if (EndsWithNoCase(Facts.Name, ".pkt")) {
-        RemoveFile(Where);
-        return;
-    }
-    Flush();
+    if (Target)
+        Flush();
 }
 
 IncomingFile::Verdict IncomingFile::Open(const FileOffer& offer, std::string_view directory, std::string_view name)
@@ -52,17 +46,21 @@ IncomingFile::Verdict IncomingFile::Place()
 {
     if (Take(OpenMode::CreateNew))
         return Verdict::Wanted;
-    const std::optional<FileStatus> existing = StatusOf(Where, Links::DoNotFollow);
+    // Mail under its own name is whole, and only what is still arriving is continued.
+    const bool whole = !IsMail() || StatusOf(Where, Links::DoNotFollow).has_value();
+    const bool arriving = !IsMail() || !whole;
+    const std::optional<FileStatus> existing = StatusOf(whole ? Where : Receiving(), Links::DoNotFollow);
     if (!existing)
         return Verdict::Impossible;
 
     const bool sameFile = existing->IsRegular && Facts.Modified != 0 && existing->Modified == Facts.Modified;
-    if (!sameFile || existing->Size > Facts.Size)
-        return Rename();
-    if (existing->Size < Facts.Size)
+    if (sameFile && arriving && existing->Size < Facts.Size)
         return Resume(static_cast<uint32_t>(existing->Size));
-    Line.Log("+Already have %s", Where);
-    return Verdict::AlreadyHave;
+    if (sameFile && whole && existing->Size == Facts.Size) {
+        Line.Log("+Already have %s", Where);
+        return Verdict::AlreadyHave;
+    }
+    return Rename();
 }
 
 IncomingFile::Verdict IncomingFile::Resume(uint32_t length)
@@ -86,7 +84,10 @@ IncomingFile::Verdict IncomingFile::Rename()
 
 bool IncomingFile::Take(OpenMode mode)
 {
-    Target.Open(Where, mode, Permissions);
+    // Nor does mail arrive beside a whole file of its name.
+    if (mode == OpenMode::CreateNew && IsMail() && StatusOf(Where, Links::DoNotFollow))
+        return false;
+    Target.Open(Receiving(), mode, Permissions);
     Arriving = Target.Lock();
     // From the first byte on, so that no kill leaves it without.
     if (Target && mode == OpenMode::CreateNew)
@@ -107,14 +108,35 @@ bool IncomingFile::Finish()
 {
     if (!Flush())
         return WriteFailed();
-    if (!Target.Sync() || !SyncDirectory(DirectoryOf(Where))) {
-        // At its full length it would pass for a file that we already have.
+    // At its full length it would pass for a file that we already have.
+    if (!Target.Sync() || !Deliver()) {
+        RemoveFile(Receiving());
+        return WriteFailed();
+    }
+    if (!SyncDirectory(DirectoryOf(Where))) {
         RemoveFile(Where);
         return WriteFailed();
     }
     Target.Close();
     Arriving = {};
     return true;
+}
+
+bool IncomingFile::IsMail() const
+{
+    const std::string_view name = FileNameOf(Where);
+    return IsPacketName(name) || IsBundleName(name);
+}
+
+std::string IncomingFile::Receiving() const
+{
+    return IsMail() ? Where + std::string(PartialEnding) : Where;
+}
+
+// Gives arrived mail its own name, which nothing may have taken meanwhile.
+bool IncomingFile::Deliver()
+{
+    return !IsMail() || renameat2(AT_FDCWD, Receiving().c_str(), AT_FDCWD, Where.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool IncomingFile::Flush()

@@ -5,9 +5,12 @@
 
 // A file that ZModem or Janus is receiving. It never replaces a file that is already there. Unless it is
 // finished, what has arrived stays behind with the sender's time, by which the next attempt knows and continues it.
-// It is locked while it arrives, so that the mail pass of another line leaves it alone.
+// It is locked while it arrives, so that the mail pass of another line leaves it alone. A packet or a bundle
+// arrives under its name with PartialEnding, which the mail pass never takes, and gets its own name only once it is
+// whole: a kill takes the lock away, and half a packet would be tossed for the messages it holds, to come again whole.
 class IncomingFile {
 public:
+    static constexpr std::string_view PartialEnding = ".partial";
     enum class Verdict { Wanted, AlreadyHave, Impossible };
 
     explicit IncomingFile(const TransferLine& line, mode_t permissions) : Line(line), Permissions(permissions) {}
@@ -20,6 +23,7 @@ public:
     [[nodiscard]] bool Finish();
 
     const FileOffer& Offer() const { return Facts; }
+    // Where it is once it is whole.
     const std::string& Path() const { return Where; }
     uint32_t Position() const { return Length; }
 
@@ -28,6 +32,9 @@ private:
     Verdict Resume(uint32_t length);
     Verdict Rename();
     bool Take(OpenMode mode);
+    bool IsMail() const;
+    std::string Receiving() const;
+    bool Deliver();
     bool Flush();
     void Stamp();
     bool WriteFailed() const;

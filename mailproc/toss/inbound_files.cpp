@@ -1,6 +1,5 @@
 #include "mailproc/toss/inbound_files.h"
 
-#include "records/outbound/layout.h"
 #include "records/support/file.h"
 #include "records/support/format.h"
 #include "records/support/path.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr std::string_view BadPacketStem = "bad_pkt.";
 constexpr std::string_view HeldPacketStem = "held_pkt.";
-constexpr size_t ExtensionLength = 4;
 // Peers choose the names in the inbound, and so the number to count on from.
 constexpr int64_t HighestBadNumber = 999'999'999;
 
@@ -85,19 +83,6 @@ bool AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spa
 }
 
 } // namespace
-
-bool IsPacketName(std::string_view name)
-{
-    const std::string_view extension = ExtensionOf(name);
-    return extension.size() == ExtensionLength && StartsWithNoCase(extension, ".pk");
-}
-
-bool IsBundleName(std::string_view name)
-{
-    const std::string_view extension = ExtensionOf(name);
-    return extension.size() == ExtensionLength && IsDigit(extension.back()) &&
-           std::ranges::any_of(ArcFlags, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
-}
 
 bool IsArriving(std::string_view path)
 {

@@ -2,13 +2,11 @@
 
 // The mail that waits in an inbound directory, and the names under which it is set aside.
 
+#include "records/outbound/layout.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Only the last extension counts, in any case: ".pk" and one character, or a weekday and one digit.
-bool IsPacketName(std::string_view name);
-bool IsBundleName(std::string_view name);
 
 // Whether a line is still receiving the file, and so holds its lock.
 bool IsArriving(std::string_view path);

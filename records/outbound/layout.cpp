@@ -9,7 +9,8 @@ namespace {
 using Kind = OutboundFile::Kind;
 
 constexpr size_t NumberLength = 8;
-constexpr size_t NameLength = NumberLength + 4;
+constexpr size_t ExtensionLength = 4;
+constexpr size_t NameLength = NumberLength + ExtensionLength;
 
 // The number with which a name such as 0001000a.flo begins. Nothing for a name of any other form.
 std::optional<uint32_t> NumberOf(std::string_view name)
@@ -165,4 +166,17 @@ std::vector<OutboundFile> OutboundLayout::FilesOf(NetAddress address) const
 bool HasArcFlag(std::string_view name)
 {
     return std::ranges::any_of(ArcFlags, [&](std::string_view day) { return ContainsNoCase(name, day); });
+}
+
+bool IsPacketName(std::string_view name)
+{
+    const std::string_view extension = ExtensionOf(name);
+    return extension.size() == ExtensionLength && StartsWithNoCase(extension, ".pk");
+}
+
+bool IsBundleName(std::string_view name)
+{
+    const std::string_view extension = ExtensionOf(name);
+    return extension.size() == ExtensionLength && IsDigit(extension.back()) &&
+           std::ranges::any_of(ArcFlags, [&](std::string_view day) { return StartsWithNoCase(extension, day); });
 }

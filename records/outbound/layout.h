@@ -27,6 +27,11 @@ constexpr std::string_view ArcFlags[] = {".su", ".mo", ".tu", ".we", ".th", ".fr
 // Whether one of these occurs in the name, in any letter case.
 bool HasArcFlag(std::string_view name);
 
+// The files that the mail pass takes from an inbound. Only the last extension counts, in any case: ".pk" and one
+// character, or a weekday and one digit.
+bool IsPacketName(std::string_view name);
+bool IsBundleName(std::string_view name);
+
 // An attempt file. The last digit of its name counts the failed calls up to 9, and Failures counts them on
 // from there, since an event may allow more. Programs that know only the digit read no further than Status.
 struct OUTATTEMPT {

@@ -12,6 +12,7 @@ from harness import mail, wait_until
 from harness.board import Board
 from harness.ifcico import Ifcico
 from harness.line import Line, connect
+from harness.msgbase import Message, Packet
 
 HOME, FAR = "2:999/1", "2:999/2"
 SESSION_END = "End of WaZOO/EMSI Session"
@@ -230,6 +231,40 @@ def test_a_janus_file_that_a_kill_cut_short_is_continued_by_the_next_session(boa
     assert f"Synchronizing to offset {kept}" in board.log()
     assert files_in(far / "inbound") == {"big.bin": data}
     assert not big.exists()
+
+
+@pytest.mark.parametrize("janus", [0, 1], ids=["zmodem", "janus"])
+def test_mail_that_a_kill_cut_short_is_never_tossed_and_the_next_session_brings_it_once(board, far, poll, janus):
+    board.nodes.add(Address=FAR, Phone="555-0000")
+    for own in board, far:
+        own.configure(UseJanus=janus)
+    filler = random.Random(4).randbytes(6_000).hex()
+    letters = [Message(receiver="Sysop", subject=f"Letter {n}", origin=HOME, destination=FAR,
+                       text=[filler[k:k + 70] for k in range(0, len(filler), 70)]) for n in range(200)]
+    Packet(board / f"outbound/{node_file(FAR, 'hut')}", HOME, FAR).post(*letters)
+
+    # The far end dies in the middle of the packet, and its next pass looks at what arrived.
+    calling, answering = poll()
+    near, other = calling.wire, answering.wire
+    other.forward(near.send)
+    near.forward(other.send, limit=1_500_000)
+    inbound = far / "inbound"
+    wait_until(lambda: sum(path.stat().st_size for path in inbound.iterdir() if path.is_file()) >= 500_000,
+               lambda: f"a part of the packet\n{far.log()}")
+    answering.process.kill()
+    answering.process.wait()
+    calling.hang_up()
+    assert calling.wait_exit() == 1
+    mail.process(far, "toss")
+    assert mail.special_base(far, "NetMail").subjects() == []
+
+    calling, answering = poll()
+    connect(calling, answering)
+    assert calling.wait_exit() == 0
+    far.wait_for_log(SESSION_END)
+    assert "Synchronizing to offset" in far.log()
+    mail.process(far, "toss")
+    assert sorted(mail.special_base(far, "NetMail").subjects()) == sorted(letter.subject for letter in letters)
 
 
 @pytest.mark.parametrize("emsi", [True, False], ids=["emsi", "yoohoo"])

@@ -1,4 +1,5 @@
 #include "mailer/transfer/janus.h"
+#include "records/outbound/layout.h"
 #include "records/outbound/outbound.h"
 #include "records/support/crc.h"
 #include "tests/support/memory_line.h"
@@ -167,7 +168,8 @@ TEST(Janus, LosesNothingToAReceiverThatCannotStore)
         MemoryLine line;
         Connect(line, a, b);
         EXPECT_TRUE(Exists("A/Out/1.pkt"));
-        EXPECT_EQ(ListDirectory(inbound), Strings{});
+        // What did arrive waits for the rest under a name that the mail pass leaves alone.
+        EXPECT_TRUE(std::ranges::none_of(ListDirectory(inbound), IsPacketName)) << inbound;
     }
 }
 

@@ -149,10 +149,15 @@ TEST_F(ZModemReceiver, ResumesACutFileAndThenSkipsIt)
                         " Receiving x.zip; 10b, 0 min.\n+Already have In/x.zip\n");
 }
 
-TEST_F(ZModemReceiver, DeletesHalfAPacket)
+// The mail pass would toss what half a packet holds, and then the whole packet when it comes again.
+TEST_F(ZModemReceiver, KeepsHalfAPacketUnderANameThatTheMailPassLeavesAloneAndContinuesIt)
 {
     EXPECT_EQ(Receive(Offer("1.PKT", 10) + Header(ZDATA) + Data("0123", ZCRCG)), "<none>");
-    EXPECT_EQ(ListDirectory("In"), Strings{});
+    EXPECT_EQ(ListDirectory("In"), Strings{"1.pkt.partial"});
+    EXPECT_EQ(Receive(Offer("1.PKT", 10) + Header(ZDATA, 4) + Data("456789", ZCRCW) + Header(ZEOF, 10)), "In/1.pkt");
+    EXPECT_TRUE(Log.Has("Synchronizing to offset 4"));
+    EXPECT_EQ(ListDirectory("In"), Strings{"1.pkt"});
+    EXPECT_EQ(Contents("In/1.pkt"), "0123456789");
 }
 
 TEST_F(ZModemReceiver, FailsAndCancelsOnAFullDisk)
