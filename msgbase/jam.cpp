@@ -1,5 +1,6 @@
 #include "msgbase/jam.h"
 
+#include "msgbase/formats/packed_bases.h"
 #include "msgbase/storage/file_window.h"
 #include "records/support/clock.h"
 #include "records/support/record_file.h"
@@ -19,6 +20,7 @@ constexpr uint64_t HeaderReadAhead = 64 * 1024, TextReadAhead = 256 * 1024;
 
 bool JAM::Open(std::string_view prefix)
 {
+    Files.IsWhole = IsWholeJamBase;
     if (!OpenFiles(prefix, FileNames, LockKind::WithFirstByte))
         return false;
     // A tosser that misses the file of last-read pointers takes the base for new, and empties it.

@@ -13,7 +13,7 @@ from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
 from harness.foreign_jam import crc, write_base
-from harness.foreign_squish import SquishTosser
+from harness.foreign_squish import SquishTosser, read_strictly
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
 from harness.msgbase import Message, Storage
@@ -250,6 +250,25 @@ def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     for message in messages[1:]:
         assert message.body[0] == f"The text of {message.subject}."
 
+@pytest.mark.parametrize("command", ["-K", "-P"])
+def test_maintenance_waits_for_a_message_that_another_tosser_has_begun(board, command):
+    """The other tosser lets go of the lock once the frame is in the header and the index, and writes the message
+    into it after: until then the base names more than its file holds."""
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="old", arrived=datetime(2020, 1, 1)), Message(subject="ours"))
+    with SquishTosser(base.path) as tosser:
+        _, finish = tosser.begin("theirs")
+        with board.start("vmbase", command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as maintenance:
+            time.sleep(1)
+            finish()
+            output = maintenance.communicate(timeout=PATIENCE)[0].decode()
+            assert maintenance.returncode == 0, output
+    assert base.subjects() == (["ours", "theirs"] if command == "-K" else ["old", "ours", "theirs"])
+    assert squish_index(base.path) == len(base.subjects())
+
+
 # The steps of a pack at which it is killed, by the calls that the system may use for them.
 PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
               "sync": ["fsync", "fdatasync"], "write": ["write", "pwrite64", "ftruncate"]}
@@ -323,6 +342,109 @@ def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_rea
     # A JAM purge only marks messages deleted, in place: it renames and removes no file.
     in_place = storage == Storage.JAM and command == "-K"
     assert all(kills[step] for step in PACK_STEPS if not (in_place and step in ("rename", "unlink"))), kills
+
+
+# How a purge is cut short: killed at a call, or that call fails and the program lives on.
+PURGE_FAULTS = {f"{call}-{fault}": (call, fault) for call, faults in [
+    ("pwrite64", ["KILL", "ENOSPC"]), ("write", ["ENOSPC"]), ("ftruncate", ["KILL", "EIO"]),
+    ("fdatasync", ["KILL", "EIO"]), ("fsync", ["KILL", "EIO"]), ("rename", ["KILL", "EIO"]), ("unlink", ["KILL"]),
+] for fault in faults}
+
+
+@pytest.mark.parametrize("fault", PURGE_FAULTS)
+def test_a_squish_purge_cut_short_at_any_step_leaves_a_base_that_a_strict_reader_finds_whole(board, tmp_path, fault):
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    # Runs of old messages at the start, in the middle and at the end, so that the purge takes frames from every
+    # part of the chain.
+    old = {f"m{n}" for n in [0, 1, 2, 7, 11, 12, 20, 28, 29]}
+    subjects = [f"m{n}" for n in range(30)]
+    base.post(*(Message(subject=subject, arrived=datetime(2020, 1, 1) if subject in old else datetime.now())
+                for subject in subjects))
+    # A message deleted before, whose frame is on the free chain already.
+    base.delete(base.messages()[4].number)
+    subjects.remove("m4")
+    kept = [subject for subject in subjects if subject not in old]
+    files = sorted(base.path.parent.glob(base.path.name + ".*"))
+    before = {file: file.read_bytes() for file in files}
+
+    call, action = PURGE_FAULTS[fault]
+    effect = "signal=KILL" if action == "KILL" else f"error={action}"
+    environment = {**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+    def strictly(label, whole=True):
+        try:
+            return read_strictly(base.path, whole)
+        except AssertionError as error:
+            raise AssertionError(f"{label}: {error}") from None
+
+    # The calls on the base's own files, its work files and its directory.
+    names = [base.path.parent, *(f"{base.path}{end}" for end in (".sqd", ".sqi", "._qi", "._qd", "._qi.steps",
+                                                                    "._qi.steps.done", "._qi.done"))]
+    paths = [option for name in names for option in ("-P", name)]
+    cut = 0
+    for when in range(1, 300):
+        for file in base.path.parent.glob(base.path.name + ".*"):
+            file.unlink()
+        for file, contents in before.items():
+            file.write_bytes(contents)
+        trace = tmp_path / "trace"
+        traced = ["strace", "-o", trace, *paths, "-e", f"trace={call}", "-e", f"inject={call}:{effect}:when={when}",
+                  BIN / "vmbase", "-K"]
+        done = subprocess.run(traced, cwd=board.path, env=environment, capture_output=True, timeout=PATIENCE)
+        label = f"{fault} at {when}: {done.stdout.decode(errors='replace')[-300:]}"
+        # Whole for other programs as it was left, with nothing twice and nothing that was not there.
+        found = strictly(label, whole=False)
+        assert len(set(found)) == len(found) and set(found) <= set(subjects), label
+
+        assert board.run("vmbase", "-I").count("Total:") == 3, label
+        found = strictly(f"recovered after {label}")
+        assert [subject for subject in found if subject not in old] == kept, label
+        assert set(found) <= set(subjects) and len(set(found)) == len(found), label
+        if done.returncode == 0:
+            assert found == kept, label
+        else:
+            assert done.returncode == (-9 if action == "KILL" else 1), label
+        assert base.subjects() == found, label
+        if done.returncode != -9 and "INJECTED" not in trace.read_text():
+            break
+        cut += 1
+    assert cut, f"no {call} in a purge"
+    # The next purge completes what was cut short.
+    board.run("vmbase", "-K")
+    assert read_strictly(base.path) == kept
+
+
+@pytest.mark.parametrize("storage, command", [(Storage.SQUISH, "-K"), (Storage.SQUISH, "-P"), (Storage.JAM, "-P"),
+                                              (Storage.HUDSON, "-P")], ids=["Squish-purge", "Squish-pack", "JAM-pack",
+                                                                            "Hudson-pack"])
+def test_the_mark_of_whole_work_files_is_on_disk_before_a_file_of_the_base_changes(board, tmp_path, storage, command):
+    """A power cut keeps the order of nothing that was not synced: a base that changed under a mark that was lost
+    could be neither completed nor undone."""
+    add_echo(board, "SHARED", storage=storage)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"m{n}", arrived=datetime(2020, 1, 1) if n % 3 == 0 else datetime.now())
+                for n in range(12)))
+    base.delete(base.messages()[1].number)
+    directory = base.path if storage == Storage.HUDSON else base.path.parent
+    trace = tmp_path / "trace"
+    board.run("/usr/bin/strace", "-y", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync,pwrite64,write,ftruncate",
+              BIN / "vmbase", command, env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
+    marked, order = False, []
+    for line in trace.read_text().splitlines():
+        if "rename" in line and '.done"' in line.split(",")[-1]:
+            marked = True
+            order.append("mark")
+        elif marked and line.startswith("fsync(") and f"<{directory.resolve()}>" in line:
+            marked = False
+            order.append("synced")
+        elif line.startswith(("pwrite64(", "write(", "ftruncate(")) and f"<{directory.resolve()}/" in line:
+            if any(name in line for name in (".sqd>", ".sqi>", ".jhr>", ".jdx>", ".jdt>", ".bbs>")):
+                order.append("base")
+    assert "mark" in order
+    assert "mark" not in [step for step, after in zip(order, order[1:]) if after == "base"], order
 
 
 def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):

@@ -456,7 +456,8 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
         ASSERT_TRUE(base.Lock() && base.Delete(3) && base.Delete(1) && base.Delete(5) && Post(base, "m6", {"m6"}));
     }
     EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(1), frame(3), frame(5)}));
-    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(2), frame(0), frame(4)}));
+    // Freed in the order of the index, whatever the order of the deletes.
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(0), frame(2), frame(4)}));
     EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 3u);
     EXPECT_EQ(Contents("a.sqi").size(), 36u);
 
@@ -512,6 +513,8 @@ TEST(Squish, ClosesUpItsIndexInTheFileThatOthersHaveOpen)
 // programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
 TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
 {
+    // Which it is waited for a while first, in case another program is in the middle of a message.
+    const TestClock clock;
     const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
     const auto garbage = [](std::string& bytes) { bytes.assign(bytes.size(), 'x'); };
     const struct {
@@ -676,3 +679,19 @@ TEST(SmallFormats, KeepTheZonesAndPointsOfNetMailInKludges)
 }
 
 } // namespace
+
+// An earlier version left the entries of a delete that it did not finish in the index, where other programs count
+// them: the next open takes them out, and frees what they name.
+TEST(Squish, AnOpenFinishesADeleteThatLeftUnusedEntriesInTheIndex)
+{
+    const auto frame = [](uint32_t index) { return 256 + index * (28 + 238 + 2 + 3); };
+    PostSeveral(*std::make_unique<SQUISH>("a"), 3);
+    Patch("a.sqi", 12 + 4, Bytes(4).Put32(0, 0xFFFFFFFF));
+
+    SQUISH base("a");
+    EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m3"}));
+    EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 2u);
+    EXPECT_EQ(Contents("a.sqi").size(), 24u);
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(2)}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{frame(1)});
+}
