@@ -315,14 +315,18 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
             live.push_back(&entry);
     }
 
-    // Each number from the first that is left to the last that was given keeps its place, with an empty entry
-    // where its message is gone, so that every program numbers the messages as before. Numbers that no program
-    // gave, in damaged headers, would make that index huge: such a base keeps only the places of its messages.
-    const uint64_t next = NextNumber(), first = live.empty() ? next : live.front()->Number;
+    // Each number from the base number to the last that was given keeps its place, with an empty entry where its
+    // message is gone, so that every program numbers the messages as before. The base number stays too: a program
+    // that read the base header when it opened the base writes it back after adding a message. Numbers that no
+    // program gave, in damaged headers, would make that index huge: such a base keeps only the places of its
+    // messages, numbered from the first.
+    const uint64_t next = NextNumber(), firstLive = live.empty() ? next : live.front()->Number;
+    const uint64_t first = std::min<uint64_t>(BaseHdr.BaseNumber, firstLive);
     const auto rises = [](const Entry* one, const Entry* other) { return one->Number < other->Number; };
     const bool byPlace = std::ranges::adjacent_find(live, std::not_fn(rises)) == live.end() &&
                          next - first <= 2 * (IndexEnd / sizeof(JamIndexEntry) + Table.All().size());
-    uint64_t number = first;
+    const uint64_t baseNumber = byPlace ? first : firstLive;
+    uint64_t number = baseNumber;
     const auto placeUpTo = [&](uint64_t wanted) {
         for (; byPlace && number < wanted; ++number)
             copies[Jdx].Append(AsBytes(JamIndexEntry{.ReceiverCrc = UINT32_MAX, .Offset = UINT32_MAX}));
@@ -355,7 +359,7 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
     JamBaseHeader packed = BaseHdr;
     packed.ModificationCounter = BaseHdr.ModificationCounter + 1;
     packed.ActiveMessages = live.size();
-    packed.BaseNumber = std::min<uint64_t>(first, UINT32_MAX);
+    packed.BaseNumber = std::min<uint64_t>(baseNumber, UINT32_MAX);
     copies[Jhr].Overwrite(0, AsBytes(packed));
     return !headers.Failed() && !texts.Failed();
 }

@@ -12,7 +12,7 @@ import pytest
 from harness import BIN, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
-from harness.foreign_jam import crc, write_base
+from harness.foreign_jam import HeaderKeepingWriter, crc, write_base
 from harness.foreign_squish import SquishTosser, read_strictly
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
@@ -147,6 +147,43 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     base.post(Message(subject="new", receiver="Ann Smith"))
     assert [(number, receiver_crc) for number, receiver_crc, _ in jam_index(base.path)[0]][-1] == (7, crc("Ann Smith"))
     assert base.messages()[-1].number == 7
+
+
+def test_a_pack_keeps_the_numbers_of_a_program_that_holds_the_base_header(board):
+    add_echo(board, "HELD", FEED)
+    base = area_base(board, "HELD")
+    write_base(base.path, [f"m{n}" for n in range(1, 6)])
+    subjects, added = [f"m{n}" for n in range(1, 6)], []
+    for round in range(3):
+        # The lowest message is gone, so that a pack could move the base number.
+        base.delete(base.messages()[0].number)
+        subjects = subjects[1:]
+        # It opened the base before the first pack, and more packs follow while it adds.
+        writer = HeaderKeepingWriter(base.path)
+        board.run("vmbase", "-P")
+        round_subjects = [f"{round}.{n}" for n in range(60)]
+
+        def add_all():
+            for subject in round_subjects:
+                added.append((writer.add(subject), subject))
+                # As a tosser takes its time over each message, while the packs go on.
+                time.sleep(0.01)
+
+        toss = Thread(target=add_all)
+        toss.start()
+        time.sleep(0.05 * round)
+        while toss.is_alive():
+            board.run("vmbase", "-P")
+        toss.join()
+        subjects += round_subjects
+    base.post(Message(subject="ours"))
+
+    assert [number for number, _ in added] == list(range(6, 6 + len(added)))
+    listed = [(message.number, message.subject) for message in base.messages()]
+    assert listed[-len(added) - 1:-1] == added and listed[-1] == (6 + len(added), "ours")
+    assert [subject for _, subject in listed] == subjects + ["ours"]
+    entries, active = jam_index(base.path)
+    assert [number for number, _, _ in entries] == [number for number, _ in listed] and active == len(listed)
 
 
 def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):

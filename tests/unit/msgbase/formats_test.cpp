@@ -156,8 +156,10 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
         ASSERT_TRUE(base.Delete(number));
     ASSERT_TRUE(base.Pack());
     EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5}));
+    // A program that read the base number before the pack writes it back.
+    EXPECT_EQ(NumberAt(Contents("a.jhr"), 20, 4), 1u);
     const std::string index = Contents("a.jdx");
-    EXPECT_EQ((Numbers{NumberAt(index, 0, 4), NumberAt(index, 16, 4), NumberAt(index, 24, 4)}),
+    EXPECT_EQ((Numbers{NumberAt(index, 8, 4), NumberAt(index, 24, 4), NumberAt(index, 32, 4)}),
               (Numbers{0xC0DE0001, 0xC0DE0003, 0xC0DE0004}));
     EXPECT_EQ(SubjectsOf(base), (Strings{"m2", "m4", "m5"}));
 
@@ -174,7 +176,8 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
 
     // The highest number that the format has room for.
     ASSERT_TRUE(base.Delete(8) && Post(base, "last"));
-    Patch("a.jhr", NumberAt(Contents("a.jdx"), 12, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
+    const std::string full = Contents("a.jdx");
+    Patch("a.jhr", NumberAt(full, full.size() - 4, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
     JAM last("a");
     ASSERT_TRUE(last.Pack());
     EXPECT_EQ(NumbersOf(last), Numbers{UINT32_MAX});
