@@ -59,9 +59,9 @@ def write_base(prefix, subjects, written=datetime(2024, 7, 5, 0, 15), attribute=
 
 
 class HeaderKeepingWriter:
-    """Another tosser on an open base: it reads the base header when it opens the base, numbers a new message by the
-    base number that it read and the message's place in the index, and writes its own header back after each message,
-    as a record lock on the first byte of the header file allows."""
+    """Another tosser with the base open: it reads the base header when it opens the base, numbers each new message
+    by the base number that it read and the message's place in the index, and writes its copy of the header back
+    after each message. It adds under a record lock on the first byte of the header file."""
 
     def __init__(self, prefix):
         self._files = {extension: prefix.with_name(prefix.name + extension) for extension in (".jhr", ".jdt", ".jdx")}
@@ -71,7 +71,7 @@ class HeaderKeepingWriter:
         with open(self._files[".jhr"], "r+b") as headers, open(self._files[".jdt"], "ab") as texts, \
                 open(self._files[".jdx"], "r+b") as index:
             fcntl.lockf(headers, fcntl.LOCK_EX, 1, 0)
-            base_number, active = struct.unpack_from("<I", self._header, 20)[0], struct.unpack_from("<I", self._header, 12)[0]
+            active, _, base_number = struct.unpack_from("<III", self._header, 12)
             number = base_number + os.fstat(index.fileno()).st_size // 8
             fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1")]
             subfields = b"".join(_subfield(kind, text) for kind, text in fields)
