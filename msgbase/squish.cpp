@@ -28,17 +28,19 @@ bool SQUISH::Open(std::string_view prefix)
         return false;
     // Entries that the index counts and that name no message are a delete that an earlier version cut short, which
     // other programs would take for messages.
-    if (Index.size() != Table.Count())
-        Change([] { return true; });
-    // The name is there for other programs, so the base can do without it.
-    if (const FixedString<80> name(path); BaseHdr.Name != name) {
-        Change([&] {
+    bool written = Index.size() == Table.Count() || Change([] { return true; });
+    // The name is there for other programs. A base could do without it, but a write that fails here would fail
+    // with the next message too, and the caller is to hear of it now.
+    if (const FixedString<80> name(path); written && BaseHdr.Name != name) {
+        written = Change([&] {
             SquishBaseHeader header = BaseHdr;
             header.Name = name;
             return StoreBaseHeader(header);
         });
     }
-    return true;
+    if (!written)
+        Close();
+    return written;
 }
 
 bool SQUISH::LoadBaseHeader()

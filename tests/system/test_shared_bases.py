@@ -6,6 +6,7 @@ import struct
 import subprocess
 import time
 from datetime import datetime
+from pathlib import Path
 from threading import Thread
 
 import pytest
@@ -483,6 +484,30 @@ def test_the_mark_of_whole_work_files_is_on_disk_before_a_file_of_the_base_chang
     assert "mark" in order
     assert "mark" not in [step for step, after in zip(order, order[1:]) if after == "base"], order
 
+
+@pytest.mark.parametrize("words", [("vandrel", "toss", "-daemon"), ("vandrel", "scan", "-daemon"), ("vmbase", "-K"),
+                                   ("vmbase", "-P"), ("vmbase", "-L")], ids=["toss", "scan", "-K", "-P", "-L"])
+def test_a_full_disk_at_the_name_of_a_squish_base_fails_the_pass(board, tmp_path, words):
+    """A base that another program named gets its own name in the header when it is opened. That write meets the
+    disk as any other does, and a pass that could not make it says so."""
+    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="ours"))
+    make_packet(board / "inbound", *tagged("SHARED", ["theirs"], FEED, US))
+    data = Path(f"{base.path}.sqd")
+    with open(data, "r+b") as header:
+        header.seek(24)
+        header.write(b"another base".ljust(80, b"\0"))
+    trace = tmp_path / "trace"
+    program, *arguments = words
+    output = board.run("/usr/bin/strace", "-o", trace, "-P", data, "-e", "trace=pwrite64", "-e",
+                       "inject=pwrite64:error=ENOSPC:when=1", BIN / program, *arguments, status=1,
+                       env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+    # The write that failed is that of the base header, with the name.
+    (failed,) = [line for line in trace.read_text().splitlines() if "INJECTED" in line]
+    assert ", 256, 0) = -1 ENOSPC" in failed, failed
+    told = [line for line in (output + board.log()).splitlines() if "Cannot" in line or "Unable" in line]
+    assert any("SHARED" in line or board.areas["SHARED"].Path in line for line in told), output + board.log()
 
 def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
     """Another program linked the first thread by its REPLY lines: 2 and 4 answer 1, 3 answers 2. In the second, whose
