@@ -60,17 +60,30 @@ bool JAM::Load()
     std::vector<Entry> entries;
     FileWindow headers(Files[Jhr]);
     uint64_t indexedEnd = JamFirstMessage;
+    // A pack leaves each live message at the place of its number, each header and each text right after the one
+    // before, empty entries for the numbers between, and nothing else.
+    Compact = IndexEnd == index->size();
+    uint64_t place = 0, packedText = 0;
     for (const JamIndexEntry& slot : ParseRecords<JamIndexEntry>(*index)) {
+        const uint64_t number = BaseHdr.BaseNumber + place++;
         // Other programs leave unused slots, which point far behind the end.
-        if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd)
+        if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd) {
+            Compact &= slot.Offset == UINT32_MAX && slot.ReceiverCrc == UINT32_MAX;
             continue;
+        }
         const auto header = headers.RecordAt<JamMessageHeader>(slot.Offset);
-        if (!header || !header->IsMessage())
+        if (!header || !header->IsMessage()) {
+            Compact = false;
             continue;
+        }
         entries.push_back({header->Number, slot.Offset, header->IsLive()});
+        Compact &= header->IsLive() && header->Number == number && slot.Offset == indexedEnd && slot.ReceiverCrc != 0 &&
+                   header->TextOffset == packedText;
         indexedEnd = std::max(indexedEnd, slot.Offset + header->Length());
+        packedText += header->TextLength;
     }
     Table.Assign(std::move(entries));
+    Compact &= indexedEnd == HeaderEnd && packedText == TextEnd && BaseHdr.ActiveMessages == Table.Count();
     if (headers.Failed() || (Table.Count() < BaseHdr.ActiveMessages && !IndexHeadersFrom(indexedEnd)))
         return false;
     // Other programs show the count, and a delete that a kill cut short leaves it one too high.

@@ -88,6 +88,9 @@ protected:
     static void Empty(std::string& bytes);
     // Writes the live messages to a new set of files.
     virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
+    // Whether the copy would hold what the files hold now, as Load found them. Such a base is left as it is: a
+    // replacement keeps other programs out of it until its files are on disk.
+    virtual bool IsPacked() const { return false; }
     virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }
 
     // A stored text, as far as the file has it, in place of what `lines` held.

@@ -10,7 +10,7 @@ from pathlib import Path
 from threading import Thread
 
 import pytest
-from harness import BIN, PATIENCE
+from harness import BIN, DRIVERS, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
 from harness.foreign_jam import HeaderKeepingWriter, crc, write_base
@@ -249,6 +249,43 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
     for message in base.messages():
         assert message.body[0] == f"The text of {message.subject}."
 
+
+
+F_OFD_GETLK = 36
+
+
+def held_by_another(path):
+    """Whether another open file holds the record lock on the first byte of `path`, as the bases' programs take it."""
+    with open(path, "rb") as file:
+        query = struct.pack("hhqqi", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
+        return struct.unpack("hhqqi", fcntl.fcntl(file, F_OFD_GETLK, query))[0] != fcntl.F_UNLCK
+
+
+def test_a_pack_with_nothing_to_drop_keeps_no_other_tosser_waiting(board, tmp_path):
+    """crashmail waits 10 s for the lock of a JAM base; then it leaves the packet for later, and takes the message
+    that it was storing for a duplicate when it comes to it again. On a disk that keeps each sync waiting a while,
+    a pack that rewrote a base with nothing to drop held the lock through all its syncs, longer than that."""
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    add_echo(board, "SHARED", FEED)
+    board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"ours {n}") for n in range(20)))
+    subjects = [f"theirs {n}" for n in range(5)]
+    peer.receive(make_packet(tmp_path, *tagged("SHARED", subjects, PEER_FEED, PEER)))
+    slow = {"LD_PRELOAD": str(DRIVERS / "slow_sync.so"), "VANDREL_SLOW_SYNC": str(peer.directory / "msg"),
+            "VANDREL_SLOW_SYNC_SECONDS": "2",
+            # The shim comes before the sanitizers' runtime.
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+    headers = base.path.with_suffix(".jhr")
+    with board.start("vmbase", "-P", env=slow) as pack:
+        while pack.poll() is None and not held_by_another(headers):
+            time.sleep(0.01)
+        peer.toss()
+        assert pack.wait(PATIENCE) == 0
+    peer.toss()
+
+    assert "Timeout when trying to lock" not in (peer.directory / "log").read_text()
+    assert sorted(base.subjects()) == sorted([f"ours {n}" for n in range(20)] + subjects)
 
 
 def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):

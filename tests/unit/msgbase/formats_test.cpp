@@ -6,11 +6,14 @@
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
 #include "records/support/clock.h"
+#include "records/support/path.h"
 #include "tests/unit/msgbase/messages.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -183,6 +186,37 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
     EXPECT_EQ(NumbersOf(last), Numbers{UINT32_MAX});
     EXPECT_EQ(Contents("a.jdx").size(), 8u);
     EXPECT_FALSE(Post(last, "none"));
+}
+
+// A pack keeps other programs out of the base until its files are on disk, so it leaves alone a base that it would
+// write as it is; anything that it would drop still has it write the base anew.
+TEST(Jam, APackLeavesAloneABaseThatHoldsNothingToDrop)
+{
+    const std::vector<std::pair<std::string, std::function<void(JAM&)>>> leftovers = {
+        {"nothing", [](JAM&) {}},
+        {"a deleted message", [](JAM& base) { ASSERT_TRUE(base.Delete(4)); }},
+        {"a text that no header names", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdt", "lost\r")); }},
+        {"headers past the last message", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jhr", std::string(100, '\0'))); }},
+        {"an index entry cut short", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdx", "\1\2\3")); }},
+        {"an entry without its receiver CRC", [](JAM&) { Patch("a.jdx", 8, Bytes(4)); }},
+        {"a message listed twice", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdx", Contents("a.jdx").substr(8, 8))); }},
+    };
+    for (const auto& [leftover, leave] : leftovers) {
+        SCOPED_TRACE(leftover);
+        for (const char* extension : {".jdx", ".jdt", ".jhr", ".jlr"})
+            ASSERT_TRUE(RemoveFile(std::string("a") + extension));
+        {
+            JAM base("a");
+            PostSeveral(base, 5);
+            ASSERT_TRUE(base.Delete(1) && base.Pack());
+        }
+        JAM base("a");
+        leave(base);
+        const std::string before = Contents("a.jdx") + Contents("a.jdt") + Contents("a.jhr");
+        ASSERT_TRUE(base.Pack());
+        EXPECT_EQ(Contents("a.jdx") + Contents("a.jdt") + Contents("a.jhr") == before, leftover == "nothing");
+        EXPECT_EQ(NumberedByPlace("a"), leftover == "a deleted message" ? (Numbers{2, 3, 5}) : (Numbers{2, 3, 4, 5}));
+    }
 }
 
 // Another program may have listed a message twice in the index, where every program would see it twice.
