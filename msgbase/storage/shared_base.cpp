@@ -270,9 +270,10 @@ bool SharedBase::Pack(const PackHook& hook)
 {
     return Change([&] {
         // What the copy leaves out is gone for good, so it does not go by a table that may have missed something.
-        const bool packed = WriteOut() && Load() &&
-                            (IsPacked() || Files.Replace([&](auto& copies) { return CopyLive(copies); },
-                                                         [&] { return hook ? hook(NumbersAfterPack()) : NumberMoves(); }));
+        const bool packed =
+            WriteOut() && Load() &&
+            (IsPacked() || Files.Replace([&](auto& copies) { return CopyLive(copies); },
+                                         [&] { return hook ? hook(NumbersAfterPack()) : NumberMoves(); }));
         Loaded = false;
         return packed;
     });
