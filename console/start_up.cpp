@@ -3,6 +3,7 @@
 #include "console/globals.h"
 #include "console/screen.h"
 #include "console/widgets/look.h"
+#include "msgbase/storage/base_files.h"
 #include "records/support/product.h"
 
 #include <unistd.h>
@@ -33,6 +34,7 @@ void OpenLog()
     Log->Open(Format(Cfg->LogFile.empty() ? DefaultLogName : Cfg->LogFile.View(), Cfg->TaskNumber));
     Log->Write("+Begin, v%s (Linux)", ProductVersion);
     Log->Write("+Message-base sharing is enabled");
+    WorkFileNotice = [](std::string_view text) { Log->Write("!%s", text); };
 }
 
 // Before the console and the log, which belong to the process that holds the line.

@@ -1,5 +1,6 @@
 #include "msgbase/hudson.h"
 
+#include "msgbase/formats/packed_bases.h"
 #include "msgbase/storage/file_window.h"
 #include "records/support/record_file.h"
 
@@ -28,6 +29,7 @@ bool HUDSON::Open(std::string_view directory, unsigned board, AreaKind kind)
     CheckedRecords = 0;
     Board = static_cast<uint8_t>(board);
     Kind = kind;
+    Files.IsWhole = IsWholeHudsonBase;
     return board >= 1 && board <= HudsonBoards && OpenFiles(JoinPath(directory, ""), FileNames);
 }
 

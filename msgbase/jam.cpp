@@ -1,5 +1,6 @@
 #include "msgbase/jam.h"
 
+#include "msgbase/formats/packed_bases.h"
 #include "msgbase/storage/file_window.h"
 #include "records/support/clock.h"
 #include "records/support/record_file.h"
@@ -19,6 +20,7 @@ constexpr uint64_t HeaderReadAhead = 64 * 1024, TextReadAhead = 256 * 1024;
 
 bool JAM::Open(std::string_view prefix)
 {
+    Files.IsWhole = IsWholeJamBase;
     if (!OpenFiles(prefix, FileNames, LockKind::WithFirstByte))
         return false;
     // A tosser that misses the file of last-read pointers takes the base for new, and empties it.
@@ -58,17 +60,30 @@ bool JAM::Load()
     std::vector<Entry> entries;
     FileWindow headers(Files[Jhr]);
     uint64_t indexedEnd = JamFirstMessage;
+    // A pack leaves each live message at the place of its number, each header and each text right after the one
+    // before, empty entries for the numbers between, and nothing else.
+    Compact = IndexEnd == index->size();
+    uint64_t place = 0, packedText = 0;
     for (const JamIndexEntry& slot : ParseRecords<JamIndexEntry>(*index)) {
+        const uint64_t number = BaseHdr.BaseNumber + place++;
         // Other programs leave unused slots, which point far behind the end.
-        if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd)
+        if (slot.Offset < JamFirstMessage || slot.Offset >= HeaderEnd) {
+            Compact &= slot.Offset == UINT32_MAX && slot.ReceiverCrc == UINT32_MAX;
             continue;
+        }
         const auto header = headers.RecordAt<JamMessageHeader>(slot.Offset);
-        if (!header || !header->IsMessage())
+        if (!header || !header->IsMessage()) {
+            Compact = false;
             continue;
+        }
         entries.push_back({header->Number, slot.Offset, header->IsLive()});
+        Compact &= header->IsLive() && header->Number == number && slot.Offset == indexedEnd && slot.ReceiverCrc != 0 &&
+                   header->TextOffset == packedText;
         indexedEnd = std::max(indexedEnd, slot.Offset + header->Length());
+        packedText += header->TextLength;
     }
     Table.Assign(std::move(entries));
+    Compact &= indexedEnd == HeaderEnd && packedText == TextEnd && BaseHdr.ActiveMessages == Table.Count();
     if (headers.Failed() || (Table.Count() < BaseHdr.ActiveMessages && !IndexHeadersFrom(indexedEnd)))
         return false;
     // Other programs show the count, and a delete that a kill cut short leaves it one too high.
@@ -313,14 +328,18 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
             live.push_back(&entry);
     }
 
-    // Each number from the first that is left to the last that was given keeps its place, with an empty entry
-    // where its message is gone, so that every program numbers the messages as before. Numbers that no program
-    // gave, in damaged headers, would make that index huge: such a base keeps only the places of its messages.
-    const uint64_t next = NextNumber(), first = live.empty() ? next : live.front()->Number;
+    // Each number from the base number to the last that was given keeps its place, with an empty entry where its
+    // message is gone, so that every program numbers the messages as before. The base number stays too: a program
+    // that read the base header when it opened the base writes it back after adding a message. Numbers that no
+    // program gave, in damaged headers, would make that index huge: such a base keeps only the places of its
+    // messages, numbered from the first.
+    const uint64_t next = NextNumber(), firstLive = live.empty() ? next : live.front()->Number;
+    const uint64_t first = std::min<uint64_t>(BaseHdr.BaseNumber, firstLive);
     const auto rises = [](const Entry* one, const Entry* other) { return one->Number < other->Number; };
     const bool byPlace = std::ranges::adjacent_find(live, std::not_fn(rises)) == live.end() &&
                          next - first <= 2 * (IndexEnd / sizeof(JamIndexEntry) + Table.All().size());
-    uint64_t number = first;
+    const uint64_t baseNumber = byPlace ? first : firstLive;
+    uint64_t number = baseNumber;
     const auto placeUpTo = [&](uint64_t wanted) {
         for (; byPlace && number < wanted; ++number)
             copies[Jdx].Append(AsBytes(JamIndexEntry{.ReceiverCrc = UINT32_MAX, .Offset = UINT32_MAX}));
@@ -353,7 +372,7 @@ bool JAM::CopyLive(std::vector<PackedFile>& copies)
     JamBaseHeader packed = BaseHdr;
     packed.ModificationCounter = BaseHdr.ModificationCounter + 1;
     packed.ActiveMessages = live.size();
-    packed.BaseNumber = std::min<uint64_t>(first, UINT32_MAX);
+    packed.BaseNumber = std::min<uint64_t>(baseNumber, UINT32_MAX);
     copies[Jhr].Overwrite(0, AsBytes(packed));
     return !headers.Failed() && !texts.Failed();
 }

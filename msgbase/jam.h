@@ -33,6 +33,7 @@ private:
     uint64_t KeptBack() const override { return Unwritten.Texts.size() + Unwritten.Headers.size(); }
     bool WriteKeptBack() override;
     bool CopyLive(std::vector<PackedFile>& copies) override;
+    bool IsPacked() const override { return Compact; }
 
     bool LoadBaseHeader();
     uint64_t NextNumber() const;
@@ -59,6 +60,7 @@ private:
     // What the files hold, which Unwritten is to follow.
     JamBaseHeader BaseHdr;
     uint64_t IndexEnd = 0, TextEnd = 0, HeaderEnd = 0;
+    bool Compact = false; // as a pack leaves it, by what Load found
     struct {
         std::string Texts, Headers, Index;
     } Unwritten;

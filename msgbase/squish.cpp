@@ -1,10 +1,13 @@
 #include "msgbase/squish.h"
 
+#include "msgbase/formats/packed_bases.h"
 #include "msgbase/storage/file_window.h"
 #include "records/support/record_file.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -18,17 +21,26 @@ constexpr uint32_t FirstFrame = sizeof(SquishBaseHeader);
 bool SQUISH::Open(std::string_view prefix)
 {
     const std::string path = AdjustPath(prefix);
+    Deleted.clear();
+    Files.TakeSteps = [this](std::string_view list) { return TakeSteps(list); };
+    Files.IsWhole = IsWholeSquishBase;
     if (!OpenFiles(path, FileNames, LockKind::WithFirstByte))
         return false;
-    // The name is there for other programs, so the base can do without it.
-    if (const FixedString<80> name(path); BaseHdr.Name != name) {
-        Change([&] {
+    // Entries that the index counts and that name no message are a delete that an earlier version cut short, which
+    // other programs would take for messages.
+    bool written = Index.size() == Table.Count() || Change([] { return true; });
+    // The name is there for other programs. A base could do without it, but a write that fails here would fail
+    // with the next message too, and the caller is to hear of it now.
+    if (const FixedString<80> name(path); written && BaseHdr.Name != name) {
+        written = Change([&] {
             SquishBaseHeader header = BaseHdr;
             header.Name = name;
             return StoreBaseHeader(header);
         });
     }
-    return true;
+    if (!written)
+        Close();
+    return written;
 }
 
 bool SQUISH::LoadBaseHeader()
@@ -54,11 +66,22 @@ bool SQUISH::Load()
     if (!index || (index->empty() && BaseHdr.Count != 0 && BaseHdr.LastFrame != 0))
         return false;
     Index = ParseRecords<SquishIndexEntry>(*index);
+    // What this batch deleted stays deleted, as long as the same message is in the same place.
+    if (!Deleted.empty()) {
+        std::ranges::sort(Deleted, {}, &SquishIndexEntry::Offset);
+        for (SquishIndexEntry& slot : Index) {
+            const auto deleted = std::ranges::lower_bound(Deleted, slot.Offset, {}, &SquishIndexEntry::Offset);
+            if (deleted != Deleted.end() && deleted->Offset == slot.Offset && deleted->Number == slot.Number)
+                slot.Number = SquishIndexEntry::Unused;
+        }
+    }
     DataEnd = Files[Sqd].Size();
     // Frames go to the file before the index and the header name them, so a base that names more than the
     // file holds has been damaged. Its messages could not be read, nor would those added to it.
-    if (BaseHdr.EndOfData > DataEnd)
+    if (BaseHdr.EndOfData > DataEnd) {
+        MayBeUnfinished = true;
         return false;
+    }
     // A closed-up index is in place before the header counts it anew, and other programs read as many entries
     // as it counts.
     if (Index.size() < BaseHdr.Count) {
@@ -75,8 +98,12 @@ bool SQUISH::FillTable()
     for (uint32_t slot = 0; slot < Index.size(); ++slot) {
         if (!Index[slot].IsUsed())
             continue;
-        if (Index[slot].Offset < FirstFrame || Index[slot].Offset + sizeof(Head) > DataEnd)
+        if (Index[slot].Offset < FirstFrame)
             return false;
+        if (Index[slot].Offset + sizeof(Head) > DataEnd) {
+            MayBeUnfinished = true;
+            return false;
+        }
         entries.push_back({Index[slot].Number, slot});
     }
     Table.Assign(std::move(entries));
@@ -241,56 +268,177 @@ bool SQUISH::WriteKeptBack()
     return written;
 }
 
-// Closing the gap in the index at once would make a purge quadratic, so that waits for Settle.
+// The files keep the message until the batch ends: taking one message out of the index at a time would make a
+// purge quadratic.
 bool SQUISH::Erase(const Entry& entry)
 {
-    SquishIndexEntry slot = Index[entry.Place];
-    slot.Number = SquishIndexEntry::Unused;
-    if (!Files[Sqi].WriteAt(entry.Place * sizeof(slot), AsBytes(slot)))
-        return false;
-    Index[entry.Place] = slot;
-    return MoveToFreeChain(slot.Offset);
+    Deleted.push_back(Index[entry.Place]);
+    Index[entry.Place].Number = SquishIndexEntry::Unused;
+    return true;
 }
 
-bool SQUISH::MoveToFreeChain(uint32_t offset)
-{
-    auto frame = Files[Sqd].ReadRecordAt<SquishFrame>(offset);
-    if (!frame || !frame->HoldsMessage())
-        return true;
-    if (!Relink(frame->Previous, &SquishFrame::Next, frame->Next) ||
-        !Relink(frame->Next, &SquishFrame::Previous, frame->Previous))
-        return false;
-
-    SquishBaseHeader header = BaseHdr;
-    if (header.FirstFrame == offset)
-        header.FirstFrame = frame->Next;
-    if (header.LastFrame == offset)
-        header.LastFrame = frame->Previous;
-    if (header.FirstFree == 0)
-        header.FirstFree = offset;
-    header.LastFree = offset;
-
-    frame->Type = SquishFrameType::Free;
-    frame->Next = 0;
-    frame->Previous = BaseHdr.LastFree;
-    return Files[Sqd].WriteAt(offset, AsBytes(*frame)) && Relink(frame->Previous, &SquishFrame::Next, offset) &&
-           StoreBaseHeader(header);
-}
-
-// The index is closed up in its own file, which other programs may have open. Its new count in the header is
-// what makes the other objects on this base load it again.
+// Unused entries that the files hold, which other programs would count, go as well.
 bool SQUISH::Settle()
 {
-    if (Index.size() == Table.Count())
+    if (Deleted.empty() && Index.size() == Table.Count())
         return true;
-    std::vector<SquishIndexEntry> used = Index;
-    std::erase_if(used, [](const SquishIndexEntry& slot) { return !slot.IsUsed(); });
-    SquishBaseHeader header = BaseHdr;
-    header.Count = header.HighMessage = used.size();
-    if (!Files.ReplaceFirst(JoinRecords(used)) || !StoreBaseHeader(header))
+    const SquishDeletion deletion = PlanDeletion();
+    Deleted.clear();
+    const bool taken = Files.Carry(deletion.ToBytes());
+    return Load() && taken;
+}
+
+SquishDeletion SQUISH::PlanDeletion()
+{
+    SquishDeletion deletion{.FirstFrame = BaseHdr.FirstFrame, .LastFrame = BaseHdr.LastFrame};
+    std::vector<uint32_t> gone;
+    for (const SquishIndexEntry& slot : Index) {
+        if (slot.IsUsed())
+            deletion.Index.push_back(slot);
+        else
+            gone.push_back(slot.Offset);
+    }
+    const auto mismatch = std::ranges::mismatch(
+        Index, deletion.Index, [](const auto& old, const auto& kept) { return AsBytes(old) == AsBytes(kept); });
+    deletion.Kept = mismatch.in2 - deletion.Index.begin();
+    JoinFreeChain(Unlink(gone, deletion), deletion);
+    return deletion;
+}
+
+// The frames of the deleted messages leave the chain of messages as from a list in memory, and only the frames
+// whose links change are written. A frame that a message still names, or that is no message, keeps its place.
+std::vector<uint32_t> SQUISH::Unlink(const std::vector<uint32_t>& gone, SquishDeletion& deletion)
+{
+    std::vector<uint32_t> kept;
+    for (const SquishIndexEntry& slot : deletion.Index)
+        kept.push_back(slot.Offset);
+    std::ranges::sort(kept);
+    std::map<uint32_t, SquishFrame> frames, before;
+    const auto frameAt = [&](uint32_t offset) -> SquishFrame* {
+        if (offset < FirstFrame)
+            return nullptr;
+        if (!frames.contains(offset)) {
+            const auto frame = Files[Sqd].ReadRecordAt<SquishFrame>(offset);
+            if (!frame || frame->Id != SquishFrame::Magic)
+                return nullptr;
+            frames[offset] = before[offset] = *frame;
+        }
+        return &frames[offset];
+    };
+    std::vector<uint32_t> freed;
+    std::unordered_set<uint32_t> isFreed;
+    for (const uint32_t offset : gone) {
+        const SquishFrame* frame = frameAt(offset);
+        if (!frame || !frame->HoldsMessage() || std::ranges::binary_search(kept, offset) ||
+            !isFreed.insert(offset).second)
+            continue;
+        const uint32_t previous = frame->Previous, next = frame->Next;
+        if (SquishFrame* earlier = frameAt(previous))
+            earlier->Next = next;
+        if (SquishFrame* later = frameAt(next))
+            later->Previous = previous;
+        if (deletion.FirstFrame == offset)
+            deletion.FirstFrame = next;
+        if (deletion.LastFrame == offset)
+            deletion.LastFrame = previous;
+        freed.push_back(offset);
+    }
+    for (const auto& [offset, frame] : frames) {
+        const bool moved = frame.Next != before[offset].Next || frame.Previous != before[offset].Previous;
+        if (moved && !isFreed.contains(offset))
+            deletion.Relinks.push_back({offset, frame.Next, frame.Previous, frame.Type});
+    }
+    return freed;
+}
+
+// The freed frames join the end of the free chain, in their order. A chain that does not end in a free frame is
+// begun anew.
+void SQUISH::JoinFreeChain(const std::vector<uint32_t>& freed, SquishDeletion& deletion)
+{
+    const auto last =
+        BaseHdr.LastFree >= FirstFrame ? Files[Sqd].ReadRecordAt<SquishFrame>(BaseHdr.LastFree) : std::nullopt;
+    const bool chained = last && last->Id == SquishFrame::Magic && last->Type == SquishFrameType::Free;
+    deletion.FirstFree = chained || freed.empty() ? BaseHdr.FirstFree.Value() : 0;
+    deletion.LastFree = chained || freed.empty() ? BaseHdr.LastFree.Value() : 0;
+    for (size_t place = 0; place < freed.size(); ++place) {
+        const uint32_t next = place + 1 < freed.size() ? freed[place + 1] : 0;
+        deletion.Frees.push_back({freed[place], next, deletion.LastFree, SquishFrameType::Free});
+        deletion.LastFree = freed[place];
+    }
+    if (!freed.empty() && chained)
+        deletion.Frees.push_back({BaseHdr.LastFree, freed.front(), last->Previous, SquishFrameType::Free});
+    if (deletion.FirstFree == 0 && !freed.empty())
+        deletion.FirstFree = freed.front();
+}
+
+// Other programs read as many index entries as the header counts, from the start, and walk the frames from the
+// first: so the header first counts only the entries that stay where they are; then the index takes its new
+// entries and the header counts them, with the deleted frames out of the chain of messages; and only then do those
+// frames become free. Each step is on disk before the next begins.
+BaseFiles::Steps SQUISH::TakeSteps(std::string_view list)
+{
+    using enum BaseFiles::Steps;
+    const auto deletion = SquishDeletion::FromBytes(list);
+    const uint64_t dataEnd = Files[Sqd].Size();
+    const auto frameAt = [&](uint32_t offset) {
+        return offset + sizeof(SquishFrame) <= dataEnd ? Files[Sqd].ReadRecordAt<SquishFrame>(offset) : std::nullopt;
+    };
+    const auto inData = [&](const SquishFrameLinks& links) {
+        const auto frame = frameAt(links.Offset);
+        return frame && frame->Id == SquishFrame::Magic;
+    };
+    // The messages that stay are there all along, and those that keep their places stand in them whatever step
+    // was taken last: steps that name anything else were not written for this base as it is.
+    const auto stays = [&](const SquishIndexEntry& entry) {
+        const auto frame = frameAt(entry.Offset);
+        return frame && frame->HoldsMessage();
+    };
+    const uint64_t keptBytes = deletion ? uint64_t{deletion->Kept} * sizeof(SquishIndexEntry) : 0;
+    const auto keptNow = Files[Sqi].ReadAt(0, keptBytes);
+    if (!deletion || !keptNow || *keptNow != JoinRecords(std::span(deletion->Index).first(deletion->Kept)) ||
+        !std::ranges::all_of(deletion->Index, stays) || !std::ranges::all_of(deletion->Relinks, inData) ||
+        !std::ranges::all_of(deletion->Frees, inData))
+        return Damaged;
+
+    const std::vector<SquishIndexEntry>& index = deletion->Index;
+    const std::string moved = JoinRecords(std::span(index).subspan(deletion->Kept));
+    const bool taken =
+        StoreCounts([&](SquishBaseHeader& header) { header.Count = header.HighMessage = deletion->Kept; }) &&
+        Files[Sqi].WriteAt(uint64_t{deletion->Kept} * sizeof(SquishIndexEntry), moved) &&
+        Files[Sqi].Truncate(index.size() * sizeof(SquishIndexEntry)) && Files[Sqi].Sync() &&
+        std::ranges::all_of(deletion->Relinks, [&](const auto& links) { return SetLinks(links); }) &&
+        StoreCounts([&](SquishBaseHeader& header) {
+            header.Count = header.HighMessage = index.size();
+            header.FirstFrame = deletion->FirstFrame;
+            header.LastFrame = deletion->LastFrame;
+        }) &&
+        std::ranges::all_of(deletion->Frees, [&](const auto& links) { return SetLinks(links); }) &&
+        StoreCounts([&](SquishBaseHeader& header) {
+            header.FirstFree = deletion->FirstFree;
+            header.LastFree = deletion->LastFree;
+        });
+    return taken ? Done : Failed;
+}
+
+bool SQUISH::SetLinks(const SquishFrameLinks& links)
+{
+    auto frame = Files[Sqd].ReadRecordAt<SquishFrame>(links.Offset);
+    if (!frame)
         return false;
-    Index = std::move(used);
-    return FillTable();
+    frame->Next = links.Next;
+    frame->Previous = links.Previous;
+    frame->Type = links.Type;
+    return Files[Sqd].WriteAt(links.Offset, AsBytes(*frame));
+}
+
+// Changes the header as the files have it, and has it on disk.
+bool SQUISH::StoreCounts(const std::function<void(SquishBaseHeader&)>& change)
+{
+    auto header = Files[Sqd].ReadRecordAt<SquishBaseHeader>(0);
+    if (!header)
+        return false;
+    change(*header);
+    return Files[Sqd].WriteAt(0, AsBytes(*header)) && Files[Sqd].Sync();
 }
 
 bool SQUISH::CopyLive(std::vector<PackedFile>& copies)
@@ -324,5 +472,7 @@ bool SQUISH::CopyLive(std::vector<PackedFile>& copies)
     header.FirstFrame = header.Count == 0 ? 0 : FirstFrame;
     header.EndOfData = data.Size();
     data.Overwrite(0, AsBytes(header));
+    // The copy has left them out.
+    Deleted.clear();
     return !frames.Failed();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "msgbase/formats/squish_deletion.h"
 #include "msgbase/formats/squish_format.h"
 #include "msgbase/storage/shared_base.h"
 
 // A Squish base: PREFIX.sqd and .sqi. It keeps its export mark, and never gives a number twice.
 // New frames always go to the end; only Pack wins back the freed ones. A batch writes its new messages
-// to each file at once.
+// to each file at once, and takes the messages that it deleted out of the files at its end, all together and in
+// steps after each of which every program finds the base whole: the index before the frames.
 class SQUISH : public SharedBase {
 public:
     SQUISH() = default;
@@ -31,6 +33,7 @@ private:
     uint64_t KeptBack() const override { return Unwritten.Frames.size(); }
     bool WriteKeptBack() override;
     bool Settle() override;
+    bool HoldsDeleted() const override { return !Deleted.empty(); }
     bool CopyLive(std::vector<PackedFile>& copies) override;
 
     struct Head {
@@ -44,7 +47,14 @@ private:
     bool StoreBaseHeader(const SquishBaseHeader& header);
     std::optional<Head> HeadOf(const Entry& entry);
     bool Relink(uint32_t offset, le32 SquishFrame::*link, uint32_t target);
-    bool MoveToFreeChain(uint32_t offset);
+    // The steps that take the deleted messages out of the files, worked out from the frames as they are.
+    SquishDeletion PlanDeletion();
+    // Gives the frames that are freed, in their order.
+    std::vector<uint32_t> Unlink(const std::vector<uint32_t>& gone, SquishDeletion& deletion);
+    void JoinFreeChain(const std::vector<uint32_t>& freed, SquishDeletion& deletion);
+    BaseFiles::Steps TakeSteps(std::string_view list);
+    bool SetLinks(const SquishFrameLinks& links);
+    bool StoreCounts(const std::function<void(SquishBaseHeader&)>& change);
 
     // What the files hold, which Unwritten is to follow; Index has Unwritten's entries too.
     SquishBaseHeader BaseHdr;
@@ -54,6 +64,8 @@ private:
         std::string Frames, Index;
         SquishBaseHeader Header; // valid while there are Frames
     } Unwritten;
+    // Deleted in this batch, and still in the files. Index has them as unused.
+    std::vector<SquishIndexEntry> Deleted;
     SquishFrame FrameHdr; // of the message last read
     uint64_t ControlsOffset = 0;
 };

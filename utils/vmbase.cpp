@@ -1,3 +1,4 @@
+#include "msgbase/storage/base_files.h"
 #include "records/config/config.h"
 #include "utils/message_maintenance.h"
 #include "utils/programs.h"
@@ -59,6 +60,7 @@ int RunVmbase(const Words& words)
     if (!EnterSystem(config, line.ConfigFile, report))
         return report.Finish();
 
+    WorkFileNotice = [&report](std::string_view text) { report.Warn("%s", text); };
     MessageMaintenance maintenance(config, request.OnlyArea, report);
     if (request.Reindex)
         maintenance.Reindex();

@@ -1,5 +1,6 @@
 #include "msgbase/storage/base_files.h"
 
+#include "records/support/format.h"
 #include "records/support/path.h"
 
 #include <sys/stat.h>
@@ -7,6 +8,12 @@
 namespace {
 
 constexpr size_t BufferSize = 256 * 1024;
+
+void TellOfDamage(std::string_view path, std::string_view outcome = "the base left as it was")
+{
+    if (WorkFileNotice)
+        WorkFileNotice(Format("%s is damaged: removed, and %s", path, outcome));
+}
 
 } // namespace
 
@@ -55,7 +62,7 @@ FileLock BaseFiles::Reopen()
     Close();
     File last(PathOf(Names.size() - 1), OpenMode::OpenOrCreate);
     FileLock lock = last.Lock(Kind);
-    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
+    if (lock && !CompleteCutShortReplacement())
         lock = {};
     for (size_t index = 0; lock && index + 1 < Names.size(); ++index) {
         if (!Files.emplace_back(PathOf(index), OpenMode::OpenOrCreate))
@@ -63,6 +70,8 @@ FileLock BaseFiles::Reopen()
     }
     Files.push_back(std::move(last));
     MayBeNew |= Files.front().Size() == 0;
+    if (lock && !TakeCutShortSteps())
+        lock = {};
     if (!lock)
         Close();
     return lock;
@@ -71,9 +80,41 @@ FileLock BaseFiles::Reopen()
 FileLock BaseFiles::Lock()
 {
     FileLock lock = IsOpen() ? Files.back().Lock(Kind) : FileLock();
-    if (lock && ReplacementWasCutShort() && !CompleteReplacement())
+    if (lock && (!CompleteCutShortReplacement() || !TakeCutShortSteps()))
         return {};
     return lock;
+}
+
+bool BaseFiles::Carry(std::string_view list)
+{
+    if (!TakeSteps || !RemoveFile(StepsPath()))
+        return false;
+    PackedFile steps(StepsPath(), PathOf(0));
+    steps.Append(list);
+    // The mark is on disk before any file changes, so that a power cut leaves nothing that a kill could not.
+    if (!steps.Finish() || !RenameFile(StepsPath(), MarkedStepsPath()) || !SyncDirectory(DirectoryOf(Prefix))) {
+        RemoveFile(StepsPath());
+        return false;
+    }
+    return TakeCutShortSteps();
+}
+
+bool BaseFiles::TakeCutShortSteps()
+{
+    if (!TakeSteps || !IsRegularFile(MarkedStepsPath()))
+        return true;
+    const auto list = ReadFile(MarkedStepsPath());
+    const Steps taken = list ? TakeSteps(*list) : Steps::Failed;
+    if (taken == Steps::Failed)
+        return false;
+    if (taken == Steps::Damaged)
+        TellOfDamage(MarkedStepsPath());
+    return RemoveSteps();
+}
+
+bool BaseFiles::RemoveSteps() const
+{
+    return RemoveFile(MarkedStepsPath()) && SyncDirectory(DirectoryOf(Prefix));
 }
 
 bool BaseFiles::Sync()
@@ -111,18 +152,6 @@ std::vector<PackedFile> BaseFiles::CreateWorkFiles() const
     return copies;
 }
 
-bool BaseFiles::ReplaceFirst(std::string_view contents)
-{
-    std::vector<PackedFile> copies;
-    if (RemoveWorkFiles() && copies.emplace_back(WorkPathOf(0), PathOf(0))) {
-        copies.front().Append(contents);
-        if (Store(copies) && MarkWhole())
-            return CompleteReplacement();
-    }
-    RemoveWorkFiles();
-    return false;
-}
-
 bool BaseFiles::Store(std::vector<PackedFile>& copies) const
 {
     return std::ranges::all_of(copies, &PackedFile::Finish) && SyncDirectory(DirectoryOf(Prefix));
@@ -151,6 +180,30 @@ bool BaseFiles::MarkWhole() const
 bool BaseFiles::ReplacementWasCutShort() const
 {
     return IsRegularFile(WholePath());
+}
+
+// The copies stay whole until all of them are in place, and each goes only after that: so the files to judge are
+// the copies that are still there, and the base's own for the others.
+bool BaseFiles::CopiesAreWhole() const
+{
+    if (!IsWhole)
+        return true;
+    std::vector<std::string> contents;
+    for (size_t index = 0; index < Names.size(); ++index) {
+        const std::string path = Exists(CopyPathOf(index)) ? CopyPathOf(index) : PathOf(index);
+        contents.push_back(ReadFile(path).value_or(""));
+    }
+    return IsWhole(contents);
+}
+
+bool BaseFiles::CompleteCutShortReplacement() const
+{
+    if (!ReplacementWasCutShort())
+        return true;
+    if (CopiesAreWhole())
+        return CompleteReplacement();
+    TellOfDamage(WholePath());
+    return RemoveWorkFiles() && RemoveFile(WholePath()) && SyncDirectory(DirectoryOf(Prefix));
 }
 
 namespace {
@@ -201,8 +254,13 @@ bool BaseFiles::StoreMovedNumbers() const
     if (!Exists(MovesPath()))
         return true;
     const auto bytes = ReadFile(MovesPath());
-    const auto moves = bytes ? NumberMoves::FromBytes(*bytes) : std::nullopt;
-    return moves && moves->Store() && RemoveFile(MovesPath());
+    if (!bytes)
+        return false;
+    // Numbers that cannot be read are lost, but no reason to keep the base from its messages.
+    const auto moves = NumberMoves::FromBytes(*bytes);
+    if (!moves)
+        TellOfDamage(MovesPath(), "the marks and last-read pointers that it kept not moved");
+    return (!moves || moves->Store()) && RemoveFile(MovesPath());
 }
 
 bool BaseFiles::RemoveWorkFiles() const

@@ -3,8 +3,13 @@
 #include "records/areas/number_moves.h"
 #include "records/support/file.h"
 
+#include <functional>
 #include <span>
 #include <vector>
+
+// Where the bases tell of a work file that they found damaged and removed, leaving the base as it was. A program
+// sends it to its log; the text names the file.
+inline std::function<void(std::string_view)> WorkFileNotice;
 
 // What follows the base's path in the name of one of its files, and in that of the copy that a pack makes.
 struct BaseFileName {
@@ -40,8 +45,12 @@ private:
 // they are whole, and that rename is the moment at which the replacement takes effect. Each is then copied
 // over its file, and the work files are removed from last to first. A kill on the way leaves the copies, and
 // whoever next takes the lock completes what they began; work files without that mark are a replacement that
-// never took effect. A replacement of the first file alone has no other work file. The last file carries the
-// lock, which thus holds to the end.
+// never took effect. The last file carries the lock, which thus holds to the end.
+//
+// Work that changes the files in place, in several steps that each leave the base whole for every program, is kept
+// beside them as a list of steps: written to a work file of its own and renamed, once it is on disk, with `.done`
+// added. Whoever takes the lock while that mark stands carries the steps out again, since they only set bytes to
+// what the list says, and removes it when all are done.
 //
 // A replacement may renumber the messages, and numbers of them are kept elsewhere. Where those go is worked out
 // before the mark and kept beside the work files; they are stored once the files are in place, and so whoever
@@ -55,6 +64,8 @@ public:
 
     bool IsOpen() const { return !Files.empty(); }
     bool AreCurrent() const { return IsOpen() && Files.front().IsCurrent(); }
+    // Whether other programs take the same lock, and so write the files too.
+    bool LockedWithOthers() const { return Kind == LockKind::WithFirstByte; }
     // Whether both are open on one base, whatever the paths that they were given.
     bool AreTheSameAs(const BaseFiles& other) const;
     // Waits for the lock, and completes a replacement that was cut short.
@@ -76,8 +87,16 @@ public:
         RemoveWorkFiles();
         return false;
     }
-    // The same for the first file alone, whose new contents are at hand.
-    [[nodiscard]] bool ReplaceFirst(std::string_view contents);
+
+    // Whether the contents of the files, in the order of their names, are a whole base. A replacement that does
+    // not leave one is never completed.
+    std::function<bool(const std::vector<std::string>& contents)> IsWhole;
+    // What carries out a list of steps on the open files, and whether the list was whole.
+    enum class Steps { Done, Failed, Damaged };
+    std::function<Steps(std::string_view list)> TakeSteps;
+    // Under the lock: keeps the list, has TakeSteps carry it out, and removes it. When that fails, the list stays
+    // for whoever next takes the lock.
+    [[nodiscard]] bool Carry(std::string_view list);
 
 private:
     std::string PathOf(size_t index) const { return Prefix + std::string(Names[index].Name); }
@@ -87,6 +106,8 @@ private:
     // Where the new contents of a file are while they are not yet in it.
     std::string CopyPathOf(size_t index) const { return index == 0 ? WholePath() : WorkPathOf(index); }
     std::string MovesPath() const { return WorkPathOf(0) + ".numbers"; }
+    std::string StepsPath() const { return WorkPathOf(0) + ".steps"; }
+    std::string MarkedStepsPath() const { return StepsPath() + ".done"; }
 
     std::vector<PackedFile> CreateWorkFiles() const;
     bool Store(std::vector<PackedFile>& copies) const;
@@ -94,9 +115,15 @@ private:
     bool KeepMoves(const std::optional<NumberMoves>& moves) const;
     bool MarkWhole() const;
     bool ReplacementWasCutShort() const;
+    // Completes one that was cut short, or removes it when its copies are damaged.
+    bool CompleteCutShortReplacement() const;
+    bool CopiesAreWhole() const;
     bool CompleteReplacement() const;
     bool StoreMovedNumbers() const;
     bool RemoveWorkFiles() const;
+    // Those that a kill or a failure left.
+    bool TakeCutShortSteps();
+    bool RemoveSteps() const;
 
     std::string Prefix;
     std::span<const BaseFileName> Names;

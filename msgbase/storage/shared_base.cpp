@@ -1,14 +1,16 @@
 #include "msgbase/storage/shared_base.h"
 
+#include "records/support/clock.h"
+
 #include <utility>
 
 bool SharedBase::OpenFiles(std::string_view prefix, std::span<const BaseFileName> names, LockKind kind)
 {
     Close();
     Id = 0;
-    const FileLock lock = Take(Files.Open(prefix, names, kind));
+    FileLock lock = Take(Files.Open(prefix, names, kind));
     WriteOutOthersOnTheseFiles();
-    Loaded = lock && Load();
+    Loaded = lock && LoadOnceWhole(lock);
     if (!Loaded)
         Close();
     return Loaded;
@@ -44,12 +46,41 @@ bool SharedBase::CatchUp()
         lock = Batch = {};
         lock = Take(Files.Reopen());
     }
+    Loaded = lock && LoadOnceWhole(lock);
     if (inBatch)
         Batch = lock;
-    Loaded = lock && Load();
     if (!Loaded)
         Table.Assign({});
     return Loaded;
+}
+
+namespace {
+
+// A program that has let go of the lock in the middle of a message goes on with it at once.
+constexpr int64_t MostUnfinishedWait = 5 * OneSecond;
+constexpr int64_t UnfinishedRetry = OneSecond / 10;
+
+} // namespace
+
+// Other programs may let go of the lock with a message that they have begun and not yet written whole, such as a
+// frame that the header names and that they write after: so a base that does not hold what it names is waited for a
+// while, and only then counts as damaged.
+bool SharedBase::LoadOnceWhole(FileLock& lock)
+{
+    const Deadline end = TimerSet(MostUnfinishedWait);
+    for (;;) {
+        MayBeUnfinished = false;
+        if (Load())
+            return true;
+        // A batch keeps the lock, which it cannot let go of in the middle.
+        if (!MayBeUnfinished || !Files.LockedWithOthers() || Batch || TimeUp(end))
+            return false;
+        lock = {};
+        Pause(UnfinishedRetry);
+        lock = Take(Files.Lock());
+        if (!lock)
+            return false;
+    }
 }
 
 bool SharedBase::Lock()
@@ -103,8 +134,7 @@ bool SharedBase::AddLines(const TextLines& lines)
         if (!Append(lines))
             return false;
         if (KeptBack() < MostKeptBack) {
-            if (std::ranges::find(KeepingBack, this) == KeepingBack.end())
-                KeepingBack.push_back(this);
+            KeepBack();
             return true;
         }
         return WriteOut();
@@ -114,9 +144,16 @@ bool SharedBase::AddLines(const TextLines& lines)
 // After a failure the table holds messages that are not in the files. When their Add has already
 // succeeded and `tellLater` is false, the caller learns it from this result; otherwise from the next UnLock
 // or Sync. The files are as they were, so unlike a failed sync this does not spoil later ones.
+void SharedBase::KeepBack()
+{
+    if (std::ranges::find(KeepingBack, this) == KeepingBack.end())
+        KeepingBack.push_back(this);
+}
+
 bool SharedBase::WriteOut(bool tellLater)
 {
-    std::erase(KeepingBack, this);
+    if (!HoldsDeleted())
+        std::erase(KeepingBack, this);
     const uint64_t bytes = KeptBack();
     if (bytes == 0)
         return true;
@@ -154,8 +191,14 @@ void SharedBase::Empty(std::string& bytes)
 void SharedBase::WriteOutOthersOnTheseFiles()
 {
     for (SharedBase* other : std::vector(KeepingBack)) {
-        if (other != this && other->Files.AreTheSameAs(Files))
-            other->WriteOut();
+        if (other == this || !other->Files.AreTheSameAs(Files))
+            continue;
+        other->WriteOut();
+        if (other->HoldsDeleted()) {
+            other->LostKeptBack |= !(other->Refresh() && other->Settle());
+            other->ChangesSeen = ++ChangesInProcess;
+            std::erase(KeepingBack, other);
+        }
     }
 }
 
@@ -217,6 +260,8 @@ bool SharedBase::Delete(uint32_t number)
         Loaded = Erase(entry);
         if (Loaded)
             Table.Remove(entry);
+        if (HoldsDeleted())
+            KeepBack();
         return Loaded;
     });
 }
@@ -225,9 +270,10 @@ bool SharedBase::Pack(const PackHook& hook)
 {
     return Change([&] {
         // What the copy leaves out is gone for good, so it does not go by a table that may have missed something.
-        const bool packed = WriteOut() && Load() &&
-                            Files.Replace([&](auto& copies) { return CopyLive(copies); },
-                                          [&] { return hook ? hook(NumbersAfterPack()) : NumberMoves(); });
+        const bool packed =
+            WriteOut() && Load() &&
+            (IsPacked() || Files.Replace([&](auto& copies) { return CopyLive(copies); },
+                                         [&] { return hook ? hook(NumbersAfterPack()) : NumberMoves(); }));
         Loaded = false;
         return packed;
     });

@@ -53,8 +53,10 @@ protected:
         });
     }
 
-    // Reads the base's own header and fills Table, or sets up a new base.
+    // Reads the base's own header and fills Table, or sets up a new base. On failure it sets MayBeUnfinished when
+    // the files name more than they hold, as they do while another program is in the middle of a message.
     virtual bool Load() = 0;
+    bool MayBeUnfinished = false;
     // Whether the files are as this object last knew them. It is asked often.
     virtual bool Unchanged() = 0;
 
@@ -66,8 +68,11 @@ protected:
     virtual bool Erase(const Entry& entry) = 0;
     virtual bool Append(const TextLines& lines) = 0;
 
-    // Does what a batch has put off until its end.
+    // Does what a batch has put off until its end: also before this process's other objects on the base look at
+    // it. It goes by the files, which Refresh has brought it up to date with.
     virtual bool Settle() { return true; }
+    // Whether Delete has left something for Settle.
+    virtual bool HoldsDeleted() const { return false; }
     // A batch writes what it keeps back when that grows past this.
     static constexpr uint64_t MostKeptBack = 1024 * 1024;
     // The bytes of the new messages that Append has kept back, and how they are written out. On failure
@@ -83,6 +88,9 @@ protected:
     static void Empty(std::string& bytes);
     // Writes the live messages to a new set of files.
     virtual bool CopyLive(std::vector<PackedFile>& copies) = 0;
+    // Whether the copy would hold what the files hold now, as Load found them. Such a base is left as it is: a
+    // replacement keeps other programs out of it until its files are on disk.
+    virtual bool IsPacked() const { return false; }
     virtual NumberMap NumbersAfterPack() { return NotAbove(Table.NumberAt(Table.Count())); }
 
     // A stored text, as far as the file has it, in place of what `lines` held.
@@ -95,8 +103,10 @@ private:
     bool ReadLines(uint32_t number, TextLines& lines, int width) final;
     bool FindHeader(uint32_t number);
     bool CatchUp();
+    bool LoadOnceWhole(FileLock& lock);
     FileLock Take(FileLock lock);
     void WriteOutOthersOnTheseFiles();
+    void KeepBack();
 
     // The lock does not keep out this process's other objects on the same base. Counting the changes made
     // through any object tells a batch when it has to look at the files again.

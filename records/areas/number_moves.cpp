@@ -1,6 +1,7 @@
 #include "records/areas/number_moves.h"
 
 #include "records/areas/message_areas.h"
+#include "records/support/path.h"
 
 namespace {
 
@@ -103,5 +104,8 @@ std::optional<NumberMoves> NumberMoves::FromBytes(std::string_view bytes)
     bytes.remove_prefix(head.AreaDirectory + head.TagDirectory);
     moves.Marks = TakeRecords<MOVEDMARKS>(bytes, head.Marks);
     moves.Pointers = TakeRecords<MSGTAG>(bytes, head.Pointers);
+    // What it names is where it was written.
+    if (!IsDirectory(moves.AreaDirectory) || !IsDirectory(moves.TagDirectory))
+        return std::nullopt;
     return moves;
 }

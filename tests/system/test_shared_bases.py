@@ -6,14 +6,15 @@ import struct
 import subprocess
 import time
 from datetime import datetime
+from pathlib import Path
 from threading import Thread
 
 import pytest
-from harness import BIN, PATIENCE
+from harness import BIN, DRIVERS, PATIENCE
 from harness.caller import Caller, add_user
 from harness.crashmail import CrashMail
-from harness.foreign_jam import crc, write_base
-from harness.foreign_squish import SquishTosser
+from harness.foreign_jam import HeaderKeepingWriter, crc, write_base
+from harness.foreign_squish import SquishTosser, read_strictly
 from harness.line import Line
 from harness.mail import add_echo, area_base, echomail, make_packet, process
 from harness.msgbase import Message, Storage
@@ -149,6 +150,43 @@ def test_a_packed_jam_base_is_numbered_alike_by_every_program(board):
     assert base.messages()[-1].number == 7
 
 
+def test_a_pack_keeps_the_numbers_of_a_program_that_holds_the_base_header(board):
+    add_echo(board, "HELD", FEED)
+    base = area_base(board, "HELD")
+    write_base(base.path, [f"m{n}" for n in range(1, 6)])
+    subjects, added = [f"m{n}" for n in range(1, 6)], []
+    for round in range(3):
+        # The lowest message is gone, so that a pack could move the base number.
+        base.delete(base.messages()[0].number)
+        subjects = subjects[1:]
+        # It opened the base before the first pack, and more packs follow while it adds.
+        writer = HeaderKeepingWriter(base.path)
+        board.run("vmbase", "-P")
+        round_subjects = [f"{round}.{n}" for n in range(60)]
+
+        def add_all():
+            for subject in round_subjects:
+                added.append((writer.add(subject), subject))
+                # As a tosser takes its time over each message, while the packs go on.
+                time.sleep(0.01)
+
+        toss = Thread(target=add_all)
+        toss.start()
+        time.sleep(0.05 * round)
+        while toss.is_alive():
+            board.run("vmbase", "-P")
+        toss.join()
+        subjects += round_subjects
+    base.post(Message(subject="ours"))
+
+    assert [number for number, _ in added] == list(range(6, 6 + len(added)))
+    listed = [(message.number, message.subject) for message in base.messages()]
+    assert listed[-len(added) - 1:-1] == added and listed[-1] == (6 + len(added), "ours")
+    assert [subject for _, subject in listed] == subjects + ["ours"]
+    entries, active = jam_index(base.path)
+    assert [number for number, _, _ in entries] == [number for number, _ in listed] and active == len(listed)
+
+
 def test_replies_are_linked_as_the_format_has_it_and_old_links_still_show(board):
     add_echo(board, "TALK", FEED)
     base = area_base(board, "TALK")
@@ -213,6 +251,43 @@ def test_a_pack_loses_nothing_that_a_tosser_writes_meanwhile(board, tmp_path, to
 
 
 
+F_OFD_GETLK = 36
+
+
+def held_by_another(path):
+    """Whether another open file holds the record lock on the first byte of `path`, as the bases' programs take it."""
+    with open(path, "rb") as file:
+        query = struct.pack("hhqqi", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
+        return struct.unpack("hhqqi", fcntl.fcntl(file, F_OFD_GETLK, query))[0] != fcntl.F_UNLCK
+
+
+def test_a_pack_with_nothing_to_drop_keeps_no_other_tosser_waiting(board, tmp_path):
+    """crashmail waits 10 s for the lock of a JAM base; then it leaves the packet for later, and takes the message
+    that it was storing for a duplicate when it comes to it again. On a disk that keeps each sync waiting a while,
+    a pack that rewrote a base with nothing to drop held the lock through all its syncs, longer than that."""
+    peer = CrashMail(tmp_path / "peer", PEER, links=[PEER_FEED], areas=["SHARED"])
+    add_echo(board, "SHARED", FEED)
+    board.areas.set("SHARED", Path=str(peer.base("SHARED").path))
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"ours {n}") for n in range(20)))
+    subjects = [f"theirs {n}" for n in range(5)]
+    peer.receive(make_packet(tmp_path, *tagged("SHARED", subjects, PEER_FEED, PEER)))
+    slow = {"LD_PRELOAD": str(DRIVERS / "slow_sync.so"), "VANDREL_SLOW_SYNC": str(peer.directory / "msg"),
+            "VANDREL_SLOW_SYNC_SECONDS": "2",
+            # The shim comes before the sanitizers' runtime.
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+    headers = base.path.with_suffix(".jhr")
+    with board.start("vmbase", "-P", env=slow) as pack:
+        while pack.poll() is None and not held_by_another(headers):
+            time.sleep(0.01)
+        peer.toss()
+        assert pack.wait(PATIENCE) == 0
+    peer.toss()
+
+    assert "Timeout when trying to lock" not in (peer.directory / "log").read_text()
+    assert sorted(base.subjects()) == sorted([f"ours {n}" for n in range(20)] + subjects)
+
+
 def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     """The other tosser keeps the Squish base open and waits for its lock while a purge deletes from it. Every
     fifth message that it writes arrived long ago, so that each purge finds something to delete. The area has no
@@ -249,6 +324,25 @@ def test_a_purge_loses_nothing_that_another_tosser_writes_meanwhile(board):
     assert squish_index(base.path) == len(kept)
     for message in messages[1:]:
         assert message.body[0] == f"The text of {message.subject}."
+
+@pytest.mark.parametrize("command", ["-K", "-P"])
+def test_maintenance_waits_for_a_message_that_another_tosser_has_begun(board, command):
+    """The other tosser lets go of the lock once the frame is in the header and the index, and writes the message
+    into it after: until then the base names more than its file holds."""
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="old", arrived=datetime(2020, 1, 1)), Message(subject="ours"))
+    with SquishTosser(base.path) as tosser:
+        _, finish = tosser.begin("theirs")
+        with board.start("vmbase", command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as maintenance:
+            time.sleep(1)
+            finish()
+            output = maintenance.communicate(timeout=PATIENCE)[0].decode()
+            assert maintenance.returncode == 0, output
+    assert base.subjects() == (["ours", "theirs"] if command == "-K" else ["old", "ours", "theirs"])
+    assert squish_index(base.path) == len(base.subjects())
+
 
 # The steps of a pack at which it is killed, by the calls that the system may use for them.
 PACK_STEPS = {"rename": ["rename", "renameat", "renameat2"], "unlink": ["unlink", "unlinkat"],
@@ -324,6 +418,133 @@ def test_a_pack_or_purge_killed_at_any_step_leaves_a_base_that_every_program_rea
     in_place = storage == Storage.JAM and command == "-K"
     assert all(kills[step] for step in PACK_STEPS if not (in_place and step in ("rename", "unlink"))), kills
 
+
+# How a purge is cut short: killed at a call, or that call fails and the program lives on.
+PURGE_FAULTS = {f"{call}-{fault}": (call, fault) for call, faults in [
+    ("pwrite64", ["KILL", "ENOSPC"]), ("write", ["ENOSPC"]), ("ftruncate", ["KILL", "EIO"]),
+    ("fdatasync", ["KILL", "EIO"]), ("fsync", ["KILL", "EIO"]), ("rename", ["KILL", "EIO"]), ("unlink", ["KILL"]),
+] for fault in faults}
+
+
+@pytest.mark.parametrize("fault", PURGE_FAULTS)
+def test_a_squish_purge_cut_short_at_any_step_leaves_a_base_that_a_strict_reader_finds_whole(board, tmp_path, fault):
+    add_echo(board, "SHARED", storage=Storage.SQUISH)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    # Runs of old messages at the start, in the middle and at the end, so that the purge takes frames from every
+    # part of the chain.
+    old = {f"m{n}" for n in [0, 1, 2, 7, 11, 12, 20, 28, 29]}
+    subjects = [f"m{n}" for n in range(30)]
+    base.post(*(Message(subject=subject, arrived=datetime(2020, 1, 1) if subject in old else datetime.now())
+                for subject in subjects))
+    # A message deleted before, whose frame is on the free chain already.
+    base.delete(base.messages()[4].number)
+    subjects.remove("m4")
+    kept = [subject for subject in subjects if subject not in old]
+    files = sorted(base.path.parent.glob(base.path.name + ".*"))
+    before = {file: file.read_bytes() for file in files}
+
+    call, action = PURGE_FAULTS[fault]
+    effect = "signal=KILL" if action == "KILL" else f"error={action}"
+    environment = {**os.environ, "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+    def strictly(label, whole=True):
+        try:
+            return read_strictly(base.path, whole)
+        except AssertionError as error:
+            raise AssertionError(f"{label}: {error}") from None
+
+    # The calls on the base's own files, its work files and its directory.
+    names = [base.path.parent, *(f"{base.path}{end}" for end in (".sqd", ".sqi", "._qi", "._qd", "._qi.steps",
+                                                                    "._qi.steps.done", "._qi.done"))]
+    paths = [option for name in names for option in ("-P", name)]
+    cut = 0
+    for when in range(1, 300):
+        for file in base.path.parent.glob(base.path.name + ".*"):
+            file.unlink()
+        for file, contents in before.items():
+            file.write_bytes(contents)
+        trace = tmp_path / "trace"
+        traced = ["strace", "-o", trace, *paths, "-e", f"trace={call}", "-e", f"inject={call}:{effect}:when={when}",
+                  BIN / "vmbase", "-K"]
+        done = subprocess.run(traced, cwd=board.path, env=environment, capture_output=True, timeout=PATIENCE)
+        label = f"{fault} at {when}: {done.stdout.decode(errors='replace')[-300:]}"
+        # Whole for other programs as it was left, with nothing twice and nothing that was not there.
+        found = strictly(label, whole=False)
+        assert len(set(found)) == len(found) and set(found) <= set(subjects), label
+
+        assert board.run("vmbase", "-I").count("Total:") == 3, label
+        found = strictly(f"recovered after {label}")
+        assert [subject for subject in found if subject not in old] == kept, label
+        assert set(found) <= set(subjects) and len(set(found)) == len(found), label
+        if done.returncode == 0:
+            assert found == kept, label
+        else:
+            assert done.returncode == (-9 if action == "KILL" else 1), label
+        assert base.subjects() == found, label
+        if done.returncode != -9 and "INJECTED" not in trace.read_text():
+            break
+        cut += 1
+    assert cut, f"no {call} in a purge"
+    # The next purge completes what was cut short.
+    board.run("vmbase", "-K")
+    assert read_strictly(base.path) == kept
+
+
+@pytest.mark.parametrize("storage, command", [(Storage.SQUISH, "-K"), (Storage.SQUISH, "-P"), (Storage.JAM, "-P"),
+                                              (Storage.HUDSON, "-P")], ids=["Squish-purge", "Squish-pack", "JAM-pack",
+                                                                            "Hudson-pack"])
+def test_the_mark_of_whole_work_files_is_on_disk_before_a_file_of_the_base_changes(board, tmp_path, storage, command):
+    """A power cut keeps the order of nothing that was not synced: a base that changed under a mark that was lost
+    could be neither completed nor undone."""
+    add_echo(board, "SHARED", storage=storage)
+    board.areas.set("SHARED", MaxDays=30)
+    base = area_base(board, "SHARED")
+    base.post(*(Message(subject=f"m{n}", arrived=datetime(2020, 1, 1) if n % 3 == 0 else datetime.now())
+                for n in range(12)))
+    base.delete(base.messages()[1].number)
+    directory = base.path if storage == Storage.HUDSON else base.path.parent
+    trace = tmp_path / "trace"
+    board.run("/usr/bin/strace", "-y", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync,pwrite64,write,ftruncate",
+              BIN / "vmbase", command, env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+
+    marked, order = False, []
+    for line in trace.read_text().splitlines():
+        if "rename" in line and '.done"' in line.split(",")[-1]:
+            marked = True
+            order.append("mark")
+        elif marked and line.startswith("fsync(") and f"<{directory.resolve()}>" in line:
+            marked = False
+            order.append("synced")
+        elif line.startswith(("pwrite64(", "write(", "ftruncate(")) and f"<{directory.resolve()}/" in line:
+            if any(name in line for name in (".sqd>", ".sqi>", ".jhr>", ".jdx>", ".jdt>", ".bbs>")):
+                order.append("base")
+    assert "mark" in order
+    assert "mark" not in [step for step, after in zip(order, order[1:]) if after == "base"], order
+
+
+@pytest.mark.parametrize("words", [("vandrel", "toss", "-daemon"), ("vandrel", "scan", "-daemon"), ("vmbase", "-K"),
+                                   ("vmbase", "-P"), ("vmbase", "-L")], ids=["toss", "scan", "-K", "-P", "-L"])
+def test_a_full_disk_at_the_name_of_a_squish_base_fails_the_pass(board, tmp_path, words):
+    """A base that another program named gets its own name in the header when it is opened. That write meets the
+    disk as any other does, and a pass that could not make it says so."""
+    add_echo(board, "SHARED", FEED, storage=Storage.SQUISH)
+    base = area_base(board, "SHARED")
+    base.post(Message(subject="ours"))
+    make_packet(board / "inbound", *tagged("SHARED", ["theirs"], FEED, US))
+    data = Path(f"{base.path}.sqd")
+    with open(data, "r+b") as header:
+        header.seek(24)
+        header.write(b"another base".ljust(80, b"\0"))
+    trace = tmp_path / "trace"
+    program, *arguments = words
+    output = board.run("/usr/bin/strace", "-o", trace, "-P", data, "-e", "trace=pwrite64", "-e",
+                       "inject=pwrite64:error=ENOSPC:when=1", BIN / program, *arguments, status=1,
+                       env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"})
+    # The write that failed is that of the base header, with the name.
+    (failed,) = [line for line in trace.read_text().splitlines() if "INJECTED" in line]
+    assert ", 256, 0) = -1 ENOSPC" in failed, failed
+    told = [line for line in (output + board.log()).splitlines() if "Cannot" in line or "Unable" in line]
+    assert any("SHARED" in line or board.areas["SHARED"].Path in line for line in told), output + board.log()
 
 def test_linking_leaves_one_tree_that_follows_the_reply_lines(board):
     """Another program linked the first thread by its REPLY lines: 2 and 4 answer 1, 3 answers 2. In the second, whose

@@ -108,3 +108,22 @@ def test_a_utility_explains_itself_and_needs_no_terminal_library(board, program)
     banner = f"{program.upper()}; Vandrel v2.99.39 - "
     assert banner in board.run(program).partition(" * Command-line parameters:")[0]
     assert "curses" not in subprocess.check_output(["ldd", BIN / program], text=True)
+
+
+def test_a_hudson_pack_that_cannot_move_the_marks_says_so_and_the_next_one_moves_them(board):
+    add_echo(board, "TALK", LINK, storage=Storage.HUDSON)
+    base = area_base(board, "TALK")
+    base.post(*(Message(subject=f"m{n}") for n in range(1, 7)))
+    base.delete(1, 2)
+    board.areas.set("TALK", LastSent=6, HighWaterMark=6)
+    environment = {"ASAN_OPTIONS": "detect_leaks=0"}
+    # The first write into msg.dat is the one that stores the moved marks, once the packed files are in place.
+    output = board.run("/usr/bin/strace", "-o", "/dev/null", "-P", board / "msg.dat", "-e", "trace=pwrite64", "-e",
+                       "inject=pwrite64:error=EIO:when=1", BIN / "vmbase", "-ATALK", "-P", status=1, env=environment)
+    assert "Cannot pack the area TALK" in output, output
+    assert [message.number for message in base.messages()] == [1, 2, 3, 4]
+
+    assert " * Done" in board.run("vmbase", "-I")
+    assert (board.areas["TALK"].LastSent, board.areas["TALK"].HighWaterMark) == (4, 4)
+    assert board.names(board.areas["TALK"].Path) == ["msghdr.bbs", "msgidx.bbs", "msginfo.bbs", "msgtoidx.bbs",
+                                                     "msgtxt.bbs"]

@@ -4,6 +4,8 @@ Unlike this system's own bases, it keeps most control lines in subfields, closes
 fills in the CRCs and ends its lines with CR alone.
 """
 
+import fcntl
+import os
 import struct
 import zlib
 from datetime import datetime
@@ -54,3 +56,36 @@ def write_base(prefix, subjects, written=datetime(2024, 7, 5, 0, 15), attribute=
     base = struct.pack("<4sIIIII", b"JAM\0", stamp, len(subjects), len(subjects), 0, 1).ljust(1024, b"\0")
     for extension, contents in ((".jhr", base + headers), (".jdt", texts), (".jdx", index), (".jlr", b"")):
         prefix.with_name(prefix.name + extension).write_bytes(contents)
+
+
+class HeaderKeepingWriter:
+    """Another tosser with the base open: it reads the base header when it opens the base, numbers each new message
+    by the base number that it read and the message's place in the index, and writes its copy of the header back
+    after each message. It adds under a record lock on the first byte of the header file."""
+
+    def __init__(self, prefix):
+        self._files = {extension: prefix.with_name(prefix.name + extension) for extension in (".jhr", ".jdt", ".jdx")}
+        self._header = bytearray(self._files[".jhr"].read_bytes()[:1024])
+
+    def add(self, subject):
+        with open(self._files[".jhr"], "r+b") as headers, open(self._files[".jdt"], "ab") as texts, \
+                open(self._files[".jdx"], "r+b") as index:
+            fcntl.lockf(headers, fcntl.LOCK_EX, 1, 0)
+            active, _, base_number = struct.unpack_from("<III", self._header, 12)
+            number = base_number + os.fstat(index.fileno()).st_size // 8
+            fields = [(SENDER, "Ann Other"), (RECEIVER, "All"), (SUBJECT, subject), (ORIGIN, "2:999/1")]
+            subfields = b"".join(_subfield(kind, text) for kind, text in fields)
+            text = "".join(f"{line}\r" for line in BODY).encode(ENCODING)
+            text_offset = texts.seek(0, os.SEEK_END)
+            texts.write(text)
+            offset = headers.seek(0, os.SEEK_END)
+            stamp = int(datetime.now().timestamp())
+            headers.write(struct.pack("<4sHHIIIIIIIIIIIIIIIII", b"JAM\0", 1, 0, len(subfields), 0, 0, 0, 0, 0, 0, stamp,
+                                      0, stamp, number, LOCAL, 0, text_offset, len(text), 0, 0) + subfields)
+            index.seek(0, os.SEEK_END)
+            index.write(struct.pack("<II", crc("All"), offset))
+            struct.pack_into("<I", self._header, 12, active + 1)
+            headers.seek(0)
+            headers.write(self._header)
+            fcntl.lockf(headers, fcntl.LOCK_UN, 1, 0)
+        return number

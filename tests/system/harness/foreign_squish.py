@@ -50,6 +50,14 @@ class SquishTosser:
 
     def add(self, subject, arrived=None, receiver="All"):
         """Stores a message whose first line of text is "The text of SUBJECT.", and returns its number."""
+        number, finish = self.begin(subject, arrived, receiver)
+        finish()
+        return number
+
+    def begin(self, subject, arrived=None, receiver="All"):
+        """As `add`, but under the lock only the frame's header goes into the file, with the base header and the
+        index that name the frame; the rest of the message is written by the function that it returns with the
+        number, after the lock is let go."""
         arrived = arrived or datetime.now()
         fcntl.lockf(self.data, fcntl.LOCK_EX, 1, 0)
         try:
@@ -62,7 +70,7 @@ class SquishTosser:
                                    0, *[0] * 9, number, b"")
             length = len(message) + len(controls) + len(text)
             frame = FRAME.pack(FRAME_ID, 0, last, length, length, len(controls), 0, 0)
-            os.pwrite(self.data, frame + message + controls + text, end)
+            os.pwrite(self.data, frame, end)
             if last:
                 os.pwrite(self.data, struct.pack("<I", end), last + 4)
             os.pwrite(self.index, INDEX.pack(end, number, _hash(receiver)), count * INDEX.size)
@@ -74,4 +82,53 @@ class SquishTosser:
             os.pwrite(self.data, BASE_HEADER.pack(*header), 0)
         finally:
             fcntl.lockf(self.data, fcntl.LOCK_UN, 1, 0)
-        return number
+        return number, lambda: os.pwrite(self.data, message + controls + text, end + FRAME.size)
+
+
+def _walk(data, first, last, frame_type, what, whole):
+    """The offsets of a chain from `first`, which must be frames of the type. With `whole`, each is linked back to the
+    one before, and the last is `last`."""
+    offsets, previous, offset = [], 0, first
+    while offset:
+        assert offset not in offsets, f"the {what} chain runs in a circle at {offset}"
+        assert 256 <= offset <= len(data) - FRAME.size, f"the {what} chain leaves the file at {offset}"
+        frame_id, following, back, *_, kind, _ = FRAME.unpack_from(data, offset)
+        assert frame_id == FRAME_ID and kind == frame_type, f"the {what} chain holds another kind of frame at {offset}"
+        assert back == previous or not whole, f"the frame at {offset} of the {what} chain links back to {back}, not {previous}"
+        offsets.append(offset)
+        previous, offset = offset, following
+    assert previous == last or not whole, f"the {what} chain ends at {previous}, and the header names {last}"
+    return offsets
+
+
+def read_strictly(prefix, whole=True):
+    """The subjects of a base as a strict reader of the published format finds them, in the order of its index.
+
+    Every entry that the header counts names a message frame in the chain of messages, under a number above the one
+    before, and neither chain holds a frame of the other kind. With `whole`, as a base is once nothing is under way in
+    it, both chains are also linked both ways and end where the header says, and every message frame in the chain is
+    in the index."""
+    data = open(f"{prefix}.sqd", "rb").read()
+    index = open(f"{prefix}.sqi", "rb").read()
+    header = BASE_HEADER.unpack_from(data)
+    length, count, high, first, last, first_free, last_free, end, frame_size = (header[0], header[2], header[3],
+                                                                                header[8], header[9], header[10],
+                                                                                header[11], header[12], header[15])
+    assert (length, frame_size) == (256, FRAME.size)
+    assert count == high, f"the header counts {count} messages and {high} as the highest"
+    assert end <= len(data), "the header names more than the data file holds"
+    assert len(index) >= count * INDEX.size, f"the header counts {count} entries, the index has {len(index) // 12}"
+    messages = _walk(data, first, last, 0, "message", whole)
+    free = _walk(data, first_free, last_free, 1, "free", whole)
+    assert not set(messages) & set(free)
+    subjects, previous = [], 0
+    for place in range(count):
+        offset, number, _ = INDEX.unpack_from(index, place * INDEX.size)
+        assert previous < number < 0xFFFFFFFF, f"entry {place} has the number {number:#x} after {previous}"
+        assert offset in messages, f"entry {place} ({number}) names no frame in the chain of messages"
+        subject = MESSAGE.unpack_from(data, offset + FRAME.size)[3]
+        subjects.append(subject.split(b"\0")[0].decode(ENCODING))
+        previous = number
+    if whole:
+        assert len(messages) == count, f"the chain holds {len(messages)} messages, the index {count}"
+    return subjects

@@ -1,5 +1,6 @@
 // What every engine that stores messages must do.
 
+#include "records/support/clock.h"
 #include "tests/unit/msgbase/messages.h"
 
 #include <sys/file.h>
@@ -415,6 +416,8 @@ TEST_P(Contract, AKillAtAnyMomentLosesNothingThatWasStored)
 
 TEST_P(Contract, DamageNeverCrashesOrHangs)
 {
+    // What another program may not have finished is waited for a while.
+    const TestClock clock;
     PostSeveral(*Base, 4);
     ASSERT_TRUE(Base->Delete(2));
     Base.reset();

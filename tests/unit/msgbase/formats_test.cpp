@@ -6,11 +6,14 @@
 #include "msgbase/jam.h"
 #include "msgbase/squish.h"
 #include "records/support/clock.h"
+#include "records/support/path.h"
 #include "tests/unit/msgbase/messages.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -156,8 +159,10 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
         ASSERT_TRUE(base.Delete(number));
     ASSERT_TRUE(base.Pack());
     EXPECT_EQ(NumberedByPlace("a"), (Numbers{2, 4, 5}));
+    // A program that read the base number before the pack writes it back.
+    EXPECT_EQ(NumberAt(Contents("a.jhr"), 20, 4), 1u);
     const std::string index = Contents("a.jdx");
-    EXPECT_EQ((Numbers{NumberAt(index, 0, 4), NumberAt(index, 16, 4), NumberAt(index, 24, 4)}),
+    EXPECT_EQ((Numbers{NumberAt(index, 8, 4), NumberAt(index, 24, 4), NumberAt(index, 32, 4)}),
               (Numbers{0xC0DE0001, 0xC0DE0003, 0xC0DE0004}));
     EXPECT_EQ(SubjectsOf(base), (Strings{"m2", "m4", "m5"}));
 
@@ -174,12 +179,44 @@ TEST(Jam, APackKeepsEveryNumberInItsPlaceAndNoneIsGivenAgain)
 
     // The highest number that the format has room for.
     ASSERT_TRUE(base.Delete(8) && Post(base, "last"));
-    Patch("a.jhr", NumberAt(Contents("a.jdx"), 12, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
+    const std::string full = Contents("a.jdx");
+    Patch("a.jhr", NumberAt(full, full.size() - 4, 4) + 48, Bytes(4).Put32(0, UINT32_MAX));
     JAM last("a");
     ASSERT_TRUE(last.Pack());
     EXPECT_EQ(NumbersOf(last), Numbers{UINT32_MAX});
     EXPECT_EQ(Contents("a.jdx").size(), 8u);
     EXPECT_FALSE(Post(last, "none"));
+}
+
+// A pack keeps other programs out of the base until its files are on disk, so it leaves alone a base that it would
+// write as it is; anything that it would drop still has it write the base anew.
+TEST(Jam, APackLeavesAloneABaseThatHoldsNothingToDrop)
+{
+    const std::vector<std::pair<std::string, std::function<void(JAM&)>>> leftovers = {
+        {"nothing", [](JAM&) {}},
+        {"a deleted message", [](JAM& base) { ASSERT_TRUE(base.Delete(4)); }},
+        {"a text that no header names", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdt", "lost\r")); }},
+        {"headers past the last message", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jhr", std::string(100, '\0'))); }},
+        {"an index entry cut short", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdx", "\1\2\3")); }},
+        {"an entry without its receiver CRC", [](JAM&) { Patch("a.jdx", 8, Bytes(4)); }},
+        {"a message listed twice", [](JAM&) { ASSERT_TRUE(AppendToFile("a.jdx", Contents("a.jdx").substr(8, 8))); }},
+    };
+    for (const auto& [leftover, leave] : leftovers) {
+        SCOPED_TRACE(leftover);
+        for (const char* extension : {".jdx", ".jdt", ".jhr", ".jlr"})
+            ASSERT_TRUE(RemoveFile(std::string("a") + extension));
+        {
+            JAM base("a");
+            PostSeveral(base, 5);
+            ASSERT_TRUE(base.Delete(1) && base.Pack());
+        }
+        JAM base("a");
+        leave(base);
+        const std::string before = Contents("a.jdx") + Contents("a.jdt") + Contents("a.jhr");
+        ASSERT_TRUE(base.Pack());
+        EXPECT_EQ(Contents("a.jdx") + Contents("a.jdt") + Contents("a.jhr") == before, leftover == "nothing");
+        EXPECT_EQ(NumberedByPlace("a"), leftover == "a deleted message" ? (Numbers{2, 3, 5}) : (Numbers{2, 3, 4, 5}));
+    }
 }
 
 // Another program may have listed a message twice in the index, where every program would see it twice.
@@ -456,7 +493,8 @@ TEST(Squish, KeepsItsChainsAndItsIndexInOrder)
         ASSERT_TRUE(base.Lock() && base.Delete(3) && base.Delete(1) && base.Delete(5) && Post(base, "m6", {"m6"}));
     }
     EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(1), frame(3), frame(5)}));
-    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(2), frame(0), frame(4)}));
+    // Freed in the order of the index, whatever the order of the deletes.
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), (Numbers{frame(0), frame(2), frame(4)}));
     EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 3u);
     EXPECT_EQ(Contents("a.sqi").size(), 36u);
 
@@ -512,6 +550,8 @@ TEST(Squish, ClosesUpItsIndexInTheFileThatOthersHaveOpen)
 // programs left with spare entries still opens (Squish.KeepsItsChainsAndItsIndexInOrder).
 TEST(SharedBases, ADamagedSquishOrHudsonBaseIsRefused)
 {
+    // Which it is waited for a while first, in case another program is in the middle of a message.
+    const TestClock clock;
     const auto cut = [](std::string& bytes) { bytes.resize(bytes.size() / 2); };
     const auto garbage = [](std::string& bytes) { bytes.assign(bytes.size(), 'x'); };
     const struct {
@@ -676,3 +716,19 @@ TEST(SmallFormats, KeepTheZonesAndPointsOfNetMailInKludges)
 }
 
 } // namespace
+
+// An earlier version left the entries of a delete that it did not finish in the index, where other programs count
+// them: the next open takes them out, and frees what they name.
+TEST(Squish, AnOpenFinishesADeleteThatLeftUnusedEntriesInTheIndex)
+{
+    const auto frame = [](uint32_t index) { return 256 + index * (28 + 238 + 2 + 3); };
+    PostSeveral(*std::make_unique<SQUISH>("a"), 3);
+    Patch("a.sqi", 12 + 4, Bytes(4).Put32(0, 0xFFFFFFFF));
+
+    SQUISH base("a");
+    EXPECT_EQ(SubjectsOf(base), (Strings{"m1", "m3"}));
+    EXPECT_EQ(NumberAt(Contents("a.sqd"), 4, 4), 2u);
+    EXPECT_EQ(Contents("a.sqi").size(), 24u);
+    EXPECT_EQ(Chain(Contents("a.sqd"), 104), (Numbers{frame(0), frame(2)}));
+    EXPECT_EQ(Chain(Contents("a.sqd"), 112), Numbers{frame(1)});
+}
