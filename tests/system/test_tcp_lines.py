@@ -385,10 +385,10 @@ def test_a_caller_who_hangs_up_behind_all_he_sent_is_noticed_though_nothing_read
     with socket.create_connection(("127.0.0.1", 2323)) as caller:
         assert program.response() == "RING"
         assert program.command("ATA") == "CONNECT 115200"
-        # More than the line holds for a program, and less than the sockets hold beside it, so that the hang-up
-        # comes behind the rest.
+        # Twice what the line holds for a program: the rest waits in the sockets, and the hang-up behind it. As
+        # much as that reaches the line only in a socket that was made ready for it, however fast it was read.
         caller.settimeout(PATIENCE)
-        caller.sendall(random.randbytes(HELD + HELD // 4))
+        caller.sendall(random.randbytes(2 * HELD))
     wait_until(program.dropped, "the line to hang up")
 
 
