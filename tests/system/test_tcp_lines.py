@@ -1,12 +1,15 @@
 """TCP lines: two boards on one machine, each on a line of its own, set up as the guide says and left to their
 events; and the line itself, as an operator starts and stops it."""
 
+import fcntl
 import os
 import random
 import select
 import signal
 import socket
+import struct
 import subprocess
+import termios
 import threading
 import time
 
@@ -227,6 +230,17 @@ def socket_reader(call):
     return receive
 
 
+def standing_still(far, program):
+    """A condition that holds once the program waits to write and nothing more reaches the far end between looks."""
+    looks = []
+
+    def still():
+        unread = struct.unpack("i", fcntl.ioctl(far, termios.FIONREAD, bytes(4)))[0]
+        looks.append((unread, not select.select([], [program.fd], [], 0)[1]))
+        return len(looks) > 1 and looks[-1] == looks[-2] and unread and looks[-1][1]
+    return still
+
+
 def blocking_sender(call):
     def send(data):
         call.setblocking(True)
@@ -268,17 +282,19 @@ def test_a_call_that_was_dialled_waits_for_a_far_end_that_stops_reading(board, c
     assert program.command("ATDT2326") == "CONNECT 115200"
     far = server.accept()[0]
     cleanup.callback(far.close)
-    # Each word goes over as soon as it is sent, although nothing follows it.
+    # Each word goes over as soon as it is sent, although nothing follows it. The far end says nothing more until it
+    # is answered, so a line that waited for more from it, as a dial waits for an answer, would never get the word
+    # across, and would hang up once that wait ran out.
     for word in b"one", b"two":
         far.sendall(word)
         assert wait_until(program.read_some, "the far end's word") == word
         program.write(word.upper())
         assert far.recv(3) == word.upper()
 
-    # More than the sockets hold, so that the line has to wait with the rest.
+    # More than the sockets hold, and nothing taken until all stands still, so that the line has to wait with the rest.
     data = random.randbytes(24 * 1024 * 1024)
     sender, _ = in_thread(lambda: program.write(data))
-    time.sleep(32)  # longer than a call takes to be answered
+    wait_until(standing_still(far, program), "the program to wait while the far end reads nothing")
     got = bytearray()
     receive = socket_reader(far)
     wait_until(lambda: got.extend(receive()) or len(got) >= len(data) or program.hung_up(), "the rest")
@@ -385,10 +401,10 @@ def test_a_caller_who_hangs_up_behind_all_he_sent_is_noticed_though_nothing_read
     with socket.create_connection(("127.0.0.1", 2323)) as caller:
         assert program.response() == "RING"
         assert program.command("ATA") == "CONNECT 115200"
-        # More than the line holds for a program, and less than the sockets hold beside it, so that the hang-up
-        # comes behind the rest.
+        # Twice what the line holds for a program: the rest waits in the sockets, and the hang-up behind it. As
+        # much as that reaches the line only in a socket that was made ready for it, however fast it was read.
         caller.settimeout(PATIENCE)
-        caller.sendall(random.randbytes(HELD + HELD // 4))
+        caller.sendall(random.randbytes(2 * HELD))
     wait_until(program.dropped, "the line to hang up")
 
 
