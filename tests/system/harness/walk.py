@@ -1,7 +1,7 @@
 """The walks over the durable steps of the mail commands: a hub with mail of every kind as each command finds it, the
 commands, the guide's recovery, and the count of every message once where it belongs.
 
-A walk runs a command under strace, which kills it at its Nth call of a system call, and recovers as the
+A walk runs a command under strace, which kills it or makes one system call fail at its Nth call, and recovers as the
 guide says; the next night's pass, which tosses mail for another area, must send what waited as well."""
 
 import os
@@ -15,6 +15,7 @@ from .console import Operator
 from .mail import (add_echo, area_base, carried_subjects, echomail, make_packet, make_packets_one_bundled, process,
                    special_base)
 from .msgbase import Message, Storage
+from .strict import faults_of
 from .terminal import alt
 
 HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
@@ -216,3 +217,12 @@ def miscounted(board, command, leaf):
             wrong.append((USER, "last read", pointer))
     return wrong
 
+
+def damaged_bases(board, command):
+    """What a strict reader finds wrong in the bases that the command wrote, as (place, fault)."""
+    places = [area for area in ("BIG", "QUIET", "OTHER", "LATER") if area in expected(command, board)]
+    bases = [area_base(board, area) for area in places]
+    for name in ("NetMail", "EMail", "Bad", "Dupes"):
+        places.append(name)
+        bases.append(special_base(board, name))
+    return [(place, fault) for place, base in zip(places, bases) for fault in faults_of(base.storage, base.path)]
