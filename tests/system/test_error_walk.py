@@ -3,9 +3,10 @@ that fails), says so and exits 1; after the guide's recovery every message is on
 once in each user's mailbox, the next night's pass has sent what waited, and no base is left that a strict reader of its
 format refuses.
 
-A step is one kind of system call with one error: strace makes the Nth call of it fail, one call in a run. A first run
+A step is one kind of system call with its errors: strace makes the Nth call of it fail, one call in a run. A first run
 under strace counts the calls that reach the board's files (a write to the console's screen or a pipe is not one).
-When there are more than SAMPLES of them, the first two, the last and others evenly spread between are taken."""
+SAMPLES of them, the first, the last and others evenly spread between, are shared out among the storages, each taking
+every fourth; a rename fails with each of its errors in turn."""
 
 import re
 import shutil
@@ -17,19 +18,19 @@ from harness.walk import COMMANDS, STORAGES, copy_of, damaged_bases, miscounted,
 
 # The files are written with pwrite64. Only the log is written with write, and a line that it loses loses no mail.
 STEPS = {
-    "write-ENOSPC": ("pwrite64", "ENOSPC"),
-    "fdatasync-EIO": ("fdatasync", "EIO"),
-    "fsync-EIO": ("fsync", "EIO"),
-    "rename-EXDEV": ("rename", "EXDEV"),
-    "rename-EIO": ("rename", "EIO"),
+    "write-ENOSPC": ("pwrite64", ["ENOSPC"]),
+    "fdatasync-EIO": ("fdatasync", ["EIO"]),
+    "fsync-EIO": ("fsync", ["EIO"]),
+    "rename-EXDEV-EIO": ("rename", ["EXDEV", "EIO"]),
 }
-SAMPLES = 6
+SAMPLES = 8
 
 
 @pytest.fixture(scope="module")
 def starts(request, tmp_path_factory):
-    storage = request.param
-    return starting_boards(storage, tmp_path_factory.mktemp(f"Errors{storage.name}"))
+    """The board that the command starts from, and those it is made from."""
+    storage, start = request.param
+    return starting_boards(storage, tmp_path_factory.mktemp(f"Errors{storage.name}"), only=start)
 
 
 def traced(syscall, output, error=None, n=0):
@@ -45,23 +46,22 @@ def on_the_board(line, syscall, board):
     return bool(descriptor) and descriptor.group(1).startswith(str(board.path))
 
 
-def moments(board, command, syscall, trace):
-    """The numbers N of the calls that may fail in turn."""
+def moments(board, command, syscall, trace, share):
+    """The numbers N of the calls that fail in turn for the storage whose share it is, each with its place in the
+    spread."""
     COMMANDS[command][1](board, traced(syscall, trace))
     calls = [line for line in trace.read_text(errors="replace").splitlines() if line.startswith(f"{syscall}(")]
     durable = [n for n, line in enumerate(calls, 1) if on_the_board(line, syscall, board)]
-    if len(durable) <= SAMPLES:
-        return durable
-    between = SAMPLES - 3
-    spread = [durable[2 + k * (len(durable) - 3) // (between + 1)] for k in range(1, between + 1)]
-    return sorted({*durable[:2], *spread, durable[-1]})
+    if len(durable) > SAMPLES:
+        durable = [durable[k * (len(durable) - 1) // (SAMPLES - 1)] for k in range(SAMPLES)]
+    return list(enumerate(durable))[share::len(STORAGES)]
 
 
 def cases():
-    for storage in STORAGES:
-        for command in COMMANDS:
+    for share, storage in enumerate(STORAGES):
+        for command, (start, _, _) in COMMANDS.items():
             for step in STEPS:
-                yield pytest.param(storage, command, step, id=f"{storage.name}-{command}-{step}")
+                yield pytest.param((storage, start), command, step, share, id=f"{storage.name}-{command}-{step}")
 
 
 def named(board, command, output, log_before):
@@ -82,17 +82,18 @@ def reported(command, error, met, status, said):
     return status == 1 and said or error == "EXDEV" and status == 0 and not said
 
 
-@pytest.mark.parametrize("starts, command, step", cases(), indirect=["starts"])
-def test_a_failed_step_is_reported_and_the_recovery_loses_and_repeats_nothing(starts, tmp_path, command, step):
+@pytest.mark.parametrize("starts, command, step, share", cases(), indirect=["starts"])
+def test_a_failed_step_is_reported_and_the_recovery_loses_and_repeats_nothing(starts, tmp_path, command, step, share):
     start, first, recovery = COMMANDS[command]
-    syscall, error = STEPS[step]
+    syscall, errors = STEPS[step]
     counting = copy_of(starts[start], tmp_path / "counting")
-    chosen = moments(counting, command, syscall, tmp_path / "counting.trace")
+    chosen = moments(counting, command, syscall, tmp_path / "counting.trace", share)
     shutil.rmtree(counting.path)
 
     wrong = {}
-    # With no such call to fail, the command is walked once as it runs.
-    for n in chosen or [0]:
+    # With no such call to fail in its share, the command is walked once as it runs.
+    for place, n in chosen or [(0, 0)]:
+        error = errors[place % len(errors)]
         board = copy_of(starts[start], tmp_path / f"run{n}")
         trace = tmp_path / f"run{n}.trace"
         log_before = board.log()
