@@ -44,10 +44,12 @@ struct MailRing {
     enum class Kind : uint8_t { EchoMail, NetMail };
 
     Kind Of = Kind::EchoMail;
-    std::string Tag; // in upper case; empty for netmail
+    std::string Tag; // in upper case; empty for the netmail base
 
     static MailRing Echo(std::string_view tag);
     static MailRing NetMail() { return {Kind::NetMail, {}}; }
+    // The copies of netmail in the users' mailbox, which are counted apart from the netmail base's.
+    static MailRing UserMail() { return {Kind::NetMail, "EMAIL"}; }
 
     uint32_t IdentityOf(const TMsgBase& message) const
     {

@@ -1,5 +1,6 @@
 #include "mailproc/echo/export_packets.h"
 
+#include "mailproc/echo/scan_record.h"
 #include "mailproc/outbound_packet.h"
 
 #include <sys/resource.h>
@@ -42,7 +43,8 @@ size_t ExportPackets::Add(std::span<const EchoRoute* const> routes, TMsgBase& me
         }
         if (!std::exchange(packed, true) || !sameText)
             PACKET::PackMessage(Packed, message, message.Text);
-        if (open && open->Packet.AddPacked(Packed, {route->Origin, route->Destination})) {
+        if (open && NoteUnsynced(route->Destination, *open) &&
+            open->Packet.AddPacked(Packed, {route->Origin, route->Destination})) {
             open->Changed = true;
             ++added;
             continue;
@@ -103,14 +105,39 @@ bool ExportPackets::Sync()
     if (!Intact) {
         Packets.clear();
         Closed.clear();
-    }
+    } else
+        Unsynced.clear();
     return std::exchange(Intact, true);
+}
+
+bool ExportPackets::TakeBack()
+{
+    Packets.clear();
+    Closed.clear();
+    std::vector<PacketLength> lengths;
+    for (auto& [destination, length] : std::exchange(Unsynced, {}))
+        lengths.push_back(std::move(length));
+    return CutBack(lengths);
 }
 
 void ExportPackets::Forget()
 {
     Packets.clear();
     Closed.clear();
+    Unsynced.clear();
+}
+
+// Before the first message that goes into the packet after a Sync.
+bool ExportPackets::NoteUnsynced(NetAddress destination, OpenPacket& open)
+{
+    if (Unsynced.contains(destination))
+        return true;
+    PACKET& packet = open.Packet;
+    if (packet.Length() == 0 && !packet.Repair())
+        return false;
+    const auto length = packet.IsNew() ? std::nullopt : std::optional(packet.Length() + PacketEnd.size());
+    Unsynced.emplace(destination, PacketLength{PathOf(destination), length});
+    return true;
 }
 
 void ExportPackets::SyncOne(NetAddress destination, OpenPacket& open)

@@ -52,6 +52,9 @@ public:
     // True when all that was added since the last call is on disk. After a failure the mail since the
     // last call may be in no packet, or in some of them.
     [[nodiscard]] bool Sync();
+    // After a failed Sync: cuts every packet that was written since the last Sync that succeeded back to where it
+    // ended then, and removes those that it made, so that the mail since is in none of them.
+    [[nodiscard]] bool TakeBack();
     // Closes every packet, after a Sync, so that their files may be changed behind this.
     void Forget();
 
@@ -73,6 +76,7 @@ private:
     // they gather. The process may have more descriptors than it starts with, up to its hard limit.
     static size_t RoomForPackets();
     OpenPacket* Open(const EchoRoute& route);
+    bool NoteUnsynced(NetAddress destination, OpenPacket& open);
     void Close(std::map<NetAddress, OpenPacket>::node_type packet);
     bool Reopen(NetAddress destination, OpenPacket& open);
     void SyncOne(NetAddress destination, OpenPacket& open);
@@ -83,6 +87,8 @@ private:
     size_t MostOpen;
     std::map<NetAddress, OpenPacket> Packets;
     std::map<NetAddress, ClosedPacket> Closed;
+    // Where each packet written since the last Sync that succeeded ended then.
+    std::map<NetAddress, PacketLength> Unsynced;
     std::string Packed; // the message in hand, kept to spare an allocation for each
     bool Gathering;
     bool PassingOver;

@@ -56,7 +56,7 @@ void TMailProcessor::Import()
         if (toss.Bytes - toss.CommittedBytes >= BytesPerCommit || toss.Tossed.size() >= PacketsPerCommit)
             CommitPackets(toss);
     }
-    if (CommitPackets(toss) && !IsAnythingSetAside()) {
+    if (CommitPackets(toss) && !toss.RemovalsUnsynced && !IsAnythingSetAside()) {
         if (!toss.Store.SetAside.Forget())
             Log.Write("!Unable to remove setaside.dat");
     } else if (!toss.Store.SetAside.Keep())
@@ -190,6 +190,9 @@ bool TMailProcessor::CommitPackets(Toss& toss)
     if (!removed.empty() && SyncDirectory(Inbound)) {
         for (const PacketKey& key : removed)
             toss.Store.SetAside.Removed(key);
+    } else if (!removed.empty()) {
+        Log.Write("!The removal of the packets that were stored may not be on disk in %s", Inbound);
+        toss.RemovalsUnsynced = true;
     }
     toss.Tossed.clear();
     // What these brought to the bases is known as set aside from now on, so they go back only after that.

@@ -46,9 +46,13 @@ bool TMailProcessor::ImportNetMail(Toss& toss, uint32_t position)
         return dupes != nullptr;
     }
     // The user's copy comes first. Once the netmail base holds the letter, a second toss of its packet takes it
-    // for a duplicate, which must not cost him his copy. A failure between the two may give him the letter twice.
-    if (IsForLocalUser(Cfg, message) && !store.StoreIn(SpecialArea::EMail, message))
-        return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
+    // for a duplicate, which must not cost him his copy. When the netmail base cannot take it, the note of the copy
+    // keeps the next toss of the packet from giving it to him again; a kill between the two may.
+    if (IsForLocalUser(Cfg, message) && !store.HasUserCopy(message)) {
+        if (!store.StoreIn(SpecialArea::EMail, message))
+            return store.IsHeld(SpecialArea::EMail) ? toss.Wait() : false;
+        store.NoteUserCopy(message);
+    }
     TMsgBase* base = store.StoreIn(SpecialArea::NetMail, message);
     if (!base)
         return store.IsHeld(SpecialArea::NetMail) ? toss.Wait() : false;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -67,19 +68,22 @@ bool IsWaiting(const std::string& path, const WaitingBySize& waiting)
     return bytes && std::any_of(first, last, [&](const auto& other) { return ReadFile(other.second) == bytes; });
 }
 
-bool AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spareNumber, WaitingBySize& waiting)
+// The path in the inbound that the packet has now; an empty one when it was there already, and nothing when it could
+// not be moved.
+std::optional<std::string> AdoptPacket(const std::string& path, std::string_view inbound, int64_t& spareNumber,
+                                       WaitingBySize& waiting)
 {
     if (IsWaiting(path, waiting))
-        return RemoveFile(path);
+        return RemoveFile(path) ? std::optional(std::string()) : std::nullopt;
     std::string target = JoinPath(inbound, FileNameOf(path));
     if (!IsPlainFileName(FileNameOf(path)) || Exists(target))
         target = FreePath(inbound, "%08x.pkt", spareNumber);
     // The permissions came out of the archive, and no archiver syncs what it writes.
     const uint64_t size = StatusOf(path).value_or(FileStatus{}).Size;
     if (chmod(path.c_str(), PrivateFile) != 0 || !File(path, OpenMode::Update).Sync() || !RenameFile(path, target))
-        return false;
+        return std::nullopt;
     waiting.emplace(size, target);
-    return true;
+    return target;
 }
 
 } // namespace
@@ -157,6 +161,19 @@ bool AdoptPackets(std::string_view directory, std::string_view inbound)
     CollectPackets(directory, paths);
     int64_t spareNumber = 0;
     WaitingBySize waiting = WaitingPacketsBySize(inbound);
-    const auto adopt = [&](const std::string& path) { return AdoptPacket(path, inbound, spareNumber, waiting); };
-    return !paths.empty() && std::ranges::all_of(paths, adopt) && SyncDirectory(inbound);
+    std::vector<std::string> adopted;
+    bool whole = !paths.empty();
+    for (const std::string& path : paths) {
+        auto target = whole ? AdoptPacket(path, inbound, spareNumber, waiting) : std::nullopt;
+        whole = target.has_value();
+        if (whole && !target->empty())
+            adopted.push_back(std::move(*target));
+    }
+    if (whole && SyncDirectory(inbound))
+        return true;
+    // The bundle stays, and holds them all: tossed now, they would come again with it. Where the directory could
+    // not be synced, the renames may not be on disk, and the next unpack finds those that are as waiting.
+    for (const std::string& path : adopted)
+        RemoveFile(path);
+    return false;
 }

@@ -39,5 +39,6 @@ private:
 std::string FreeBadBundlePath(std::string_view inbound);
 
 // Moves the packets that an archiver left in and below `directory` to the inbound, where they replace
-// nothing. True when there was at least one, and all of them are there and on disk.
+// nothing. True when there was at least one, and all of them are there and on disk; otherwise those that it moved
+// are removed again, since the bundle still holds them.
 [[nodiscard]] bool AdoptPackets(std::string_view directory, std::string_view inbound);

@@ -89,7 +89,11 @@ SETASIDE SetAsideMail::EntryOf(std::optional<PacketKey> packet, const MailRing& 
 {
     const bool echo = ring.Of == MailRing::Kind::EchoMail;
     const auto kind = echo ? SetAsideKind::EchoMail : SetAsideKind::NetMail;
-    return {packet ? packet->Tag() : 0, static_cast<uint8_t>(kind), {}, echo ? StringCrc32(ring.Tag) : 0, identity};
+    return {packet ? packet->Tag() : 0,
+            static_cast<uint8_t>(kind),
+            {},
+            ring.Tag.empty() ? 0 : StringCrc32(ring.Tag),
+            identity};
 }
 
 void SetAsideMail::Know(const SETASIDE& entry)

@@ -28,7 +28,7 @@ struct SETASIDE {
     le32 Packet;  // PacketKey::Tag of the packet that brought the mail, or that was stored; 0 where no pass knew it
     uint8_t Kind; // SetAsideKind
     std::array<uint8_t, 3> Reserved;
-    le32 Ring;     // StringCrc32 of the echo tag in upper case; 0 for netmail; the rest of a stored packet's hash
+    le32 Ring;     // StringCrc32 of MailRing::Tag, 0 for the netmail base; the rest of a stored packet's hash
     le32 Identity; // of the message, as its ring counts it; the size of a packet that was stored
 };
 static_assert(sizeof(SETASIDE) == 16);

@@ -68,6 +68,9 @@ struct TMailProcessor::Toss {
     // each arrived, and its path. Once the rest is on disk, they go back to the inbound for the next pass.
     std::vector<std::pair<std::string, std::string>> Held;
     uint32_t WaitingOfPacket = 0; // messages of the packet in hand that wait so
+    // The inbound could not be synced after packets that were stored went, which may then come back. What names
+    // them stays in setaside.dat for the next pass.
+    bool RemovalsUnsynced = false;
 
     // For a message that waits, with its packet, for a base that another program holds.
     bool Wait()

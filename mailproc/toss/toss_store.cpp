@@ -84,7 +84,7 @@ TMsgBase* TossStore::StoreIn(SpecialArea special, const TMsgBase& message)
         return base;
     if (base && base->HeldElsewhere())
         KeepOut(special);
-    else if (!HeldSpecials.contains(special))
+    else if (base)
         Log.Write("!Unable to store a message in %s", LocationOf(Cfg, special).Path);
     return nullptr;
 }
@@ -114,6 +114,9 @@ TMsgBase* TossStore::Special(SpecialArea special)
             KeepOut(special);
             return nullptr;
         }
+        // Tried again at the next message, which may succeed where a full disk cut the making of a new base short.
+        if (!base)
+            Log.Write("!Unable to open %s", LocationOf(Cfg, special).Path);
         if (base && special == SpecialArea::NetMail)
             CatchUpRing(NetMailRing, TDupes::NetMailTag, MailRing::NetMail(), *base);
     }
@@ -136,6 +139,16 @@ void TossStore::NoteNetMail(const TMsgBase& message)
     const uint32_t identity = NetMailIdentity(message);
     NetMailRing.Add(TDupes::NetMailTag, identity);
     NoteStored({MailRing::NetMail(), identity});
+}
+
+bool TossStore::HasUserCopy(const TMsgBase& message) const
+{
+    return SetAside.Has(MailRing::UserMail(), NetMailIdentity(message));
+}
+
+void TossStore::NoteUserCopy(const TMsgBase& message)
+{
+    NoteStored({MailRing::UserMail(), NetMailIdentity(message)});
 }
 
 void TossStore::BeginPacket(std::optional<PacketKey> packet)
@@ -171,7 +184,10 @@ bool TossStore::Commit()
     // Pass-through mail that has gone to the links must not go again when its packet is tossed again, nor
     // what went into whole bases from a packet that was set aside. What the rings are told must wait for
     // that, or the next pass would look for it in the bases no longer. What a base may have lost is found
-    // there by the next pass.
+    // there by the next pass. What went into the links' packets since the last commit may be on disk or not, so it
+    // goes out of them again: the next toss of its packet sends it once.
+    if (!forwarded && !Packets.TakeBack())
+        Log.Write("!Unable to take back what went into the links' packets");
     bool kept = forwarded || SetAside.TakeBack();
     // A kill may come while the packets that were stored in full are removed, and leave some of them. What
     // names them is on disk before the rings are, so that they are never stored a second time. So is what the

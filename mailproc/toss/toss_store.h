@@ -58,6 +58,10 @@ public:
     bool HasNetMail(const TMsgBase& message);
     // For a netmail that has just been stored.
     void NoteNetMail(const TMsgBase& message);
+    // Whether the user's copy of the netmail reached the mailbox from a packet that was set aside, and the note of
+    // one that has just been stored.
+    bool HasUserCopy(const TMsgBase& message) const;
+    void NoteUserCopy(const TMsgBase& message);
 
     // True when all that was stored since the last call is on disk, and due for export. Only then may the
     // packets go that it came from, which were stored in full, and which are then never stored again.

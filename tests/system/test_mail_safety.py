@@ -562,6 +562,46 @@ def test_a_base_that_cannot_take_a_message_sets_its_packet_aside(tmp_path, stora
     assert runs > 1 and not wrong, wrong
 
 
+# Calls of a toss that fail, at the file they reach: the renames of a bundle's packets into the inbound, which are not
+# on disk when its sync fails; the new packet of a link, which is not on disk with its directory; the copies of
+# pass-through mail, which may be on disk or not; and the netmail base, which fails after the user's copy is stored.
+FAILING_ONCE = {
+    "inbound-not-synced": ("fsync", "inbound", "EIO"),
+    "new-link-packet-not-synced": ("fsync", "outbound", "EIO"),
+    "link-packet-not-synced": ("fdatasync", "outbound/03e70003.xpr", "EIO"),
+    "netmail-base-full": ("pwrite64", "msgbase/netmail.jhr", "ENOSPC"),
+}
+
+
+@pytest.mark.parametrize("case", FAILING_ONCE)
+def test_a_toss_whose_call_fails_once_is_recovered_whole(tmp_path, case):
+    syscall, path, error = FAILING_ONCE[case]
+    whole = hub_in_the_middle(tmp_path / "hub")
+    wrong, when = {}, 0
+    while True:
+        when += 1
+        hub = Board(tmp_path / f"run{when}")
+        shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
+        trace = tmp_path / f"trace{when}"
+        done = subprocess.run(["strace", "-o", trace, "-P", hub / path, "-e", f"trace={syscall}",
+                               "-e", f"inject={syscall}:error={error}:when={when}", BIN / "vandrel", "toss", "-daemon"],
+                              cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
+        if "INJECTED" not in trace.read_text():
+            break
+        said = [line for line in hub.log().splitlines() if line.startswith("!")]
+        if done.returncode != 1 or not said:
+            wrong[when] = (f"exit status {done.returncode}", said[:2])
+            continue
+        put_back(hub)
+        process(hub)
+        try:
+            assert_in_the_middle_once(hub, tmp_path / f"leaf{when}")
+        except AssertionError as failure:
+            wrong[when] = str(failure)[:300]
+        shutil.rmtree(hub.path)
+    assert when > 1 and not wrong, wrong
+
+
 @pytest.mark.parametrize("following", ["pack", "toss"])
 def test_what_a_killed_scan_wrote_goes_before_another_pass_touches_the_packets(tmp_path, following):
     hub = Board(tmp_path / "hub")

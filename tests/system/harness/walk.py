@@ -1,7 +1,7 @@
 """The walks over the durable steps of the mail commands: a hub with mail of every kind as each command finds it, the
 commands, the guide's recovery, and the count of every message once where it belongs.
 
-A walk runs a command under strace, which kills it at its Nth call of a system call, and recovers as the
+A walk runs a command under strace, which kills it or makes one system call fail at its Nth call, and recovers as the
 guide says; the next night's pass, which tosses mail for another area, must send what waited as well."""
 
 import os
@@ -15,6 +15,7 @@ from .console import Operator
 from .mail import (add_echo, area_base, carried_subjects, echomail, make_packet, make_packets_one_bundled, process,
                    special_base)
 from .msgbase import Message, Storage
+from .strict import faults_of
 from .terminal import alt
 
 HUB, FEED, LEAF = "2:999/1", "2:999/2", "2:999/3"
@@ -87,28 +88,42 @@ def hub_with_bad_mail(path, storage):
     return board
 
 
-def starting_boards(storage, root):
-    """The board as each command finds it."""
-    boards = {"toss": hub_with_mail(root / "toss", storage),
-              "import-bad": hub_with_bad_mail(root / "import-bad", storage),
-              "tossed": hub_with_mail(root / "tossed", storage)}
+# Each board that a command starts from, after the one that it is made from.
+EARLIER = {"scan": "tossed", "pack": "scan", "vmbase": "pack", "purge": "vmbase"}
+
+
+def starting_boards(storage, root, only=None):
+    """The board as each command finds it; with `only`, that board and those that it is made from."""
+    needed = {only} if only else {"toss", "import-bad", "tossed", *EARLIER}
+    while missing := {EARLIER[name] for name in needed if name in EARLIER} - needed:
+        needed |= missing
+    boards = {}
+    for name, make in (("toss", hub_with_mail), ("import-bad", hub_with_bad_mail), ("tossed", hub_with_mail)):
+        if name in needed:
+            boards[name] = make(root / name, storage)
 
     def following(name, earlier, *words):
+        if name not in needed:
+            return None
         board = boards[name] = copy_of(boards[earlier], root / name)
         if words:
             process(board, *words)
         return board
 
-    scan = following("scan", "tossed", "toss")
+    # Each of the chain is needed only where the one after it is.
+    if not (scan := following("scan", "tossed", "toss")):
+        return boards
     area_base(scan, "QUIET").post(*(Message(subject=subject, flags={"local"}) for subject in LOCAL))
     # As after mail that another program wrote: the scan scans every area.
     (scan / "echotoss.log").unlink()
     following("pack", "scan", "scan")
-    packed = following("vmbase", "pack", "pack")
+    if not (packed := following("vmbase", "pack", "pack")):
+        return boards
     base = area_base(packed, "BIG")
     base.delete(*(message.number for message in base.messages() if message.subject in DELETED))
     packed.message_tags(USER).add(Area="BIG", LastRead=number_of(base, READ_UP_TO))
-    purge = following("purge", "vmbase")
+    if not (purge := following("purge", "vmbase")):
+        return boards
     purge.areas.set("BIG", MaxMessages=KEPT)
     # The newest in the order of the base, which is the order in which they were tossed. A purge leaves Hudson alone.
     subjects = area_base(purge, "BIG").subjects()
@@ -216,3 +231,12 @@ def miscounted(board, command, leaf):
             wrong.append((USER, "last read", pointer))
     return wrong
 
+
+def damaged_bases(board, command):
+    """What a strict reader finds wrong in the bases that the command wrote, as (place, fault)."""
+    places = [area for area in ("BIG", "QUIET", "OTHER", "LATER") if area in expected(command, board)]
+    bases = [area_base(board, area) for area in places]
+    for name in ("NetMail", "EMail", "Bad", "Dupes"):
+        places.append(name)
+        bases.append(special_base(board, name))
+    return [(place, fault) for place, base in zip(places, bases) for fault in faults_of(base.storage, base.path)]
