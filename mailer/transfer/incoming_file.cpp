@@ -27,8 +27,14 @@ std::string SpareEndings(std::string_view name)
 
 IncomingFile::~IncomingFile()
 {
-    if (Target)
-        Flush();
+    if (!Target)
+        return;
+    // The sender names a packet anew for each session, so half of one would never be continued.
+    if (IsPacketName(FileNameOf(Where))) {
+        RemoveFile(Receiving());
+        return;
+    }
+    Flush();
 }
 
 IncomingFile::Verdict IncomingFile::Open(const FileOffer& offer, std::string_view directory, std::string_view name)

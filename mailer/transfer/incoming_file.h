@@ -8,6 +8,8 @@
 // It is locked while it arrives, so that the mail pass of another line leaves it alone. A packet or a bundle
 // arrives under its name with PartialEnding, which the mail pass never takes, and gets its own name only once it is
 // whole: a kill takes the lock away, and half a packet would be tossed for the messages it holds, to come again whole.
+// Half a packet goes when the transfer ends, since the sender names the packet anew the next time; only a kill leaves
+// it behind.
 class IncomingFile {
 public:
     static constexpr std::string_view PartialEnding = ".partial";

@@ -262,7 +262,6 @@ def test_mail_that_a_kill_cut_short_is_never_tossed_and_the_next_session_brings_
     connect(calling, answering)
     assert calling.wait_exit() == 0
     far.wait_for_log(SESSION_END)
-    assert "Synchronizing to offset" in far.log()
     mail.process(far, "toss")
     assert sorted(mail.special_base(far, "NetMail").subjects()) == sorted(letter.subject for letter in letters)
 

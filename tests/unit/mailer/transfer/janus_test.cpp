@@ -1,5 +1,4 @@
 #include "mailer/transfer/janus.h"
-#include "records/outbound/layout.h"
 #include "records/outbound/outbound.h"
 #include "records/support/crc.h"
 #include "tests/support/memory_line.h"
@@ -168,8 +167,7 @@ TEST(Janus, LosesNothingToAReceiverThatCannotStore)
         MemoryLine line;
         Connect(line, a, b);
         EXPECT_TRUE(Exists("A/Out/1.pkt"));
-        // What did arrive waits for the rest under a name that the mail pass leaves alone.
-        EXPECT_TRUE(std::ranges::none_of(ListDirectory(inbound), IsPacketName)) << inbound;
+        EXPECT_EQ(ListDirectory(inbound), Strings{});
     }
 }
 

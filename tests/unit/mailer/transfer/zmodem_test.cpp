@@ -149,15 +149,21 @@ TEST_F(ZModemReceiver, ResumesACutFileAndThenSkipsIt)
                         " Receiving x.zip; 10b, 0 min.\n+Already have In/x.zip\n");
 }
 
-// The mail pass would toss what half a packet holds, and then the whole packet when it comes again.
-TEST_F(ZModemReceiver, KeepsHalfAPacketUnderANameThatTheMailPassLeavesAloneAndContinuesIt)
+TEST_F(ZModemReceiver, DeletesHalfAPacket)
 {
     EXPECT_EQ(Receive(Offer("1.PKT", 10) + Header(ZDATA) + Data("0123", ZCRCG)), "<none>");
-    EXPECT_EQ(ListDirectory("In"), Strings{"1.pkt.partial"});
-    EXPECT_EQ(Receive(Offer("1.PKT", 10) + Header(ZDATA, 4) + Data("456789", ZCRCW) + Header(ZEOF, 10)), "In/1.pkt");
+    EXPECT_EQ(ListDirectory("In"), Strings{});
+}
+
+// The mail pass would take half a bundle for a broken one; a packet goes anyway.
+TEST_F(ZModemReceiver, KeepsHalfABundleUnderANameThatTheMailPassLeavesAloneAndContinuesIt)
+{
+    EXPECT_EQ(Receive(Offer("1.MO0", 10) + Header(ZDATA) + Data("0123", ZCRCG)), "<none>");
+    EXPECT_EQ(ListDirectory("In"), Strings{"1.mo0.partial"});
+    EXPECT_EQ(Receive(Offer("1.MO0", 10) + Header(ZDATA, 4) + Data("456789", ZCRCW) + Header(ZEOF, 10)), "In/1.mo0");
     EXPECT_TRUE(Log.Has("Synchronizing to offset 4"));
-    EXPECT_EQ(ListDirectory("In"), Strings{"1.pkt"});
-    EXPECT_EQ(Contents("In/1.pkt"), "0123456789");
+    EXPECT_EQ(ListDirectory("In"), Strings{"1.mo0"});
+    EXPECT_EQ(Contents("In/1.mo0"), "0123456789");
 }
 
 TEST_F(ZModemReceiver, FailsAndCancelsOnAFullDisk)
