@@ -515,20 +515,35 @@ BASE_FILES = {
 LARGE_TEXT = ["x" * 16_000] * 8
 
 
-def failing_call(hub, storage, error, when):
-    """Tosses with the base's `when`th write failing, or its `when`th rename of a message into place. Returns whether
-    the error came, and the exit status."""
+def toss_failing(hub, calls, paths, error, when):
+    """Tosses with the `when`th of the calls that reach the files at `paths` (or any file, when there are none)
+    failing with `error`. Returns whether the error came, and the exit status."""
     trace = hub / "trace"
-    if files := BASE_FILES[storage]:
-        calls, paths = "pwrite64", [option for name in files for option in ("-P", hub / "msgbase" / name)]
-    else:
-        calls, paths = "renameat2", []
-    done = subprocess.run(["strace", "-o", trace, *paths, "-e", f"trace={calls}",
-                           "-e", f"inject={calls}:error={error}:when={when}", BIN / "vandrel", "toss", "-daemon"],
+    done = subprocess.run(["strace", "-o", trace, *(option for path in paths for option in ("-P", path)),
+                           "-e", f"trace={calls}", "-e", f"inject={calls}:error={error}:when={when}",
+                           BIN / "vandrel", "toss", "-daemon"],
                           cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
     injected = "INJECTED" in trace.read_text()
     trace.unlink()
     return injected, done.returncode
+
+
+def failing_call(hub, storage, error, when):
+    """Tosses with the base's `when`th write failing, or its `when`th rename of a message into place."""
+    if files := BASE_FILES[storage]:
+        return toss_failing(hub, "pwrite64", [hub / "msgbase" / name for name in files], error, when)
+    return toss_failing(hub, "renameat2", [], error, when)
+
+
+def fault_after_recovery(hub, leaf):
+    """What is wrong after the guide's recovery and the next pass: nothing, or the first fault found."""
+    put_back(hub)
+    process(hub)
+    try:
+        assert_in_the_middle_once(hub, leaf)
+    except AssertionError as failure:
+        return str(failure)[:300]
+    return None
 
 
 @pytest.mark.parametrize("storage, error", [(Storage.JAM, "ENOSPC"), (Storage.SQUISH, "ENOSPC"),
@@ -552,12 +567,8 @@ def test_a_base_that_cannot_take_a_message_sets_its_packet_aside(tmp_path, stora
         if bad or status != (1 if set_aside else status) or status not in (0, 1):
             wrong[when] = (status, bad, hub.log().count("Not all of"))
             continue
-        put_back(hub)
-        process(hub)
-        try:
-            assert_in_the_middle_once(hub, tmp_path / f"leaf{when}")
-        except AssertionError as error:
-            wrong[when] = str(error)[:300]
+        if fault := fault_after_recovery(hub, tmp_path / f"leaf{when}"):
+            wrong[when] = fault
         shutil.rmtree(hub.path)
     assert runs > 1 and not wrong, wrong
 
@@ -582,22 +593,15 @@ def test_a_toss_whose_call_fails_once_is_recovered_whole(tmp_path, case):
         when += 1
         hub = Board(tmp_path / f"run{when}")
         shutil.copytree(whole.path, hub.path, dirs_exist_ok=True)
-        trace = tmp_path / f"trace{when}"
-        done = subprocess.run(["strace", "-o", trace, "-P", hub / path, "-e", f"trace={syscall}",
-                               "-e", f"inject={syscall}:error={error}:when={when}", BIN / "vandrel", "toss", "-daemon"],
-                              cwd=hub.path, capture_output=True, env=UNDER_PTRACE)
-        if "INJECTED" not in trace.read_text():
+        injected, status = toss_failing(hub, syscall, [hub / path], error, when)
+        if not injected:
             break
         said = [line for line in hub.log().splitlines() if line.startswith("!")]
-        if done.returncode != 1 or not said:
-            wrong[when] = (f"exit status {done.returncode}", said[:2])
+        if status != 1 or not said:
+            wrong[when] = (f"exit status {status}", said[:2])
             continue
-        put_back(hub)
-        process(hub)
-        try:
-            assert_in_the_middle_once(hub, tmp_path / f"leaf{when}")
-        except AssertionError as failure:
-            wrong[when] = str(failure)[:300]
+        if fault := fault_after_recovery(hub, tmp_path / f"leaf{when}"):
+            wrong[when] = fault
         shutil.rmtree(hub.path)
     assert when > 1 and not wrong, wrong
 
