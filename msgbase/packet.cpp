@@ -13,6 +13,8 @@ namespace {
 constexpr uint64_t FirstMessage = sizeof(PacketHeader);
 // A message that begins closer than Margin to the end of what was read ahead starts the next block.
 constexpr uint64_t ReadAheadBlock = 1 << 20, Margin = 64 << 10;
+// Gathered writes have the disk start on them when they grow past this.
+constexpr uint64_t MostUnstarted = 512 * 1024;
 
 std::string WithDomain(NetAddress address, const std::string& domain)
 {
@@ -245,6 +247,12 @@ bool PACKET::WriteGathered()
         for (const uint32_t place : GatheredPlaces)
             MsgList.Append({++MsgCount, place});
         End += Gathered.size() - PacketEnd.size();
+        // The disk gets to work on what is gathered while more comes, so that the sync finds little left to
+        // wait for.
+        if ((Unstarted += Gathered.size()) >= MostUnstarted) {
+            PktFile.StartSync();
+            Unstarted = 0;
+        }
     } else if (GatherBound == 0) {
         std::ignore = PktFile.Truncate(End + PacketEnd.size());
         std::ignore = PktFile.WriteAt(End, PacketEnd);
@@ -430,4 +438,5 @@ void PACKET::StartSync()
 {
     std::ignore = WriteGathered();
     PktFile.StartSync();
+    Unstarted = 0;
 }

@@ -123,5 +123,6 @@ private:
     std::string Gathered; // the messages that follow End, and the zero word
     std::vector<uint32_t> GatheredPlaces;
     size_t GatherBound = 0;
+    uint64_t Unstarted = 0; // bytes written since the disk was last asked to start on them
     bool LostGathered = false;
 };
