@@ -5,30 +5,14 @@
 
 #include "tests/support/sync_shim.h"
 
-#include <sys/syscall.h>
-
 #include <cerrno>
 #include <cstdlib>
 
-namespace {
-
-int SyncUnlessFailing(long call, int descriptor)
+int ShimmedSync(long call, int descriptor)
 {
     if (IsUnderDirectoryOf("VANDREL_FAILING_SYNC", descriptor)) {
         errno = EIO;
         return -1;
     }
     return static_cast<int>(syscall(call, descriptor));
-}
-
-} // namespace
-
-extern "C" int fsync(int descriptor)
-{
-    return SyncUnlessFailing(SYS_fsync, descriptor);
-}
-
-extern "C" int fdatasync(int descriptor)
-{
-    return SyncUnlessFailing(SYS_fdatasync, descriptor);
 }

@@ -4,31 +4,15 @@
 
 #include "tests/support/sync_shim.h"
 
-#include <sys/syscall.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-namespace {
-
-int SlowSync(long call, int descriptor)
+int ShimmedSync(long call, int descriptor)
 {
     if (IsUnderDirectoryOf("VANDREL_SLOW_SYNC", descriptor)) {
         const char* seconds = getenv("VANDREL_SLOW_SYNC_SECONDS");
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds ? std::atof(seconds) : 1.0));
     }
     return static_cast<int>(syscall(call, descriptor));
-}
-
-} // namespace
-
-extern "C" int fsync(int descriptor)
-{
-    return SlowSync(SYS_fsync, descriptor);
-}
-
-extern "C" int fdatasync(int descriptor)
-{
-    return SlowSync(SYS_fdatasync, descriptor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the shims that stand in for fsync and fdatasync share: which files they act on.
+// What the shims that stand in for fsync and fdatasync share: which files they act on, and the two functions,
+// which sync_shim.cpp defines over the shim's own.
 
 #include <unistd.h>
 
@@ -27,3 +28,7 @@ inline bool IsUnderDirectoryOf(const char* variable, int descriptor)
     const std::string_view path(target, static_cast<size_t>(length));
     return path.starts_with(directory) && (path.size() == directory.size() || path[directory.size()] == '/');
 }
+
+// Each shim's own: what fsync and fdatasync do, given the system call that they stand for. Hidden, so that it
+// stands in for nothing in the program that loads the shim.
+[[gnu::visibility("hidden")]] int ShimmedSync(long call, int descriptor);
